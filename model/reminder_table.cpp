@@ -1,0 +1,177 @@
+#include "reminder_table.h"
+
+#include <algorithm>
+#include <numeric>
+
+#include "whole_number.h"
+
+namespace {
+
+bool NeedsQuotes(const Bytes &text)
+{
+    return std::any_of(text.begin(), text.end(), [](char c) {
+        const auto b = static_cast<unsigned char>(c);
+        return b <= 32 || c == '"' || c == ',';
+    });
+}
+
+bool IsSkippable(char c)
+{
+    const auto b = static_cast<unsigned char>(c);
+    return b >= 1 && b <= 32;
+}
+
+// Reads the row-text fields. A NUL outside quotes ends the text, as it ends a C string: it
+// cannot start or continue an unquoted field, and treating it otherwise would never advance.
+std::vector<Bytes> SplitRowText(const Bytes &text)
+{
+    std::vector<Bytes> fields;
+    std::size_t pos = 0;
+    const std::size_t end = text.size();
+    auto skip = [&] {
+        while (pos < end && IsSkippable(text[pos])) ++pos;
+    };
+    skip();
+    while (pos < end && text[pos] != '\0') {
+        Bytes field;
+        if (text[pos] == '"') {
+            ++pos;
+            bool closed = false;
+            while (pos < end) {
+                const std::size_t quote = text.find('"', pos);
+                if (quote == Bytes::npos) break;
+                field.append(text, pos, quote - pos);
+                if (quote + 1 < end && text[quote + 1] == '"') {
+                    field += '"';
+                    pos = quote + 2;
+                } else {
+                    pos = quote + 1;
+                    closed = true;
+                    break;
+                }
+            }
+            if (!closed) {
+                // No closing quote: the field runs to the end of the text less its last character.
+                field.append(text, pos, Bytes::npos);
+                field = sjis::WithoutLastCharacter(field);
+                pos = end;
+            }
+        } else {
+            const std::size_t start = pos;
+            while (pos < end && static_cast<unsigned char>(text[pos]) > 32 && text[pos] != ',') ++pos;
+            field.assign(text, start, pos - start);
+        }
+        fields.push_back(std::move(field));
+        skip();
+        if (pos < end && text[pos] == ',') {
+            if (pos == end - 1) fields.emplace_back();
+            ++pos;
+            skip();
+        }
+    }
+    return fields;
+}
+
+const Bytes kEmpty;
+
+}  // namespace
+
+ReminderTable::ReminderTable() : rows_(2)
+{
+    rows_[0] = {sjis::kHeaderTime, sjis::kHeaderComment, sjis::kHeaderDuration};
+}
+
+void ReminderTable::setRowCount(int count)
+{
+    rows_.resize(static_cast<std::size_t>(std::max(count, 2)));
+    if (currentRow_ >= rowCount()) currentRow_ = rowCount() - 1;
+}
+
+const Bytes &ReminderTable::cell(int row, int cell) const
+{
+    if (row < 0 || row >= rowCount() || cell < 0 || cell >= kCellCount) return kEmpty;
+    return rows_[static_cast<std::size_t>(row)][static_cast<std::size_t>(cell)];
+}
+
+void ReminderTable::setCell(int row, int cell, Bytes text)
+{
+    if (row < 0 || cell < 0 || cell >= kCellCount) return;
+    if (row >= rowCount()) setRowCount(row + 1);
+    rows_[static_cast<std::size_t>(row)][static_cast<std::size_t>(cell)] = std::move(text);
+}
+
+void ReminderTable::setCurrentRow(int row) { currentRow_ = std::clamp(row, 1, rowCount() - 1); }
+
+Bytes ReminderTable::GetRowText(int row) const
+{
+    Bytes text;
+    for (int c = 0; c < kCellCount; ++c) {
+        if (c > 0) text += ',';
+        const Bytes &value = cell(row, c);
+        if (!NeedsQuotes(value)) {
+            text += value;
+            continue;
+        }
+        text += '"';
+        for (char ch : value) {
+            if (ch == '"') text += '"';
+            text += ch;
+        }
+        text += '"';
+    }
+    return text;
+}
+
+void ReminderTable::SetRowText(int row, const Bytes &rowText)
+{
+    if (row < 0) return;
+    if (row >= rowCount()) setRowCount(row + 1);
+    Row &target = rows_[static_cast<std::size_t>(row)];
+    target = Row{};
+    std::vector<Bytes> fields = SplitRowText(rowText);
+    for (std::size_t i = 0; i < fields.size() && i < target.size(); ++i) target[i] = std::move(fields[i]);
+}
+
+int ReminderTable::PlaceNewReminder()
+{
+    if (rowCount() > 2 || holdsReminders()) setRowCount(rowCount() + 1);
+    return rowCount() - 1;
+}
+
+void ReminderTable::DeleteCurrentRow()
+{
+    const int row = currentRow_;
+    if (row <= 0 || row >= rowCount()) return;
+    rows_.erase(rows_.begin() + row);
+    if (rowCount() < 2) rows_.emplace_back();
+    if (currentRow_ >= rowCount()) currentRow_ = rowCount() - 1;
+}
+
+void ReminderTable::STGridSort(const TimeLocale &locale)
+{
+    const int dataRows = rowCount() - 1;
+    if (dataRows <= 1) return;
+    std::vector<std::int64_t> times(static_cast<std::size_t>(dataRows));
+    for (int i = 0; i < dataRows; ++i)
+        times[static_cast<std::size_t>(i)] = TimeOfDayToMilliseconds(ParseTime(cell(i + 1, TimeCell), locale));
+
+    std::vector<std::size_t> order(times.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return times[a] < times[b]; });
+
+    std::vector<Row> sorted;
+    sorted.reserve(rows_.size());
+    sorted.push_back(std::move(rows_[0]));
+    for (std::size_t index : order) sorted.push_back(std::move(rows_[index + 1]));
+    rows_ = std::move(sorted);
+}
+
+Bytes ReminderTable::DurationCellFor(const Bytes &secondsText)
+{
+    return ReadWholeNumber(secondsText, 0) > 0 ? secondsText + sjis::kSecondsMark : sjis::kInfinityMark;
+}
+
+std::int32_t ReminderTable::AutoCloseSecondsOf(const Bytes &durationCell)
+{
+    return ReadWholeNumber(sjis::WithoutLastCharacter(durationCell), 0);
+}

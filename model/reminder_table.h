@@ -1,0 +1,61 @@
+#pragma once
+
+#include <array>
+#include <vector>
+
+#include "sjis.h"
+#include "time_of_day.h"
+
+// The user's reminders as the main window's grid shows them: row 0 is the header, rows 1..n the
+// reminders, each with a time cell, a comment cell and a display-duration cell, all texts.
+// The table never has fewer than two rows; the empty table is the header and one blank row.
+class ReminderTable {
+public:
+    enum Cell { TimeCell = 0, CommentCell = 1, DurationCell = 2 };
+    static constexpr int kCellCount = 3;
+    using Row = std::array<Bytes, kCellCount>;
+
+    ReminderTable();
+
+    int rowCount() const { return static_cast<int>(rows_.size()); }
+    // Rows leaving the table are discarded, rows entering it are blank; never below 2. When the
+    // count drops to the current row or below, the new last row becomes current.
+    void setRowCount(int count);
+
+    // A cell of a row at or beyond the row count reads as the empty text.
+    const Bytes &cell(int row, int cell) const;
+    void setCell(int row, int cell, Bytes text);
+
+    // The current row is always a data row (1..rowCount-1).
+    int currentRow() const { return currentRow_; }
+    void setCurrentRow(int row);
+
+    // Whether the table holds any reminder is told by row 1's time cell alone.
+    bool holdsReminders() const { return !cell(1, TimeCell).empty(); }
+
+    // The one-line, comma-separated form of a row used by Timer.ini, the delete and the sort.
+    // SetRowText(r, GetRowText(r)) leaves every cell exactly as it was.
+    Bytes GetRowText(int row) const;
+    void SetRowText(int row, const Bytes &rowText);
+
+    // The row the add flow writes a new reminder into: row 1 of the empty table, otherwise a new
+    // blank row at the end. Always the last row.
+    int PlaceNewReminder();
+
+    // Removes the current row; deleting the only reminder leaves the empty table.
+    void DeleteCurrentRow();
+
+    // Stable sort of the data rows by parsed time. If any time cell does not parse, throws
+    // ConversionError for that cell and leaves the table exactly as it was.
+    void STGridSort(const TimeLocale &locale);
+
+    // The display-duration cell for the seconds text typed in the add dialog: the text followed by
+    // "秒" when it reads as a whole number above 0, "∞" otherwise.
+    static Bytes DurationCellFor(const Bytes &secondsText);
+    // The seconds a display-duration cell keeps the pop-up up; 0 or less means until clicked.
+    static std::int32_t AutoCloseSecondsOf(const Bytes &durationCell);
+
+private:
+    std::vector<Row> rows_;
+    int currentRow_ = 1;
+};

@@ -1,0 +1,148 @@
+#include "time_of_day.h"
+
+#include <cmath>
+
+namespace {
+
+// "'%s' は時刻ではありません"
+const Bytes kNotATimePrefix = "'";
+const Bytes kNotATimeSuffix =
+    "' \x82\xCD\x8E\x9E\x8D\x8F\x82\xC5\x82\xCD\x82\xA0\x82\xE8\x82\xDC\x82\xB9\x82\xF1";
+
+unsigned char FoldAscii(unsigned char c) { return c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c; }
+
+class TimeScanner {
+public:
+    TimeScanner(const Bytes &text, const TimeLocale &locale) : text_(text), locale_(locale) {}
+
+    std::optional<std::int64_t> scan()
+    {
+        int baseHour = -1;  // -1: no designator
+        skipBlanks();
+        baseHour = scanDesignator();
+        const bool leadingDesignator = baseHour >= 0;
+        if (leadingDesignator) skipBlanks();
+
+        int hour = 0, minutes = 0, seconds = 0, milliseconds = 0;
+        if (!scanNumber(hour)) return std::nullopt;
+        if (scanSeparator(locale_.timeSeparator)) {
+            if (!scanNumber(minutes)) return std::nullopt;
+            if (scanSeparator(locale_.timeSeparator)) {
+                if (!scanNumber(seconds)) return std::nullopt;
+                if (scanSeparator(locale_.decimalSeparator)) {
+                    if (!scanNumber(milliseconds)) return std::nullopt;
+                }
+            }
+        }
+        if (!leadingDesignator) {
+            skipBlanks();
+            baseHour = scanDesignator();
+        }
+        if (baseHour >= 0) {
+            if (hour == 0 || hour > 12) return std::nullopt;
+            if (hour == 12) hour = 0;
+            hour += baseHour;
+        }
+        skipBlanks();
+        if (hour > 23 || minutes > 59 || seconds > 59 || milliseconds > 999) return std::nullopt;
+        if (pos_ != text_.size()) return std::nullopt;
+        return hour * 3'600'000LL + minutes * 60'000LL + seconds * 1'000LL + milliseconds;
+    }
+
+private:
+    void skipBlanks()
+    {
+        while (pos_ < text_.size() && text_[pos_] == ' ') ++pos_;
+    }
+
+    bool scanSeparator(const Bytes &separator)
+    {
+        skipBlanks();
+        if (separator.empty() || text_.compare(pos_, separator.size(), separator) != 0) return false;
+        pos_ += separator.size();
+        return true;
+    }
+
+    // Digits are read while the value is below 1000, so an over-long run leaves a digit unread
+    // and the whole parse fails.
+    bool scanNumber(int &value)
+    {
+        skipBlanks();
+        value = 0;
+        bool any = false;
+        while (pos_ < text_.size() && value < 1000 && text_[pos_] >= '0' && text_[pos_] <= '9') {
+            value = value * 10 + (text_[pos_] - '0');
+            ++pos_;
+            any = true;
+        }
+        return any;
+    }
+
+    // Case-insensitive over whole characters: the second byte of a Shift-JIS pair may look
+    // like an ASCII letter and must not be folded.
+    bool startsWith(const Bytes &designator) const
+    {
+        if (designator.empty() || text_.size() - pos_ < designator.size()) return false;
+        std::size_t i = 0;
+        while (i < designator.size()) {
+            const std::size_t length = sjis::CharLength(designator, i);
+            if (length == 2) {
+                if (text_.compare(pos_ + i, 2, designator, i, 2) != 0) return false;
+                if (sjis::CharLength(text_, pos_ + i) != 2) return false;
+            } else {
+                if (sjis::IsLeadByte(static_cast<unsigned char>(text_[pos_ + i])) &&
+                    sjis::CharLength(text_, pos_ + i) == 2)
+                    return false;
+                if (FoldAscii(text_[pos_ + i]) != FoldAscii(designator[i])) return false;
+            }
+            i += length;
+        }
+        return true;
+    }
+
+    // Returns the base hour (0 morning, 12 afternoon) and moves past the designator, or -1.
+    int scanDesignator()
+    {
+        static const Bytes kAm = "AM";
+        static const Bytes kPm = "PM";
+        const std::pair<const Bytes *, int> candidates[] = {
+            {&locale_.morningDesignator, 0}, {&kAm, 0}, {&locale_.afternoonDesignator, 12}, {&kPm, 12}};
+        for (const auto &[designator, base] : candidates) {
+            if (startsWith(*designator)) {
+                pos_ += designator->size();
+                return base;
+            }
+        }
+        return -1;
+    }
+
+    const Bytes &text_;
+    const TimeLocale &locale_;
+    std::size_t pos_ = 0;
+};
+
+}  // namespace
+
+ConversionError::ConversionError(const Bytes &text)
+    : Failure(kNotATimePrefix + text + kNotATimeSuffix), text_(text)
+{
+}
+
+std::int64_t TimeOfDayToMilliseconds(TimeOfDay time)
+{
+    return std::llround(time * kMillisecondsPerDay);
+}
+
+std::optional<TimeOfDay> TryParseTime(const Bytes &text, const TimeLocale &locale)
+{
+    const auto milliseconds = TimeScanner(text, locale).scan();
+    if (!milliseconds) return std::nullopt;
+    return static_cast<double>(*milliseconds) / kMillisecondsPerDay;
+}
+
+TimeOfDay ParseTime(const Bytes &text, const TimeLocale &locale)
+{
+    const auto time = TryParseTime(text, locale);
+    if (!time) throw ConversionError(text);
+    return *time;
+}

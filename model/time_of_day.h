@@ -1,0 +1,42 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+#include "failure.h"
+#include "sjis.h"
+
+// A time of day as a fraction of a day: milliseconds since midnight / 86 400 000.
+using TimeOfDay = double;
+
+constexpr std::int64_t kMillisecondsPerDay = 86'400'000;
+
+// The milliseconds since midnight that a parsed TimeOfDay stands for (exact: every parsed
+// time is a whole number of milliseconds).
+std::int64_t TimeOfDayToMilliseconds(TimeOfDay time);
+
+// The user's locale values that a time text may use. The window layer reads them once at
+// start-up; "AM" and "PM" are always accepted besides the designators given here.
+struct TimeLocale {
+    Bytes timeSeparator = ":";
+    Bytes decimalSeparator = ".";
+    Bytes morningDesignator = "am";
+    Bytes afternoonDesignator = "pm";
+};
+
+// "'%s' は時刻ではありません": the text that failed to parse is kept for the error box.
+class ConversionError : public Failure {
+public:
+    explicit ConversionError(const Bytes &text);
+    const Bytes &text() const { return text_; }
+
+private:
+    Bytes text_;
+};
+
+// Reads a time text such as "9:05", "12:00:30.5", "PM 3:00" or "3:00pm" into a time of day.
+// Returns nothing when the text is not a time; never throws.
+std::optional<TimeOfDay> TryParseTime(const Bytes &text, const TimeLocale &locale);
+
+// As TryParseTime, but a text that is not a time throws ConversionError carrying that text.
+TimeOfDay ParseTime(const Bytes &text, const TimeLocale &locale);
