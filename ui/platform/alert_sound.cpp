@@ -1,0 +1,5 @@
+#include "alert_sound.h"
+
+#include <QApplication>
+
+void AlertSound::play() { QApplication::beep(); }
