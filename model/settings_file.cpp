@@ -252,6 +252,11 @@ LoadResult LoadSettingsFile(const std::string &path, SettingsState &state, const
 {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) throw FileError(103);
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
+        ::close(fd);
+        throw FileError(103);
+    }
     const std::string bytes = ReadAll(fd);
     ::close(fd);
     return ReadSettings(bytes, state, locale);
