@@ -2,6 +2,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QFontInfo>
 #include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -239,7 +240,8 @@ void Unit2Test::window()
     QCOMPARE(dialog.frameGeometry().size(), QSize(260, 180));
     QCOMPARE(dialog.minimumSize(), dialog.maximumSize());
     QCOMPARE(dialog.font().families().value(0), QStringLiteral("ＭＳ Ｐゴシック"));
-    QVERIFY(dialog.font().families().contains(QStringLiteral("IPAPGothic")));
+    // The Windows face is not there on Linux; the Japanese fallback must be what draws the text.
+    QCOMPARE(QFontInfo(dialog.Label1->font()).family(), QStringLiteral("IPAPGothic"));
 
     QVERIFY(!dialog.Edit1->testAttribute(Qt::WA_InputMethodEnabled));
     QVERIFY(!dialog.Edit2->testAttribute(Qt::WA_InputMethodEnabled));
