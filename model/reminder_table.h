@@ -36,6 +36,8 @@ public:
     // The one-line, comma-separated form of a row used by Timer.ini, the delete and the sort.
     // SetRowText(r, GetRowText(r)) leaves every cell exactly as it was.
     Bytes GetRowText(int row) const;
+    // GetRowText(row) added to the end of `out`, for writing many rows into one text.
+    void AppendRowText(int row, Bytes &out) const;
     void SetRowText(int row, const Bytes &rowText);
 
     // The row the add flow writes a new reminder into: row 1 of the empty table, otherwise a new
