@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstdlib>
 
 #include "whole_number.h"
@@ -220,6 +221,10 @@ LoadResult ReadSettings(const std::string &bytes, SettingsState &state, const Ti
         for (int i = 0; i < state.historyCount; ++i) state.history[static_cast<std::size_t>(i)] = reader.readLine();
     }
 
+    // Every line left may be a row: make room for them at once rather than row by row.
+    const auto lines = static_cast<std::size_t>(std::count(bytes.begin(), bytes.end(), kLineFeed)) + 1;
+    state.table.reserveRows(static_cast<int>(std::min<std::size_t>(lines + 1, INT_MAX)));
+    result.loadedTimes.reserve(lines);
     int row = 1;
     while (!reader.atEnd()) {
         const Bytes line = reader.readLine();
