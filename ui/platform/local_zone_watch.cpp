@@ -5,6 +5,7 @@
 #include <QSet>
 
 #include <ctime>
+#include <utility>
 
 namespace {
 
