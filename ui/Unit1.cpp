@@ -119,8 +119,6 @@ TForm1::TForm1(QString exeDir, const Clock &clock, AlertSound &alertSound, TrayI
     if (!screen) screen = QGuiApplication::primaryScreen();
     if (screen) move(screen->geometry().topLeft() + kWindowPosition);
 
-    // Created minimised and off screen; the reload decides where it goes from here.
-    setWindowStateQuietly(Qt::WindowMinimized);
     winId();  // the window handle carries the stacking and title-bar changes from here on
 
     connect(&trayIcon_, &TrayIcon::leftPressed, this, &TForm1::Show1Click);
@@ -289,13 +287,14 @@ void TForm1::setTabOrder()
 
 void TForm1::ShowAtStartUp()
 {
-    if (windowState() == Qt::WindowNoState) {
-        show();
-        return;
-    }
-    // A start-up reload that failed leaves the program without icon: keep it on the task bar.
-    if (!isVisible() && !trayIcon_.isShown()) {
-        setWindowStateQuietly(Qt::WindowMinimized);
+    // Withdrawn into the notification area, or already on the task bar for want of one.
+    if (isVisible() || trayIcon_.isShown()) return;
+    // No settings file: the full layout. A start-up reload that failed: the task bar, since
+    // without the icon there would be no way back.
+    if (lastReloadFoundFile_) {
+        showMinimisedOnTaskBar();
+    } else {
+        setWindowStateQuietly(Qt::WindowNoState);
         show();
     }
 }
@@ -311,7 +310,8 @@ void TForm1::FormCreate()
     refreshGrid();
 
     const QString path = exeDir_ + QStringLiteral("Timer.ini");
-    if (!QFileInfo(path).isFile()) {
+    lastReloadFoundFile_ = QFileInfo(path).isFile();
+    if (!lastReloadFoundFile_) {
         setWindowStateQuietly(windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized));
         return;
     }
@@ -433,24 +433,19 @@ void TForm1::closeEvent(QCloseEvent *event)
 void TForm1::changeEvent(QEvent *event)
 {
     QWidget::changeEvent(event);
-    // A hidden window is neither minimised nor restored by the user, whatever the window system
-    // reports for it while it withdraws.
+    // A hidden window is not minimised by the user, whatever the window system reports for it
+    // while it withdraws.
     if (event->type() != QEvent::WindowStateChange || !isVisible()) return;
     // The window system reports back the states this program set as well; only a state that
-    // differs from the one asked for is the user's minimise box or a restore from the task bar.
+    // differs from the one asked for is the user's doing.
     const Qt::WindowStates actual = windowState() & (Qt::WindowMinimized | Qt::WindowMaximized);
     if (actual == intendedState_) return;
     const bool minimisedByUser = (actual & Qt::WindowMinimized) && !(intendedState_ & Qt::WindowMinimized);
-    const bool restoredByUser = !(actual & Qt::WindowMinimized) && (intendedState_ & Qt::WindowMinimized);
     intendedState_ = actual;
     if (minimisedByUser) {
-        // Handled after the state change has been delivered, since the handling may show boxes
-        // and hide this window.
+        // The minimise box. Handled after the state change has been delivered, since the handling
+        // may show boxes and hide this window.
         QMetaObject::invokeMethod(this, [this] { HandleSysCommand(SystemCommand::Minimize); }, Qt::QueuedConnection);
-    } else if (restoredByUser && !popupShown_) {
-        // Restored from the task bar: the full layout, as from the icon.
-        showFullLayout();
-        trayIcon_.remove();
     }
 }
 
@@ -469,12 +464,24 @@ void TForm1::ToTaskTray()
     if (trayIcon_.isAvailable()) {
         hide();
     } else {
-        // Hiding without a notification area would leave no way back: stay on the task bar.
-        setWindowStateQuietly(windowState() | Qt::WindowMinimized);
-        show();
+        // Hiding without a notification area would leave no way back: stay on the task bar, in
+        // the full layout, since there is no icon to bring that back from.
+        showFullLayout();
+        showMinimisedOnTaskBar();
     }
     // Without a notification area the icon still docks as soon as one appears.
     trayIcon_.add();
+}
+
+void TForm1::showMinimisedOnTaskBar()
+{
+    // A window that is shown while minimised comes up in its normal state under some window
+    // managers (openbox among them): show it first, then minimise it.
+    if (!isVisible()) {
+        setWindowStateQuietly(windowState() & ~Qt::WindowMinimized);
+        show();
+    }
+    setWindowStateQuietly(windowState() | Qt::WindowMinimized);
 }
 
 void TForm1::openTrayMenu() { PopupMenu1->popup(QCursor::pos() - kTrayMenuOffset); }

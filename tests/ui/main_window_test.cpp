@@ -191,7 +191,7 @@ void MainWindowTest::alarmIsArmedForTheNextReminder_data()
     QTest::addColumn<QDateTime>("deadline");
 
     // Reminders 07:30 and 23:10, each shown 15 minutes before.
-    const QDate today(2026, 3, 10);
+    const QDate today = TestDay();
     QTest::newRow("morning, before the first") << QTime(6, 0) << 1 << QDateTime(today, QTime(7, 15));
     QTest::newRow("between the two") << QTime(9, 0) << 2 << QDateTime(today, QTime(22, 55));
     QTest::newRow("after the last, rings tomorrow") << QTime(23, 0) << 1 << QDateTime(today.addDays(1), QTime(7, 15));
@@ -205,7 +205,7 @@ void MainWindowTest::alarmIsArmedForTheNextReminder()
     QFETCH(QDateTime, deadline);
 
     WindowUnderTest w;
-    w.clock.moment = QDateTime(QDate(2026, 3, 10), now);
+    w.clock.moment = QDateTime(TestDay(), now);
     QVERIFY(w.folder.useFixture(QStringLiteral("two_reminders_15_before.ini")));
     w.start();
 
@@ -221,15 +221,15 @@ void MainWindowTest::clockChangeChoosesTheAlarmAgain()
     QVERIFY(w.folder.useFixture(QStringLiteral("two_reminders_15_before.ini")));
     w.start();
     auto *timer1 = w.child<AlarmCountdown>("Timer1");
-    QCOMPARE(timer1->deadline(), QDateTime(QDate(2026, 3, 10), QTime(22, 55)));
+    QCOMPARE(timer1->deadline(), QDateTime(TestDay(), QTime(22, 55)));
 
     // The wall clock jumps past the pending reminder; even with the file gone, the loaded rows count.
     QFile::remove(w.folder.iniPath());
-    w.clock.moment = QDateTime(QDate(2026, 3, 10), QTime(23, 30));
+    w.clock.moment = QDateTime(TestDay(), QTime(23, 30));
     emit timer1->clockChanged();
 
     QCOMPARE(w.form->alarmRow(), 1);
-    QCOMPARE(timer1->deadline(), QDateTime(QDate(2026, 3, 11), QTime(7, 15)));
+    QCOMPARE(timer1->deadline(), QDateTime(TestDay().addDays(1), QTime(7, 15)));
 }
 
 void MainWindowTest::applyWritesTheFileAndReloads()
@@ -421,12 +421,6 @@ void MainWindowTest::minimiseWithInvalidOffsetStaysOnTheTaskBarUnsaved()
     QVERIFY(w.form->isMinimized());
     QVERIFY(!w.tray.shown);
     QVERIFY(!w.folder.hasIni());
-
-    // Back from the task bar, the window shows its full layout again.
-    w.form->setWindowState(Qt::WindowNoState);
-    QCoreApplication::processEvents();
-    QVERIFY(!w.form->isMinimized());
-    QCOMPARE(w.form->heldOuterHeight(), 444);
 }
 
 void MainWindowTest::quitAnsweredNoChangesNothing()
@@ -535,10 +529,6 @@ void MainWindowTest::withoutNotificationAreaReloadStaysOnTheTaskBar()
     QVERIFY(w.form->isMinimized());
     QCOMPARE(w.tray.adds, 1);
 
-    w.form->setWindowState(Qt::WindowNoState);
-    QCoreApplication::processEvents();
-    QVERIFY(!w.form->isMinimized());
-    QVERIFY(!w.tray.shown);
 }
 
 QTEST_MAIN(MainWindowTest)
