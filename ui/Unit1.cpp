@@ -120,6 +120,7 @@ TForm1::TForm1(QString exeDir, const Clock &clock, AlertSound &alertSound, TrayI
     if (screen) move(screen->geometry().topLeft() + kWindowPosition);
 
     winId();  // the window handle carries the stacking and title-bar changes from here on
+    windowHandle()->installEventFilter(this);
 
     connect(&trayIcon_, &TrayIcon::leftPressed, this, &TForm1::Show1Click);
     connect(&trayIcon_, &TrayIcon::rightPressed, this, &TForm1::openTrayMenu);
@@ -326,7 +327,8 @@ void TForm1::FormCreate()
     beepOnAlarm_ = loaded.beepOnAlarm;
 
     scheduleAlarm();
-    setWindowStateQuietly(windowState() | Qt::WindowMinimized);
+    // Minimising and withdrawing are one step here: a hidden window needs no minimised state,
+    // and setting one would only come back later from the window system.
     ToTaskTray();
 }
 
@@ -475,19 +477,22 @@ void TForm1::ToTaskTray()
 
 void TForm1::showMinimisedOnTaskBar()
 {
-    // A window that is shown while minimised comes up in its normal state under some window
-    // managers (openbox among them): show it first, then minimise it.
-    if (!isVisible()) {
-        setWindowStateQuietly(windowState() & ~Qt::WindowMinimized);
-        show();
+    if (isVisible()) {
+        setWindowStateQuietly(windowState() | Qt::WindowMinimized);
+        return;
     }
-    setWindowStateQuietly(windowState() | Qt::WindowMinimized);
+    // Window managers (openbox among them) ignore a minimise asked for before they have taken
+    // the window on: show it, and minimise it once it is on screen.
+    setWindowStateQuietly(windowState() & ~Qt::WindowMinimized);
+    minimiseWhenExposed_ = true;
+    show();
 }
 
 void TForm1::openTrayMenu() { PopupMenu1->popup(QCursor::pos() - kTrayMenuOffset); }
 
 void TForm1::Show1Click()
 {
+    minimiseWhenExposed_ = false;
     showFullLayout();
     trayIcon_.remove();
     setWindowStateQuietly(windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized));
@@ -506,6 +511,7 @@ void TForm1::showFullLayout()
 
 void TForm1::showCompactLayout()
 {
+    minimiseWhenExposed_ = false;
     holdOuterSize(kCompactOuterHeight);
     Panel1->show();
     Panel1->raise();
@@ -562,6 +568,14 @@ void TForm1::Panel1Click()
 
 bool TForm1::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == windowHandle()) {
+        if (event->type() == QEvent::Expose && minimiseWhenExposed_ && windowHandle()->isExposed()) {
+            minimiseWhenExposed_ = false;
+            QMetaObject::invokeMethod(this, [this] { setWindowStateQuietly(windowState() | Qt::WindowMinimized); },
+                                      Qt::QueuedConnection);
+        }
+        return false;
+    }
     if (event->type() == QEvent::MouseButtonRelease &&
         static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton && Panel1->isVisible()) {
         Panel1Click();

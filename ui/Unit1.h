@@ -133,6 +133,7 @@ private:
     QMargins frameMargins_;
     // The minimised/maximised state this program last asked for; any other is the user's doing.
     Qt::WindowStates intendedState_ = Qt::WindowNoState;
+    bool minimiseWhenExposed_ = false;
 
     ReminderGridModel *gridModel_ = nullptr;
     QTableView *StringGrid1 = nullptr;

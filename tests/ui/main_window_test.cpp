@@ -526,7 +526,7 @@ void MainWindowTest::withoutNotificationAreaReloadStaysOnTheTaskBar()
 
     // Reachable from the task bar; the icon docks by itself once a notification area appears.
     QVERIFY(w.form->isVisible());
-    QVERIFY(w.form->isMinimized());
+    QTRY_VERIFY(w.form->isMinimized());
     QCOMPARE(w.tray.adds, 1);
 
 }
