@@ -616,7 +616,9 @@ bool TForm1::event(QEvent *event)
         }
         break;
     case QEvent::Resize:
-        if (Panel1) Panel1->resize(width(), Panel1->height());
+        // The panel covers the client area of the compact layout, whatever height the window
+        // manager's frame leaves it.
+        if (Panel1) Panel1->resize(width(), std::max(kPanelHeight, height()));
         break;
     default:
         break;
