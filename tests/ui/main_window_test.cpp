@@ -51,6 +51,7 @@ private slots:
     void alarmIsArmedForTheNextReminder();
     void clockChangeChoosesTheAlarmAgain();
     void applyWritesTheFileAndReloads();
+    void enterPressesTheFocusedOrTheDefaultButton();
     void offsetValidation_data();
     void offsetValidation();
     void cancelDiscardsEdits();
@@ -243,6 +244,23 @@ void MainWindowTest::applyWritesTheFileAndReloads()
     QVERIFY(IsWithdrawn(w));
     // Nothing to ring in an empty table.
     QVERIFY(!w.child<AlarmCountdown>("Timer1")->isActive());
+}
+
+void MainWindowTest::enterPressesTheFocusedOrTheDefaultButton()
+{
+    WindowUnderTest w;
+    w.start();
+    // On "キャンセル", Enter cancels: without a settings file that changes nothing.
+    w.child<QPushButton>("Button4")->setFocus();
+    QTest::keyClick(w.child<QPushButton>("Button4"), Qt::Key_Return);
+    QVERIFY(!w.folder.hasIni());
+    QVERIFY(w.form->isVisible());
+
+    // In the offset field, Enter is "設定反映".
+    w.child<QLineEdit>("Edit1")->setFocus();
+    QTest::keyClick(w.child<QLineEdit>("Edit1"), Qt::Key_Return);
+    QCOMPARE(w.folder.iniBytes(), ProgramFolder::fixtureBytes(QStringLiteral("first_start_apply.ini")));
+    QVERIFY(IsWithdrawn(w));
 }
 
 void MainWindowTest::offsetValidation_data()
