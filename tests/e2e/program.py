@@ -122,7 +122,7 @@ class Brantel:
                 and (title is None or w.title == title)]
 
     def popups(self):
-        return [w for w in self.windows() if w.override_redirect and w.viewable]
+        return [w for w in self.windows() if w.override_redirect and w.viewable and not w.docked]
 
     def docked_icons(self):
         return [w for w in self.windows() if w.docked and w.viewable and w.width > 1]

@@ -219,12 +219,16 @@ def set_offset_field(run, text):
     run.type_text(text) if text else run.key("BackSpace")
 
 
+CLOSE_BOX, MINIMISE_BOX = 0, 2
+
+
 def title_bar_button(window, from_right):
-    """A point on the frame's title-bar button `from_right` places from the right end
-    (0 = close). openbox's default theme puts 18-pixel-wide buttons flush right."""
-    left, right, top, _ = window.frame_extents
+    """A point on the frame's title-bar button `from_right` places from the right end.
+    openbox's default title layout ends in iconify, maximise, close, 16 pixels apart; it draws
+    the maximise button even for a window of fixed size."""
+    _, right, top, _ = window.frame_extents
     ox, oy, ow, _ = window.outer
-    return ox + ow - right - 10 - from_right * 20, oy + max(top // 2, 1)
+    return ox + ow - right - 10 - from_right * 16, oy + max(top // 2, 1)
 
 
 def unchanged(run, before):
@@ -282,8 +286,11 @@ def icon_left_click_and_menu(context):
     run.click(px, py, button=3)
     menu = wait_for(lambda: run.popups() and run.popups()[0], 5, "the icon's menu")
     context.note("menu: " + menu.describe())
-    expect(abs(menu.x - (px - 70)) <= 2 and abs(menu.y - (py - 10)) <= 2,
-           "the menu opened at %d,%d for the pointer at %d,%d" % (menu.x, menu.y, px, py))
+    # Near the screen's edge the toolkit keeps the menu on the screen.
+    wanted = (min(px - 70, context.desktop.width - menu.width), max(py - 10, 0))
+    expect(abs(menu.x - wanted[0]) <= 2 and abs(menu.y - wanted[1]) <= 2,
+           "the menu opened at %d,%d for the pointer at %d,%d, not at %d,%d" % (
+               menu.x, menu.y, px, py, wanted[0], wanted[1]))
     # "表示" (first item) shows the window like a left press.
     run.click(menu.x + menu.width // 2, menu.y + menu.height // 4)
     window = run.wait_main_shown(height=FULL_SIZE[1])
@@ -368,7 +375,7 @@ def close_box_and_alt_f4(context):
     run = context.start()
     window = run.wait_main_shown()
     # A valid offset: the long message, then Apply and into the notification area.
-    run.click(*title_bar_button(window, 0))
+    run.click(*title_bar_button(window, CLOSE_BOX))
     expect_message(context, run, TITLE, 3, "Return")
     run.wait_withdrawn_and_docked()
     expect_equal(run.ini(), timer_ini.DEFAULT_SAVE, "Timer.ini after the close box")
@@ -385,7 +392,7 @@ def close_box_and_alt_f4(context):
     show_from_icon(run)
     set_offset_field(run, "1.5")
     window = run.shown_main()
-    run.click(*title_bar_button(window, 0))
+    run.click(*title_bar_button(window, CLOSE_BOX))
     expect_message(context, run, TITLE, 1, "Return")
     stays(lambda: run.shown_main() is not None and not run.dialogs(), 1.0,
           "the window on screen with no second box after a refused close")
@@ -405,9 +412,7 @@ def minimise_with_invalid_offset(context):
     show_from_icon(run)
     set_offset_field(run, "abc")
     window = run.shown_main()
-    # openbox's title bar: close at the right end, then maximise (absent for a fixed size)
-    # and iconify; find the iconify button by trying the places a user would see it.
-    run.click(*title_bar_button(window, 1))
+    run.click(*title_bar_button(window, MINIMISE_BOX))
     expect_message(context, run, TITLE, 1, "Return")
 
     def minimised():
