@@ -21,6 +21,20 @@ from program import describe_failure  # noqa: E402
 import scenarios  # noqa: E402
 
 
+def report_failure(scenario, exc, context, seconds, shot):
+    print("FAIL %s (%.1f s)" % (scenario.name, seconds))
+    print("  " + "".join(traceback.format_exception_only(type(exc), exc)).strip())
+    for line in traceback.format_tb(exc.__traceback__)[-3:]:
+        print("  " + line.rstrip().replace("\n", "\n  "))
+    for run in context.runs:
+        for line in describe_failure(run):
+            print("  " + line)
+    for note in context.notes:
+        print("  seen: " + note)
+    print("  screenshot: %s" % shot)
+    sys.stdout.flush()
+
+
 def main(argv):
     if len(argv) < 2:
         print(__doc__)
@@ -51,30 +65,20 @@ def main(argv):
                 context.desktop = desktop
                 try:
                     scenario.run(context)
-                except (Exception, KeyboardInterrupt) as exc:
+                except Exception as exc:
                     if artifacts is None:
                         artifacts = tempfile.mkdtemp(prefix="brantel-e2e-failures-")
                     os.makedirs(artifacts, exist_ok=True)
                     shot = os.path.join(artifacts, scenario.name + ".png")
                     desktop.screenshot(shot)
-                    print("FAIL %s (%.1f s)" % (scenario.name, time.monotonic() - begun))
-                    print("  " + "".join(traceback.format_exception_only(type(exc), exc)).strip())
-                    for line in traceback.format_tb(exc.__traceback__)[-3:]:
-                        print("  " + line.rstrip().replace("\n", "\n  "))
-                    for run in context.runs:
-                        for line in describe_failure(run):
-                            print("  " + line)
-                    for note in context.notes:
-                        print("  seen: " + note)
-                    print("  screenshot: %s" % shot)
+                    report_failure(scenario, exc, context, time.monotonic() - begun, shot)
                     failed += 1
-                    if isinstance(exc, KeyboardInterrupt):
-                        raise
                     continue
                 finally:
                     context.close()
         except KeyboardInterrupt:
-            print("interrupted")
+            print("FAIL %s: interrupted" % scenario.name)
+            failed += 1
             break
         except Exception as exc:  # the desktop itself did not come up
             print("FAIL %s: desktop: %s" % (scenario.name, exc))
