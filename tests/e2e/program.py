@@ -149,15 +149,31 @@ class Brantel:
         return wait_for(shown, timeout, "the main window on screen" +
                         ("" if height is None else " with outer height %d" % height))
 
+    def settled_icon(self):
+        """The docked icon once trayer has finished making room for it: trayer first maps it
+        into a panel a few pixels wide and then grows and moves the panel, so a click is aimed
+        only at an icon that lies on the screen and has not moved since the last look."""
+        icons = self.docked_icons()
+        if not icons:
+            self._last_icon_place = None
+            return None
+        icon = icons[0]
+        place = (icon.x, icon.y, icon.width, icon.height)
+        settled = (place == getattr(self, "_last_icon_place", None)
+                   and icon.x >= 0 and icon.x + icon.width <= self.desktop.width)
+        self._last_icon_place = place
+        return icon if settled else None
+
     def wait_docked(self, timeout=10):
-        return wait_for(lambda: self.docked_icons() and self.docked_icons()[0], timeout,
-                        "Brantel's icon docked in the notification area")
+        return wait_for(self.settled_icon, timeout,
+                        "Brantel's icon docked in the notification area", interval=0.05)
 
     def wait_withdrawn_and_docked(self, timeout=10):
         def both():
-            icons = self.docked_icons()
-            return icons[0] if icons and self.withdrawn() else None
-        return wait_for(both, timeout, "the window withdrawn and the icon docked")
+            icon = self.settled_icon()
+            return icon if icon is not None and self.withdrawn() else None
+        return wait_for(both, timeout, "the window withdrawn and the icon docked",
+                        interval=0.05)
 
     def wait_dialog(self, title, timeout=10):
         return wait_for(lambda: self.dialogs(title) and self.dialogs(title)[0], timeout,

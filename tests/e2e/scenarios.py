@@ -200,8 +200,14 @@ def wait_popup(run, moment, timeout_after_moment=3):
 
 def show_from_icon(run):
     icon = run.wait_docked()
+    file_before = run.ini_state()
     run.click_center(icon)
-    run.wait_main_shown(height=FULL_SIZE[1])
+    try:
+        run.wait_main_shown(height=FULL_SIZE[1])
+    finally:
+        # Showing the window must never store anything.
+        expect(run.ini_state() == file_before,
+               "Timer.ini was written when the window was shown from the icon")
     wait_for(lambda: not run.docked_icons(), 5, "the icon to leave the notification area")
     return run.shown_main()
 

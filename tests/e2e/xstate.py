@@ -23,7 +23,9 @@ class WindowInfo:
 
     @property
     def on_screen(self):
-        return self.viewable and "HIDDEN" not in self.net_state
+        # Mapped is not enough: a user sees a top-level once the window manager manages it.
+        return (self.viewable and "HIDDEN" not in self.net_state
+                and (self.in_client_list or self.override_redirect))
 
     @property
     def in_task_bar(self):
