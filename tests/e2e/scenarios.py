@@ -182,18 +182,19 @@ def popup_shows_alarm(run, popup):
 
 
 def wait_popup(run, moment, timeout_after_moment=3):
-    """Waits for the compact, always-on-top layout; checks that it did not come early."""
-    def compact():
+    """Waits for the pop-up: the main window on screen and always on top
+    (_NET_WM_STATE_ABOVE); checks that it did not come early and has the compact size."""
+    def above():
         w = run.shown_main()
-        return w if w is not None and w.outer[3] == COMPACT_HEIGHT else None
+        return w if w is not None and "ABOVE" in w.net_state else None
     timeout = max(0, moment - time.time()) + timeout_after_moment
-    popup = wait_for(compact, timeout, "the alarm pop-up (outer height %d)" % COMPACT_HEIGHT)
+    popup = wait_for(above, timeout, "the alarm pop-up (main window shown, always on top)")
     seen_at = time.time()
     expect(seen_at >= moment, "the pop-up came %.3f s before the reminder's moment" % (
         moment - seen_at))
-    popup = wait_for(lambda: (lambda w: w if w and "ABOVE" in w.net_state else None)(
-        run.shown_main()), 3, "the pop-up to be always on top (_NET_WM_STATE_ABOVE)")
-    expect_equal(popup.outer[2], FULL_SIZE[0], "pop-up outer width")
+    expect_equal(popup.outer[2:], (FULL_SIZE[0], COMPACT_HEIGHT),
+                 "pop-up outer size (client %dx%d, frame %s)" % (
+                     popup.width, popup.height, popup.frame_extents))
     expect(not run.docked_icons(), "the icon stayed docked while the pop-up is shown")
     return popup, seen_at
 
@@ -315,8 +316,10 @@ def icon_left_click_and_menu(context):
 
 @scenario
 def reminder_rings_and_closes(context):
-    first, first_moment = clock_time(5)
-    second, second_moment = clock_time(13)
+    # The scheduler counts a moment less than 5 s ahead as passed: every reminder here lies
+    # more than that ahead of the reload that arms it.
+    first, first_moment = clock_time(7)
+    second, second_moment = clock_time(17)
     original = timer_ini.build(history=["会議の時間"], rows=[
         (first, "会議の時間です", "2秒"), (second, "電車の時間", "∞")])
     run = context.start(original)
@@ -351,7 +354,7 @@ def add_dialog_then_ring(context):
     context.note("dialog: " + dialog.describe())
     expect_equal(dialog.outer[2:], DIALOG_SIZE, "add dialog outer size")
     run.wait_active(dialog)
-    when, moment = clock_time(14)
+    when, moment = clock_time(20)
     comment = "歯医者の予約"
     context.set_clipboard(comment)
     run.key("ctrl+a")
@@ -365,12 +368,13 @@ def add_dialog_then_ring(context):
     # 3 seconds is under 10: a notice with one OK, which does not stop the add.
     expect_message(context, run, TITLE, 1, "Return")
     run.wait_no_dialog(DIALOG_TITLE)
+    expect(time.time() < moment - 5.5, "the scenario was too slow: Apply would come less than "
+           "5 s before the reminder, which then rings only tomorrow")
     click_button(run, APPLY_BUTTON)
     run.wait_withdrawn_and_docked()
     expected = timer_ini.build(history=["電車の時間", "終電の時間", comment],
                                rows=[(when, comment, "3秒")])
     expect_equal(run.ini(), expected, "Timer.ini after add and Apply")
-    expect(time.time() < moment - 1, "the scenario was too slow to see the alarm come")
     popup, shown_at = wait_popup(run, moment)
     popup_shows_alarm(run, popup)
     run.wait_withdrawn_and_docked(timeout=6)
@@ -476,7 +480,7 @@ def apply_with_unwritable_file(context):
 
 @scenario
 def two_reminders_due_at_once(context):
-    when, moment = clock_time(5)
+    when, moment = clock_time(7)
     rows = []
     for index in range(40):
         hour, minute = divmod(index * 36, 60)
