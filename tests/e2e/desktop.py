@@ -126,6 +126,8 @@ class Desktop:
 
     def run(self, argv, input_bytes=None, check=True):
         """Runs a short helper command (xdotool, import) on this desktop and waits for it."""
+        if os.environ.get("BRANTEL_E2E_TRACE"):
+            print("    [%.2f] %s" % (time.monotonic(), " ".join(argv)), flush=True)
         result = subprocess.run(argv, env=self.env, input=input_bytes, capture_output=True,
                                 timeout=30)
         if check and result.returncode != 0:

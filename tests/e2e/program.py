@@ -195,8 +195,16 @@ class Brantel:
     # ---- input ---------------------------------------------------------------------------------
 
     def click(self, x, y, button=1):
-        self.desktop.run(["xdotool", "mousemove", "--sync", str(x), str(y),
-                          "click", str(button)])
+        # Not "mousemove --sync": it waits for a motion event, and there is none when the
+        # pointer already stands there.
+        self.desktop.run(["xdotool", "mousemove", str(x), str(y)])
+        root = self.desktop.x.screen().root
+
+        def arrived():
+            pointer = root.query_pointer()
+            return (pointer.root_x, pointer.root_y) == (x, y)
+        wait_for(arrived, 5, "the pointer to reach %d,%d" % (x, y))
+        self.desktop.run(["xdotool", "click", str(button)])
 
     def click_client(self, window, cx, cy, button=1):
         """A click at a point of the window's client area, in its own pixels."""

@@ -50,7 +50,7 @@ def wait_painted(run, window):
 
 
 def park_pointer(run):
-    run.desktop.run(["xdotool", "mousemove", "--sync", "5", "790"])
+    run.desktop.run(["xdotool", "mousemove", "5", "790"])
 
 
 def main(argv):
