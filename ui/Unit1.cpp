@@ -129,7 +129,11 @@ TForm1::TForm1(QString exeDir, const Clock &clock, AlertSound &alertSound, TrayI
     runReporting([this] { FormCreate(); });
 }
 
-TForm1::~TForm1() = default;
+TForm1::~TForm1()
+{
+    // The grid reads the table, which goes before the widgets do: let go of it first.
+    StringGrid1->setModel(nullptr);
+}
 
 void TForm1::createFullLayout()
 {
@@ -418,8 +422,7 @@ void TForm1::closeEvent(QCloseEvent *event)
     if (quitRequested_) {
         trayIcon_.remove();
         event->accept();
-        // Not QCoreApplication::quit(): that asks every window to close first, and would come back here.
-        QCoreApplication::exit(0);
+        emit programEnding();
         return;
     }
     // The close box and Alt+F4 end up here; only a quit command may close the window.
@@ -430,14 +433,21 @@ void TForm1::closeEvent(QCloseEvent *event)
 void TForm1::changeEvent(QEvent *event)
 {
     QWidget::changeEvent(event);
-    if (event->type() != QEvent::WindowStateChange || quietStateChanges_ > 0) return;
-    const Qt::WindowStates before = static_cast<QWindowStateChangeEvent *>(event)->oldState();
-    const bool minimisedNow = windowState() & Qt::WindowMinimized;
-    if (minimisedNow && !(before & Qt::WindowMinimized)) {
-        // The user's minimise box. Handled after the state change has been delivered, since the
-        // handling may show boxes and hide this window.
+    // A hidden window is neither minimised nor restored by the user, whatever the window system
+    // reports for it while it withdraws.
+    if (event->type() != QEvent::WindowStateChange || !isVisible()) return;
+    // The window system reports back the states this program set as well; only a state that
+    // differs from the one asked for is the user's minimise box or a restore from the task bar.
+    const Qt::WindowStates actual = windowState() & (Qt::WindowMinimized | Qt::WindowMaximized);
+    if (actual == intendedState_) return;
+    const bool minimisedByUser = (actual & Qt::WindowMinimized) && !(intendedState_ & Qt::WindowMinimized);
+    const bool restoredByUser = !(actual & Qt::WindowMinimized) && (intendedState_ & Qt::WindowMinimized);
+    intendedState_ = actual;
+    if (minimisedByUser) {
+        // Handled after the state change has been delivered, since the handling may show boxes
+        // and hide this window.
         QMetaObject::invokeMethod(this, [this] { HandleSysCommand(SystemCommand::Minimize); }, Qt::QueuedConnection);
-    } else if (!minimisedNow && (before & Qt::WindowMinimized) && !popupShown_) {
+    } else if (restoredByUser && !popupShown_) {
         // Restored from the task bar: the full layout, as from the icon.
         showFullLayout();
         trayIcon_.remove();
@@ -624,9 +634,8 @@ void TForm1::setStaysOnTop(bool onTop)
 
 void TForm1::setWindowStateQuietly(Qt::WindowStates state)
 {
-    ++quietStateChanges_;
+    intendedState_ = state & (Qt::WindowMinimized | Qt::WindowMaximized);
     setWindowState(state);
-    --quietStateChanges_;
 }
 
 bool TForm1::runReporting(const std::function<void()> &command)

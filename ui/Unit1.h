@@ -75,6 +75,10 @@ public:
     // The window's outer height as the layout holds it (444 full, 185 compact), frame included.
     int heldOuterHeight() const { return heldOuterHeight_; }
 
+signals:
+    // The close gate let a quit through: the program ends here, without saving.
+    void programEnding();
+
 protected:
     bool event(QEvent *event) override;
     void changeEvent(QEvent *event) override;
@@ -125,7 +129,8 @@ private:
     bool popupShown_ = false;
     int heldOuterHeight_ = 444;
     QMargins frameMargins_;
-    int quietStateChanges_ = 0;
+    // The minimised/maximised state this program last asked for; any other is the user's doing.
+    Qt::WindowStates intendedState_ = Qt::WindowNoState;
 
     ReminderGridModel *gridModel_ = nullptr;
     QTableView *StringGrid1 = nullptr;

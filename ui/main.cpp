@@ -20,6 +20,9 @@ int main(int argc, char *argv[])
     TrayIcon trayIcon;
     TForm1 form(QCoreApplication::applicationDirPath() + QLatin1Char('/'), clock, alertSound, trayIcon);
     Form1 = &form;
+    // Not QCoreApplication::quit(): that asks every window to close first, and the close gate
+    // would refuse it.
+    QObject::connect(&form, &TForm1::programEnding, &app, [] { QCoreApplication::exit(0); });
     form.ShowAtStartUp();
     return QApplication::exec();
 }

@@ -18,6 +18,8 @@ struct ReminderCase {
     Bytes expected;
 };
 
+void PrintTo(const ReminderCase &c, std::ostream *os) { *os << c.name; }
+
 class ReminderTimeTextTest : public ::testing::TestWithParam<ReminderCase> {};
 
 TEST_P(ReminderTimeTextTest, PadsEachNumberToTwoWithSpaces)
@@ -55,6 +57,8 @@ struct ClockCase {
     Bytes expected;
 };
 
+void PrintTo(const ClockCase &c, std::ostream *os) { *os << c.name; }
+
 class ClockTextTest : public ::testing::TestWithParam<ClockCase> {};
 
 TEST_P(ClockTextTest, TruncatesToTheWholeSecond)
@@ -72,6 +76,8 @@ INSTANTIATE_TEST_SUITE_P(
         ClockCase{"last_second_of_the_day", MsAt(23, 59, 59, 999), "23\x8E\x9E" "59\x95\xAA" "59\x95\x62"}),
     [](const auto &info) { return std::string(info.param.name); });
 
+// Taken in floating point from ms / 86 400 000, the sums land a hair below the boundary for about
+// one second in seven (00:00:11 would show 10 s); every second must show as itself.
 TEST(ClockText, EverySecondBoundaryOfTheDayShowsThatSecond)
 {
     for (std::int64_t s = 0; s < 86400; ++s) {
