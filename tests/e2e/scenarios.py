@@ -30,6 +30,7 @@ QUIT_BUTTON = (234 + 44, 376 + 12)        # Button5 "終了"
 REMINDER_TIME_LABEL = (8, 24, 90, 18)     # Label6
 CLOCK_LABEL = (112, 24, 130, 18)          # Label8
 COMMENT_MEMO = (8, 72, 305, 41)           # Memo1
+PANEL_HEIGHT = 153                        # Panel1
 # The add dialog's OK button.
 DIALOG_OK = (32 + 32, 112 + 12)
 
@@ -157,6 +158,16 @@ def red_pixels(data):
     return count
 
 
+def off_colour_pixels(data, reference):
+    """Pixels that differ clearly from the reference colour (a BGRX quadruple)."""
+    count = 0
+    for i in range(0, len(data) - 3, 4):
+        if (abs(data[i] - reference[0]) + abs(data[i + 1] - reference[1])
+                + abs(data[i + 2] - reference[2])) > 30:
+            count += 1
+    return count
+
+
 def dark_pixels(data):
     count = 0
     for i in range(0, len(data) - 3, 4):
@@ -173,6 +184,16 @@ def popup_shows_alarm(run, popup):
     clock_before = region_pixels(run, window, CLOCK_LABEL)
     expect(dark_pixels(time_before) > 20, "the reminder's time is not drawn in the pop-up")
     expect(dark_pixels(clock_before) > 20, "the clock is not drawn in the pop-up")
+    # Whatever the window manager's frame leaves of the compact height below the panel must
+    # not show the full layout's controls behind it.
+    if window.height > PANEL_HEIGHT:
+        strip = region_pixels(run, window, (0, PANEL_HEIGHT, window.width,
+                                            window.height - PANEL_HEIGHT))
+        panel_face = region_pixels(run, window, (2, PANEL_HEIGHT - 4, 1, 1))[:4]
+        expect(off_colour_pixels(strip, panel_face) == 0,
+               "the %d pixels of the client area below the alarm panel show the window behind "
+               "it (client %dx%d, panel %d high)" % (
+                   window.height - PANEL_HEIGHT, window.width, window.height, PANEL_HEIGHT))
     comment = region_pixels(run, window, COMMENT_MEMO)
     expect(dark_pixels(comment) > 40, "the comment is not drawn in the pop-up")
     wait_for(lambda: region_pixels(run, window, CLOCK_LABEL) != clock_before, 2.5,
@@ -520,6 +541,7 @@ def alarm_while_window_open(context):
     popup, _ = wait_popup(run, moment)
     expect_equal((popup.outer[0], popup.outer[1]), (before.outer[0], before.outer[1]),
                  "the pop-up did not stay where the open window was")
+    popup_shows_alarm(run, popup)
     run.wait_withdrawn_and_docked(timeout=6)
     expect_equal(run.ini(), original, "Timer.ini after an alarm over unapplied edits")
     window = show_from_icon(run)

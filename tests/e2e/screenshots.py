@@ -67,23 +67,24 @@ def main(argv):
         context = scenarios.Context(binary)
         context.desktop = desktop
         try:
-            # The pop-up, from a reminder a few seconds ahead that waits for a click.
-            when, moment = scenarios.clock_time(4)
-            run = context.start(timer_ini.build(history=HISTORY, rows=[
-                (when, "会議室Ｂで定例ミーティング", "∞")]))
-            run.wait_withdrawn_and_docked()
-            park_pointer(run)
-            popup, _ = scenarios.wait_popup(run, moment)
-            scenarios.popup_shows_alarm(run, popup)
-            crop(desktop, run.shown_main(), os.path.join(out, "alarm-popup.png"))
-            run.stop()
+            # A reminder on the next whole minute that leaves time for the first two pictures
+            # (the scheduler needs it more than 5 s ahead of the last reload).
+            moment = (int(time.time()) // 60 + 1) * 60
+            if moment - time.time() < 25:
+                moment += 60
+            local = time.localtime(moment)
+            when = "%d:%02d" % (local.tm_hour, local.tm_min)
+            rows = sorted(TABLE + [(when, "会議室Ｂで定例ミーティング", "∞")],
+                          key=lambda row: [int(p) for p in row[0].split(":")])
+            run = context.start(timer_ini.build(offset="0", history=HISTORY, rows=rows))
 
-            # The full layout with a table of reminders, and the add dialog over it.
-            run = context.start(timer_ini.build(offset="5", history=HISTORY, rows=TABLE))
+            # The full layout with a table of reminders.
             scenarios.show_from_icon(run)
             park_pointer(run)
             wait_painted(run, run.shown_main())
             crop(desktop, run.shown_main(), os.path.join(out, "main-window.png"))
+
+            # The add dialog over it, with a time, a comment from the clipboard and seconds.
             scenarios.click_button(run, scenarios.ADD_BUTTON)
             dialog = run.wait_dialog(scenarios.DIALOG_TITLE)
             run.wait_active(dialog)
@@ -95,6 +96,18 @@ def main(argv):
             park_pointer(run)
             dialog = run.dialogs(scenarios.DIALOG_TITLE)[0]
             wait_painted(run, dialog)
+            crop(desktop, dialog, os.path.join(out, "add-dialog.png"))
+
+            # Cancel both: the program waits in the notification area for the reminder.
+            run.click_client(dialog, 152 + 32, 112 + 12)
+            run.wait_no_dialog(scenarios.DIALOG_TITLE)
+            scenarios.click_button(run, scenarios.CANCEL_BUTTON)
+            run.wait_withdrawn_and_docked()
+            print("waiting %.0f s for the reminder at %s" % (moment - time.time(), when))
+            popup, _ = scenarios.wait_popup(run, moment)
+            scenarios.popup_shows_alarm(run, popup)
+            wait_painted(run, run.shown_main())
+            crop(desktop, run.shown_main(), os.path.join(out, "alarm-popup.png"))
         except Exception:
             for run in context.runs:
                 print("\n".join(describe_failure(run)))
