@@ -24,6 +24,7 @@
 #include <QWindow>
 #include <limits>
 
+#include "Unit2.h"
 #include "alarm_countdown.h"
 #include "alarm_texts.h"
 #include "alert_sound.h"
@@ -384,7 +385,13 @@ bool TForm1::ErrCheck()
     return true;
 }
 
-void TForm1::Button1Click() {}
+void TForm1::Button1Click()
+{
+    // The new row and the history change stand even when the sort reports a row that does not
+    // parse, so the grid shows the table either way.
+    runReporting([this] { RunAddFlow(this, state_, timeLocale_); });
+    refreshGrid();
+}
 
 void TForm1::Button2Click()
 {

@@ -1,0 +1,188 @@
+"""A private X desktop for the end-to-end suite: Xvfb, openbox and the trayer notification area.
+
+Every process started here is remembered by its process id and ended by it, also when a scenario
+fails or the suite is interrupted. No session bus is started: Qt is told that there is none, so its
+notification icon falls back to the XEmbed system tray that trayer hosts.
+"""
+
+import os
+import shutil
+import signal
+import subprocess
+import tempfile
+import time
+
+from Xlib import X, display as xdisplay
+
+from wait import wait_for
+
+
+class Desktop:
+    def __init__(self, width=1280, height=800):
+        self.width = width
+        self.height = height
+        self.processes = []  # (name, Popen), in start order
+        self.display_name = None
+        self.env = None
+        self.x = None
+        self.runtime_dir = None
+
+    # ---- start -------------------------------------------------------------------------------
+
+    def start(self):
+        self.runtime_dir = tempfile.mkdtemp(prefix="brantel-e2e-runtime-")
+        os.chmod(self.runtime_dir, 0o700)
+        self._start_xvfb()
+        self.env = dict(
+            os.environ,
+            DISPLAY=self.display_name,
+            # No session bus: Qt then docks its icon through the XEmbed tray, and no bus
+            # daemon can outlive the suite.
+            DBUS_SESSION_BUS_ADDRESS="disabled:",
+            XDG_RUNTIME_DIR=self.runtime_dir,
+            LANG="C.UTF-8",
+            LC_ALL="C.UTF-8",
+            TZ=os.environ.get("TZ", "UTC"),
+            QT_QPA_PLATFORM="xcb",
+        )
+        for unwanted in ("WAYLAND_DISPLAY", "SESSION_MANAGER", "QT_QPA_PLATFORMTHEME",
+                         "QT_SCALE_FACTOR", "QT_AUTO_SCREEN_SCALE_FACTOR"):
+            self.env.pop(unwanted, None)
+        self.x = xdisplay.Display(self.display_name)
+        self._start_openbox()
+        self._start_trayer()
+
+    def _start_xvfb(self):
+        # -displayfd lets Xvfb pick a free display number itself and tells it once it accepts
+        # connections, which is both the free-number search and the readiness test.
+        read_end, write_end = os.pipe()
+        process = subprocess.Popen(
+            ["Xvfb", "-displayfd", str(write_end), "-nolisten", "tcp",
+             "-screen", "0", "%dx%dx24" % (self.width, self.height)],
+            pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+            start_new_session=True)
+        os.close(write_end)
+        self.processes.append(("Xvfb", process))
+        number = b""
+        deadline = time.monotonic() + 20
+        os.set_blocking(read_end, False)
+        while not number.endswith(b"\n"):
+            if process.poll() is not None or time.monotonic() > deadline:
+                os.close(read_end)
+                raise RuntimeError("Xvfb did not start (exit status %r)" % process.poll())
+            try:
+                chunk = os.read(read_end, 16)
+            except BlockingIOError:
+                time.sleep(0.02)
+                continue
+            if not chunk:
+                break
+            number += chunk
+        os.close(read_end)
+        self.display_name = ":" + number.decode().strip()
+
+    def _spawn(self, name, argv):
+        process = subprocess.Popen(argv, env=self.env, stdout=subprocess.DEVNULL,
+                                   stderr=subprocess.DEVNULL, start_new_session=True)
+        self.processes.append((name, process))
+        return process
+
+    def _start_openbox(self):
+        process = self._spawn("openbox", ["openbox", "--sm-disable"])
+        root = self.x.screen().root
+        check = self.x.intern_atom("_NET_SUPPORTING_WM_CHECK")
+
+        def managing():
+            if process.poll() is not None:
+                raise RuntimeError("openbox exited with status %r" % process.returncode)
+            value = root.get_full_property(check, X.AnyPropertyType)
+            return value is not None and len(value.value) > 0
+        wait_for(managing, 15, "openbox to manage the screen")
+
+    def _start_trayer(self):
+        process = self._spawn("trayer", [
+            "trayer", "--edge", "top", "--align", "right", "--widthtype", "request",
+            "--height", "24", "--SetDockType", "true", "--transparent", "false"])
+        selection = self.x.intern_atom("_NET_SYSTEM_TRAY_S%d" % self.x.get_default_screen())
+
+        def hosting():
+            if process.poll() is not None:
+                raise RuntimeError("trayer exited with status %r" % process.returncode)
+            return self.x.get_selection_owner(selection) != X.NONE
+        wait_for(hosting, 15, "trayer to own the system tray selection")
+
+    # ---- processes of the scenarios ------------------------------------------------------------
+
+    def spawn(self, name, argv, cwd=None, extra_env=None):
+        """Starts a process on this desktop; it is ended by its pid in stop() if still running."""
+        env = dict(self.env)
+        if extra_env:
+            env.update(extra_env)
+        process = subprocess.Popen(argv, env=env, cwd=cwd, stdin=subprocess.DEVNULL,
+                                   stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
+                                   start_new_session=True)
+        self.processes.append((name, process))
+        return process
+
+    def run(self, argv, input_bytes=None, check=True):
+        """Runs a short helper command (xdotool, import) on this desktop and waits for it."""
+        if os.environ.get("BRANTEL_E2E_TRACE"):
+            print("    [%.2f] %s" % (time.monotonic(), " ".join(argv)), flush=True)
+        result = subprocess.run(argv, env=self.env, input=input_bytes, capture_output=True,
+                                timeout=30)
+        if check and result.returncode != 0:
+            raise RuntimeError("%s failed (%d): %s" % (" ".join(argv), result.returncode,
+                                                       result.stderr.decode(errors="replace")))
+        return result.stdout.decode(errors="replace")
+
+    @staticmethod
+    def end_process(process, grace=5.0):
+        """Ends one process by its pid: SIGTERM, then SIGKILL after the grace period."""
+        if process.poll() is not None:
+            return
+        try:
+            os.kill(process.pid, signal.SIGTERM)
+            process.wait(timeout=grace)
+        except subprocess.TimeoutExpired:
+            os.kill(process.pid, signal.SIGKILL)
+            process.wait(timeout=grace)
+        except ProcessLookupError:
+            pass
+
+    def screenshot(self, path):
+        self.run(["import", "-window", "root", path], check=False)
+
+    # ---- stop ----------------------------------------------------------------------------------
+
+    def stop(self):
+        if self.x is not None:
+            try:
+                self.x.close()
+            except Exception:
+                pass
+            self.x = None
+        # Latest first: programs, then trayer and openbox, Xvfb last.
+        for _, process in reversed(self.processes):
+            try:
+                self.end_process(process)
+            except Exception:
+                pass
+            for stream in (process.stdout, process.stderr):
+                if stream is not None:
+                    stream.close()
+        self.processes = []
+        if self.runtime_dir:
+            shutil.rmtree(self.runtime_dir, ignore_errors=True)
+            self.runtime_dir = None
+
+    def __enter__(self):
+        try:
+            self.start()
+        except BaseException:
+            self.stop()
+            raise
+        return self
+
+    def __exit__(self, *exc):
+        self.stop()
+        return False

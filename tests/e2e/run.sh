@@ -1,0 +1,9 @@
+#!/usr/bin/env bash
+# Runs the end-to-end suite against a built Brantel: tests/e2e/run.sh [build/Brantel] [scenario...]
+# Needs Xvfb, openbox, trayer, xdotool, xclip, imagemagick and python3-xlib (scripts/packages.txt).
+set -uo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+binary=${1:-$here/../../build/Brantel}
+shift || true
+# Debian's python3, which has python3-xlib; not whichever python3 comes first on PATH.
+exec /usr/bin/python3 "$here/suite.py" "$binary" "$@"

@@ -1,0 +1,570 @@
+"""The scenarios of the end-to-end suite, most valuable first.
+
+Each one starts Brantel in a fresh folder on a fresh desktop, acts as a user would (mouse and
+keyboard through xdotool) and checks what the user sees (X state) and what lands in Timer.ini
+(byte for byte). Control positions are the window's own pixels at 96 dpi.
+"""
+
+import os
+import subprocess
+import time
+
+from Xlib import X
+
+import timer_ini
+from program import Brantel, CONFIRMATION_TITLE, TITLE
+from wait import stays, wait_for
+
+FULL_SIZE = (343, 444)
+COMPACT_HEIGHT = 185
+DIALOG_TITLE = "時刻追加"
+DIALOG_SIZE = (260, 180)
+
+# Centres of the controls in the main window's client area.
+OFFSET_FIELD = (8 + 24, 32 + 10)          # Edit1
+ADD_BUTTON = (96 + 36, 96 + 11)           # Button1 "時刻追加"
+APPLY_BUTTON = (10 + 44, 376 + 12)        # Button3 "設定反映"
+CANCEL_BUTTON = (122 + 44, 376 + 12)      # Button4 "キャンセル"
+QUIT_BUTTON = (234 + 44, 376 + 12)        # Button5 "終了"
+# The pop-up's controls (Panel1 sits at the client area's top left).
+REMINDER_TIME_LABEL = (8, 24, 90, 18)     # Label6
+CLOCK_LABEL = (112, 24, 130, 18)          # Label8
+COMMENT_MEMO = (8, 72, 305, 41)           # Memo1
+PANEL_HEIGHT = 153                        # Panel1
+# The add dialog's OK button.
+DIALOG_OK = (32 + 32, 112 + 12)
+
+ALL = []
+
+
+class Scenario:
+    def __init__(self, name, function):
+        self.name = name
+        self.run = function
+
+
+def scenario(function):
+    ALL.append(Scenario(function.__name__, function))
+    return function
+
+
+class Context:
+    def __init__(self, binary):
+        self.binary = binary
+        self.desktop = None
+        self.runs = []
+        self.notes = []
+        self.box_heights = []  # (lines, client height) of the message boxes seen
+
+    def start(self, ini=None):
+        run = Brantel(self.desktop, self.binary, ini)
+        self.runs.append(run)
+        return run.start()
+
+    def note(self, text):
+        self.notes.append(text)
+
+    def set_clipboard(self, text):
+        """Puts text on the CLIPBOARD selection, served by an xclip that lives until the
+        scenario ends."""
+        process = subprocess.Popen(
+            ["xclip", "-i", "-selection", "clipboard", "-t", "UTF8_STRING", "-quiet"], env=self.desktop.env,
+            stdin=subprocess.PIPE, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+            start_new_session=True)
+        self.desktop.processes.append(("xclip", process))
+        process.stdin.write(text.encode("utf-8"))
+        process.stdin.close()
+        clipboard = self.desktop.x.intern_atom("CLIPBOARD")
+        wait_for(lambda: self.desktop.x.get_selection_owner(clipboard) != X.NONE, 5,
+                 "xclip to own the clipboard")
+
+    def close(self):
+        for run in self.runs:
+            run.stop()
+
+
+# ---- helpers shared by the scenarios ------------------------------------------------------------
+
+def expect(condition, message):
+    if not condition:
+        raise AssertionError(message)
+
+
+def expect_equal(seen, wanted, what):
+    if seen != wanted:
+        raise AssertionError("%s: saw %r, wanted %r" % (what, seen, wanted))
+
+
+def expect_full_layout(window, what="the main window"):
+    expect_equal(window.title, TITLE, what + " title")
+    expect_equal(window.outer[2:], FULL_SIZE, what + " outer size (client %dx%d, frame %s)" % (
+        window.width, window.height, window.frame_extents))
+    expect("ABOVE" not in window.net_state, what + " is always on top in the full layout")
+
+
+def clock_time(seconds_ahead):
+    """The local time of day `seconds_ahead` from now, as H:MM:SS, and that moment (epoch)."""
+    moment = int(time.time()) + seconds_ahead
+    local = time.localtime(moment)
+    return "%d:%02d:%02d" % (local.tm_hour, local.tm_min, local.tm_sec), moment
+
+
+def far_time(hours):
+    local = time.localtime(time.time() + hours * 3600)
+    return "%d:%02d" % (local.tm_hour, local.tm_min)
+
+
+def expect_message(context, run, title, lines, *keys, icon=False):
+    """Waits for a message box, checks what can be seen of it and closes it with the keys.
+
+    Qt offers no way to read a box's text from outside on X11, so the text is judged by its
+    shape: the box's height grows with the `lines` of its message (checked against the other
+    boxes the scenario has seen), and the error box's stop icon is the only red in a box."""
+    box = run.wait_dialog(title)
+    context.note("box %r with %d line(s): %s" % (title, lines, box.describe()))
+    centre = box.outer[0] + box.outer[2] // 2
+    expect(abs(centre - context.desktop.width // 2) <= 2,
+           "the box is centred at x=%d, not on the screen" % centre)
+    run.wait_active(box)
+    red = red_pixels(region_pixels(run, box, (0, 0, box.width, box.height)))
+    if icon:
+        expect(red > 30, "the error box %r shows no stop icon" % title)
+    else:
+        expect(red == 0, "the box %r shows an icon (%d red pixels)" % (title, red))
+    for other_lines, other_height in context.box_heights:
+        if other_lines < lines:
+            expect(box.height >= other_height + 10 * (lines - other_lines),
+                   "a box of %d lines is %d high, one of %d lines %d high" % (
+                       lines, box.height, other_lines, other_height))
+        elif other_lines == lines:
+            expect(abs(box.height - other_height) <= 2,
+                   "two boxes of %d lines are %d and %d high" % (lines, box.height, other_height))
+    context.box_heights.append((lines, box.height))
+    run.answer_box(title, *keys)
+
+
+def region_pixels(run, window, region):
+    x, y, w, h = region
+    image = window.window.get_image(x, y, w, h, X.ZPixmap, 0xFFFFFFFF)
+    return image.data
+
+
+def red_pixels(data):
+    count = 0
+    for i in range(0, len(data) - 3, 4):
+        blue, green, red = data[i], data[i + 1], data[i + 2]
+        if red > 150 and green < 110 and blue < 110:
+            count += 1
+    return count
+
+
+def off_colour_pixels(data, reference):
+    """Pixels that differ clearly from the reference colour (a BGRX quadruple)."""
+    count = 0
+    for i in range(0, len(data) - 3, 4):
+        if (abs(data[i] - reference[0]) + abs(data[i + 1] - reference[1])
+                + abs(data[i + 2] - reference[2])) > 30:
+            count += 1
+    return count
+
+
+def dark_pixels(data):
+    count = 0
+    for i in range(0, len(data) - 3, 4):
+        if data[i] + data[i + 1] + data[i + 2] < 3 * 110:
+            count += 1
+    return count
+
+
+def popup_shows_alarm(run, popup):
+    """The pop-up shows text where the reminder's time and the comment stand, and its clock
+    runs: the clock's pixels change within a little over a second while the time's do not."""
+    window = popup
+    time_before = region_pixels(run, window, REMINDER_TIME_LABEL)
+    clock_before = region_pixels(run, window, CLOCK_LABEL)
+    expect(dark_pixels(time_before) > 20, "the reminder's time is not drawn in the pop-up")
+    expect(dark_pixels(clock_before) > 20, "the clock is not drawn in the pop-up")
+    # Whatever the window manager's frame leaves of the compact height below the panel must
+    # not show the full layout's controls behind it.
+    if window.height > PANEL_HEIGHT:
+        strip = region_pixels(run, window, (0, PANEL_HEIGHT, window.width,
+                                            window.height - PANEL_HEIGHT))
+        panel_face = region_pixels(run, window, (2, PANEL_HEIGHT - 4, 1, 1))[:4]
+        expect(off_colour_pixels(strip, panel_face) == 0,
+               "the %d pixels of the client area below the alarm panel show the window behind "
+               "it (client %dx%d, panel %d high)" % (
+                   window.height - PANEL_HEIGHT, window.width, window.height, PANEL_HEIGHT))
+    comment = region_pixels(run, window, COMMENT_MEMO)
+    expect(dark_pixels(comment) > 40, "the comment is not drawn in the pop-up")
+    wait_for(lambda: region_pixels(run, window, CLOCK_LABEL) != clock_before, 2.5,
+             "the pop-up's clock to move on")
+    expect(region_pixels(run, window, REMINDER_TIME_LABEL) == time_before,
+           "the reminder's time changed while the pop-up was shown")
+
+
+def wait_popup(run, moment, timeout_after_moment=3):
+    """Waits for the pop-up: the main window on screen and always on top
+    (_NET_WM_STATE_ABOVE); checks that it did not come early and has the compact size."""
+    def above():
+        w = run.shown_main()
+        return w if w is not None and "ABOVE" in w.net_state else None
+    timeout = max(0, moment - time.time()) + timeout_after_moment
+    popup = wait_for(above, timeout, "the alarm pop-up (main window shown, always on top)")
+    seen_at = time.time()
+    expect(seen_at >= moment, "the pop-up came %.3f s before the reminder's moment" % (
+        moment - seen_at))
+    expect_equal(popup.outer[2:], (FULL_SIZE[0], COMPACT_HEIGHT),
+                 "pop-up outer size (client %dx%d, frame %s)" % (
+                     popup.width, popup.height, popup.frame_extents))
+    expect(not run.docked_icons(), "the icon stayed docked while the pop-up is shown")
+    return popup, seen_at
+
+
+def show_from_icon(run):
+    icon = run.wait_docked()
+    file_before = run.ini_state()
+    run.click_center(icon)
+    try:
+        run.wait_main_shown(height=FULL_SIZE[1])
+    finally:
+        # Showing the window must never store anything.
+        expect(run.ini_state() == file_before,
+               "Timer.ini was written when the window was shown from the icon")
+    wait_for(lambda: not run.docked_icons(), 5, "the icon to leave the notification area")
+    return run.shown_main()
+
+
+def click_button(run, point):
+    window = run.shown_main()
+    expect(window is not None, "the main window is not on screen")
+    run.click_client(window, *point)
+
+
+def set_offset_field(run, text):
+    window = run.shown_main()
+    run.click_client(window, *OFFSET_FIELD)
+    run.key("ctrl+a")
+    run.type_text(text) if text else run.key("BackSpace")
+
+
+CLOSE_BOX, MINIMISE_BOX = 0, 2
+
+
+def title_bar_button(window, from_right):
+    """A point on the frame's title-bar button `from_right` places from the right end.
+    openbox's default title layout ends in iconify, maximise, close, 16 pixels apart; it draws
+    the maximise button even for a window of fixed size."""
+    _, right, top, _ = window.frame_extents
+    ox, oy, ow, _ = window.outer
+    return ox + ow - right - 10 - from_right * 16, oy + max(top // 2, 1)
+
+
+def unchanged(run, before):
+    return run.ini() == before
+
+
+# ---- scenarios ----------------------------------------------------------------------------------
+
+@scenario
+def minimal_tray_docks(context):
+    """Harness check: the minimal Qt tray program docks its icon in trayer."""
+    binary = os.path.join(os.path.dirname(context.binary), "bench", "minimal_tray", "minimal_tray")
+    expect(os.access(binary, os.X_OK), "minimal_tray not built at " + binary)
+    process = context.desktop.spawn("minimal_tray", [binary])
+    from xstate import XState
+    state = XState(context.desktop.x)
+    icon = wait_for(lambda: [w for w in state.windows(process.pid) if w.docked and w.viewable],
+                    10, "minimal_tray's icon to dock")[0]
+    context.note("minimal_tray icon: " + icon.describe())
+    context.desktop.end_process(process)
+    expect_equal(process.returncode, 0, "minimal_tray exit status after SIGTERM")
+
+
+@scenario
+def first_start_then_apply(context):
+    run = context.start()
+    window = run.wait_main_shown()
+    expect_full_layout(window)
+    expect(window.in_task_bar, "no task-bar entry for the main window")
+    expect((window.outer[0], window.outer[1]) == (214, 125),
+           "the window is placed at %r, not at 214,125" % (window.outer[:2],))
+    expect(not run.docked_icons(), "an icon is docked before Apply")
+    expect(run.ini() is None, "Timer.ini exists before Apply")
+    click_button(run, APPLY_BUTTON)
+    run.wait_withdrawn_and_docked()
+    expect_equal(run.ini(), timer_ini.DEFAULT_SAVE, "Timer.ini after Apply")
+    expect_equal(run.folder_entries(), ["Timer.ini"], "files beside the program")
+
+
+@scenario
+def icon_left_click_and_menu(context):
+    original = timer_ini.build(rows=[(far_time(3), "会議", "60秒")])
+    run = context.start(original)
+    run.wait_docked()
+    expect(run.withdrawn(), "a window is on screen or in the task bar at a start with Timer.ini")
+    # A left press shows the full layout and the icon goes.
+    window = show_from_icon(run)
+    expect_full_layout(window)
+    expect(window.in_task_bar, "no task-bar entry while the window is shown")
+    # Cancel sends it back to the notification area.
+    click_button(run, CANCEL_BUTTON)
+    icon = run.wait_withdrawn_and_docked()
+    # A right press opens the menu 70 left of and 10 above the pointer.
+    px, py = icon.x + icon.width // 2, icon.y + icon.height // 2
+    run.click(px, py, button=3)
+    menu = wait_for(lambda: run.popups() and run.popups()[0], 5, "the icon's menu")
+    context.note("menu: " + menu.describe())
+    # Near the screen's edge the toolkit keeps the menu on the screen.
+    wanted = (min(px - 70, context.desktop.width - menu.width), max(py - 10, 0))
+    expect(abs(menu.x - wanted[0]) <= 2 and abs(menu.y - wanted[1]) <= 2,
+           "the menu opened at %d,%d for the pointer at %d,%d, not at %d,%d" % (
+               menu.x, menu.y, px, py, wanted[0], wanted[1]))
+    # "表示" (first item) shows the window like a left press.
+    run.click(menu.x + menu.width // 2, menu.y + menu.height // 4)
+    window = run.wait_main_shown(height=FULL_SIZE[1])
+    wait_for(lambda: not run.docked_icons(), 5, "the icon to go after 表示")
+    wait_for(lambda: not run.popups(), 5, "the menu to close")
+    click_button(run, CANCEL_BUTTON)
+    icon = run.wait_withdrawn_and_docked()
+    # "終了" (second item) ends the program at once, without a question.
+    run.click(icon.x + icon.width // 2, icon.y + icon.height // 2, button=3)
+    menu = wait_for(lambda: run.popups() and run.popups()[0], 5, "the icon's menu")
+    run.click(menu.x + menu.width // 2, menu.y + 3 * menu.height // 4)
+    run.wait_exit(5)
+    expect_equal(run.ini(), original, "Timer.ini after 終了")
+    expect_equal(run.folder_entries(), ["Timer.ini"], "files beside the program")
+
+
+@scenario
+def reminder_rings_and_closes(context):
+    # The scheduler counts a moment less than 5 s ahead as passed: every reminder here lies
+    # more than that ahead of the reload that arms it.
+    first, first_moment = clock_time(7)
+    second, second_moment = clock_time(17)
+    original = timer_ini.build(history=["会議の時間"], rows=[
+        (first, "会議の時間です", "2秒"), (second, "電車の時間", "∞")])
+    run = context.start(original)
+    run.wait_withdrawn_and_docked()
+    # The first reminder: shown at its moment, closes itself on its third tick.
+    popup, shown_at = wait_popup(run, first_moment)
+    context.note("pop-up: " + popup.describe())
+    popup_shows_alarm(run, popup)
+    stays(lambda: run.shown_main() is not None, max(0, shown_at + 2.5 - time.time()),
+          "the pop-up before its third tick")
+    run.wait_withdrawn_and_docked(timeout=3)
+    closed_after = time.time() - shown_at
+    context.note("first pop-up closed itself %.2f s after it was seen" % closed_after)
+    expect(closed_after < 4.5, "the pop-up closed only %.2f s after it came" % closed_after)
+    # The next reminder was armed: it comes at its moment and stays until a click.
+    popup, shown_at = wait_popup(run, second_moment)
+    stays(lambda: run.shown_main() is not None, 3.5, "an ∞ pop-up without a click")
+    run.click_client(popup, COMMENT_MEMO[0] + 40, COMMENT_MEMO[1] + 12)
+    run.wait_withdrawn_and_docked(timeout=5)
+    expect_equal(run.ini(), original, "Timer.ini after two alarms")
+    # From the icon, the full layout comes back.
+    window = show_from_icon(run)
+    expect_full_layout(window)
+
+
+@scenario
+def add_dialog_then_ring(context):
+    run = context.start()
+    run.wait_main_shown()
+    click_button(run, ADD_BUTTON)
+    dialog = run.wait_dialog(DIALOG_TITLE)
+    context.note("dialog: " + dialog.describe())
+    expect_equal(dialog.outer[2:], DIALOG_SIZE, "add dialog outer size")
+    run.wait_active(dialog)
+    when, moment = clock_time(20)
+    comment = "歯医者の予約"
+    context.set_clipboard(comment)
+    run.key("ctrl+a")
+    run.type_text(when)
+    run.key("Tab")          # the comment list
+    run.key("ctrl+a", "ctrl+v")
+    run.key("Tab")          # the display seconds
+    run.key("ctrl+a")
+    run.type_text("3")
+    run.click_client(run.dialogs(DIALOG_TITLE)[0], *DIALOG_OK)
+    # 3 seconds is under 10: a notice with one OK, which does not stop the add.
+    expect_message(context, run, TITLE, 1, "Return")
+    run.wait_no_dialog(DIALOG_TITLE)
+    expect(time.time() < moment - 5.5, "the scenario was too slow: Apply would come less than "
+           "5 s before the reminder, which then rings only tomorrow")
+    click_button(run, APPLY_BUTTON)
+    run.wait_withdrawn_and_docked()
+    expected = timer_ini.build(history=["電車の時間", "終電の時間", comment],
+                               rows=[(when, comment, "3秒")])
+    expect_equal(run.ini(), expected, "Timer.ini after add and Apply")
+    popup, shown_at = wait_popup(run, moment)
+    popup_shows_alarm(run, popup)
+    run.wait_withdrawn_and_docked(timeout=6)
+
+
+@scenario
+def close_box_and_alt_f4(context):
+    run = context.start()
+    window = run.wait_main_shown()
+    # A valid offset: the long message, then Apply and into the notification area.
+    run.click(*title_bar_button(window, CLOSE_BOX))
+    expect_message(context, run, TITLE, 3, "Return")
+    run.wait_withdrawn_and_docked()
+    expect_equal(run.ini(), timer_ini.DEFAULT_SAVE, "Timer.ini after the close box")
+    # Alt+F4 with a valid offset does the same (and writes the edited offset).
+    show_from_icon(run)
+    set_offset_field(run, "25")
+    run.wait_active(run.shown_main())
+    run.key("alt+F4")
+    expect_message(context, run, TITLE, 3, "Return")
+    run.wait_withdrawn_and_docked()
+    expect_equal(run.ini(), b"25" + timer_ini.DEFAULT_SAVE[1:], "Timer.ini after Alt+F4")
+    before = run.ini()
+    # An invalid offset: only the offset message, and the window stays.
+    show_from_icon(run)
+    set_offset_field(run, "1.5")
+    window = run.shown_main()
+    run.click(*title_bar_button(window, CLOSE_BOX))
+    expect_message(context, run, TITLE, 1, "Return")
+    stays(lambda: run.shown_main() is not None and not run.dialogs(), 1.0,
+          "the window on screen with no second box after a refused close")
+    run.wait_active(run.shown_main())
+    run.key("alt+F4")
+    expect_message(context, run, TITLE, 1, "Return")
+    stays(lambda: run.shown_main() is not None and not run.dialogs(), 1.0,
+          "the window on screen with no second box after a refused Alt+F4")
+    expect(run.running(), "the program ended on a close")
+    expect_equal(run.ini(), before, "Timer.ini after refused closes")
+
+
+@scenario
+def minimise_with_invalid_offset(context):
+    original = timer_ini.build(offset="5", rows=[(far_time(4), "", "∞")])
+    run = context.start(original)
+    show_from_icon(run)
+    set_offset_field(run, "abc")
+    window = run.shown_main()
+    run.click(*title_bar_button(window, MINIMISE_BOX))
+    expect_message(context, run, TITLE, 1, "Return")
+
+    def minimised():
+        w = run.main_window()
+        return w is not None and not w.on_screen and w.in_task_bar
+    wait_for(minimised, 5, "the window minimised to the task bar")
+    expect(not run.docked_icons(), "an icon is docked after a minimise with a bad offset")
+    expect_equal(run.ini(), original, "Timer.ini after the minimise")
+
+
+@scenario
+def quit_no_then_yes(context):
+    original = timer_ini.build(history=["会議"], rows=[(far_time(2), "会議", "60秒")])
+    run = context.start(original)
+    show_from_icon(run)
+    set_offset_field(run, "30")
+    click_button(run, QUIT_BUTTON)
+    confirmation = run.wait_dialog(CONFIRMATION_TITLE)
+    context.note("confirmation: " + confirmation.describe())
+    run.answer_box(CONFIRMATION_TITLE, "Escape")   # いいえ
+    expect(run.shown_main() is not None and run.running(), "いいえ did not keep the window")
+    click_button(run, QUIT_BUTTON)
+    run.answer_box(CONFIRMATION_TITLE, "alt+n")    # いいえ through its accelerator
+    expect(run.shown_main() is not None and run.running(), "alt+N did not keep the window")
+    expect_equal(run.ini(), original, "Timer.ini after いいえ")
+    click_button(run, QUIT_BUTTON)
+    box = run.wait_dialog(CONFIRMATION_TITLE)
+    run.wait_active(box)
+    run.key("Return")                              # はい, the default button
+    run.wait_exit(5)
+    expect_equal(run.ini(), original, "Timer.ini after はい")
+
+
+@scenario
+def apply_with_unwritable_file(context):
+    original = timer_ini.build(rows=[(far_time(2), "会議", "60秒")])
+    run = context.start(original)
+    show_from_icon(run)
+    set_offset_field(run, "15")
+    run.set_immutable(True)
+    click_button(run, APPLY_BUTTON)
+    expect_message(context, run, TITLE, 1, "Return", icon=True)
+    window = run.shown_main()
+    expect(window is not None and window.outer[2:] == FULL_SIZE,
+           "the window did not stay in its full layout after the failed Apply")
+    expect(not run.docked_icons(), "an icon is docked after the failed Apply")
+    expect_equal(run.ini(), original, "Timer.ini after the failed Apply")
+    expect_equal(run.folder_entries(), ["Timer.ini"], "files beside the program")
+    # The edit was kept: once the file may be written again, Apply stores it.
+    run.set_immutable(False)
+    click_button(run, APPLY_BUTTON)
+    run.wait_withdrawn_and_docked()
+    expect_equal(run.ini(), b"15" + original[1:], "Timer.ini after the second Apply")
+
+
+@scenario
+def two_reminders_due_at_once(context):
+    when, moment = clock_time(7)
+    rows = []
+    for index in range(40):
+        hour, minute = divmod(index * 36, 60)
+        rows.append(("%d:%02d" % (hour, minute),
+                     "予定%d" % index, "60秒"))
+    # The two due rows: the lower one closes itself after 2 s, the other would wait for a click.
+    rows.append((when, "先の行", "2秒"))
+    rows.append((when, "後の行", "∞"))
+    now_key = time.localtime(moment)
+    now_seconds = now_key.tm_hour * 3600 + now_key.tm_min * 60 + now_key.tm_sec
+
+    def seconds(text):
+        parts = [int(p) for p in text.split(":")] + [0]
+        return parts[0] * 3600 + parts[1] * 60 + parts[2]
+    # Keep the table sorted and keep the other rows away from the due moment.
+    rows = [r for r in rows if r[0] == when or abs(seconds(r[0]) - now_seconds) > 120]
+    rows.sort(key=lambda r: seconds(r[0]))
+    original = timer_ini.build(rows=rows)
+    run = context.start(original)
+    run.wait_withdrawn_and_docked()
+    popup, shown_at = wait_popup(run, moment)
+    run.wait_withdrawn_and_docked(timeout=6)
+    context.note("the first pop-up closed itself %.2f s after it came" % (time.time() - shown_at))
+    # The other row's moment has passed: it must not ring now.
+    stays(lambda: run.shown_main() is None, 4.0, "no second pop-up for the same moment")
+    expect_equal(run.ini(), original, "Timer.ini after the alarm")
+
+
+@scenario
+def alarm_while_window_open(context):
+    when, moment = clock_time(8)
+    original = timer_ini.build(rows=[(when, "打ち合わせ", "2秒")])
+    run = context.start(original)
+    show_from_icon(run)
+    set_offset_field(run, "99")
+    before = run.shown_main()
+    popup, _ = wait_popup(run, moment)
+    expect_equal((popup.outer[0], popup.outer[1]), (before.outer[0], before.outer[1]),
+                 "the pop-up did not stay where the open window was")
+    popup_shows_alarm(run, popup)
+    run.wait_withdrawn_and_docked(timeout=6)
+    expect_equal(run.ini(), original, "Timer.ini after an alarm over unapplied edits")
+    window = show_from_icon(run)
+    expect_full_layout(window)
+
+
+@scenario
+def cancel_after_unapplied_edits(context):
+    original = timer_ini.build(offset="10", history=["会議"], rows=[
+        (far_time(2), "会議", "60秒"), (far_time(3), "", "∞")])
+    run = context.start(original)
+    show_from_icon(run)
+    # An added row (the dialog's defaults) and an edited offset, not applied.
+    click_button(run, ADD_BUTTON)
+    dialog = run.wait_dialog(DIALOG_TITLE)
+    run.click_client(dialog, *DIALOG_OK)
+    run.wait_no_dialog(DIALOG_TITLE)
+    set_offset_field(run, "45")
+    click_button(run, CANCEL_BUTTON)
+    run.wait_withdrawn_and_docked()
+    expect_equal(run.ini(), original, "Timer.ini after Cancel")
+    # Cancel reloaded the file: applying now writes back exactly what it held.
+    show_from_icon(run)
+    click_button(run, APPLY_BUTTON)
+    run.wait_withdrawn_and_docked()
+    expect_equal(run.ini(), original, "Timer.ini after Cancel and Apply")

@@ -1,0 +1,98 @@
+#!/usr/bin/python3
+"""End-to-end suite: the real Brantel in Xvfb with openbox and trayer, driven like a user would.
+
+Usage: suite.py BRANTEL_BINARY [SCENARIO_NAME ...]
+Prints one line per scenario and a closing line "N passed, N failed"; exits non-zero on any
+failure. A failed scenario prints what it saw and keeps a screenshot in the artifacts folder
+(BRANTEL_E2E_ARTIFACTS, or a new folder under /tmp) whose path it prints.
+"""
+
+import os
+import signal
+import sys
+import tempfile
+import time
+import traceback
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+
+from desktop import Desktop  # noqa: E402
+from program import describe_failure  # noqa: E402
+import scenarios  # noqa: E402
+
+
+def report_failure(scenario, exc, context, seconds, shot):
+    print("FAIL %s (%.1f s)" % (scenario.name, seconds))
+    print("  " + "".join(traceback.format_exception_only(type(exc), exc)).strip())
+    for line in traceback.format_tb(exc.__traceback__)[-3:]:
+        print("  " + line.rstrip().replace("\n", "\n  "))
+    for run in context.runs:
+        for line in describe_failure(run):
+            print("  " + line)
+    for note in context.notes:
+        print("  seen: " + note)
+    print("  screenshot: %s" % shot)
+    sys.stdout.flush()
+
+
+def main(argv):
+    if len(argv) < 2:
+        print(__doc__)
+        return 2
+    binary = os.path.abspath(argv[1])
+    wanted = set(argv[2:])
+    if not os.access(binary, os.X_OK):
+        print("not an executable program: %s" % binary)
+        return 2
+    os.environ["TZ"] = os.environ.get("TZ", "UTC")
+    time.tzset()
+
+    # An interrupt or a kill from CTest's timeout must still end every process we started.
+    def interrupted(signum, _frame):
+        raise KeyboardInterrupt("signal %d" % signum)
+    signal.signal(signal.SIGTERM, interrupted)
+    signal.signal(signal.SIGHUP, interrupted)
+
+    artifacts = os.environ.get("BRANTEL_E2E_ARTIFACTS")
+    selected = [s for s in scenarios.ALL if not wanted or s.name in wanted]
+    passed = failed = 0
+    started = time.monotonic()
+    for scenario in selected:
+        context = scenarios.Context(binary)
+        begun = time.monotonic()
+        try:
+            with Desktop() as desktop:
+                context.desktop = desktop
+                try:
+                    scenario.run(context)
+                except Exception as exc:
+                    if artifacts is None:
+                        artifacts = tempfile.mkdtemp(prefix="brantel-e2e-failures-")
+                    os.makedirs(artifacts, exist_ok=True)
+                    shot = os.path.join(artifacts, scenario.name + ".png")
+                    desktop.screenshot(shot)
+                    report_failure(scenario, exc, context, time.monotonic() - begun, shot)
+                    failed += 1
+                    continue
+                finally:
+                    context.close()
+        except KeyboardInterrupt:
+            print("FAIL %s: interrupted" % scenario.name)
+            failed += 1
+            break
+        except Exception as exc:  # the desktop itself did not come up
+            print("FAIL %s: desktop: %s" % (scenario.name, exc))
+            failed += 1
+            continue
+        passed += 1
+        print("ok   %s (%.1f s)" % (scenario.name, time.monotonic() - begun))
+        sys.stdout.flush()
+    if artifacts and failed:
+        print("failure screenshots in %s" % artifacts)
+    print("suite took %.0f s" % (time.monotonic() - started))
+    print("%d passed, %d failed" % (passed, failed))
+    return 0 if failed == 0 and passed == len(selected) and passed > 0 else 1
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))
