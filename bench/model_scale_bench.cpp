@@ -12,33 +12,11 @@
 #include "alarm_scheduler.h"
 #include "reminder_table.h"
 #include "settings_file.h"
+#include "timer_ini_with_rows.h"
 
 namespace {
 
 const std::vector<int> kRowCounts{100, 1'000, 10'000, 100'000};
-
-Bytes TwoDigits(int value) { return (value < 10 ? "0" : "") + std::to_string(value); }
-
-// A Timer.ini as the program writes it, with `rows` reminders spread over the day in time
-// order and a Japanese comment ("電車の時間" and the row number) on each.
-std::string TimerIniWithRows(int rows)
-{
-    SettingsState state;
-    state.offsetText = "5";
-    state.beepChecked = true;
-    state.history = {"\x93\x64\x8E\xD4\x82\xCC\x8E\x9E\x8A\xD4", "\x8F\x49\x93\x64\x82\xCC\x8E\x9E\x8A\xD4"};
-    state.historyCount = 2;
-    state.table.setRowCount(rows + 1);
-    for (int row = 1; row <= rows; ++row) {
-        const long long second = static_cast<long long>(row - 1) * 86'400 / rows;
-        state.table.setCell(row, ReminderTable::TimeCell,
-                            std::to_string(second / 3600) + ":" + TwoDigits(static_cast<int>(second / 60 % 60)) + ":" +
-                                TwoDigits(static_cast<int>(second % 60)));
-        state.table.setCell(row, ReminderTable::CommentCell, "\x93\x64\x8E\xD4\x82\xCC\x8E\x9E\x8A\xD4 " + std::to_string(row));
-        state.table.setCell(row, ReminderTable::DurationCell, "30" + sjis::kSecondsMark);
-    }
-    return WriteSettings(state);
-}
 
 struct Loaded {
     SettingsState state;
@@ -142,7 +120,7 @@ public:
 
 bool Check(bool met, const std::string &what)
 {
-    std::printf("  %-6s %s\n", met ? "met" : "MISSED", what.c_str());
+    std::printf("  %-6s %s\n", met ? "PASS" : "MISS", what.c_str());
     return met;
 }
 
