@@ -1,0 +1,439 @@
+"""Brantel on a real X desktop against the floor of any Qt tray program (bench/minimal_tray).
+
+  desktop_bench.py BRANTEL MINIMAL_TRAY
+
+Runs both in the end-to-end suite's private desktop (Xvfb, openbox, trayer) and measures:
+- punctuality: when each alarm pop-up is mapped, against the reminder's moment;
+- start-up: from exec until the notification icon is mapped in trayer;
+- memory: peak resident size (VmHWM) sitting withdrawn with a 10,000-row Timer.ini;
+- idle cost: voluntary context switches per minute while waiting for an alarm hours away.
+Each figure is printed with its target and PASS or MISS; the exit status is 2 when one is missed.
+"""
+
+import math
+import os
+import select
+import statistics
+import sys
+import threading
+import time
+
+# The suite's modules are imported from where they live; no byte code is left beside them.
+sys.dont_write_bytecode = True
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(HERE, "..", "tests", "e2e"))
+
+from Xlib import X, display as xdisplay  # noqa: E402
+
+import timer_ini  # noqa: E402
+from desktop import Desktop  # noqa: E402
+from program import Brantel  # noqa: E402
+from wait import wait_for  # noqa: E402
+from xstate import XState  # noqa: E402
+
+# Reminders in the punctuality run: the first this far after the start, then the waits between
+# moments. A pop-up shown for "1秒" is dismissed about 2 s after its moment and the reload then
+# arms the next reminder, which must lie at least 5 s ahead: 9 s apart leaves room for both.
+FIRST_ALARM_AFTER = 15
+ALARM_GAPS = [9] * 8 + [63] * 3
+START_UP_RUNS = 7
+IDLE_SECONDS = 60
+MEMORY_ROWS = 10_000
+SETTLE_SECONDS = 3
+
+TARGET_MEDIAN_LATE_MS = 5
+TARGET_LATEST_LATE_MS = 20
+TARGET_RATIO = 1.15
+
+
+class MapWatch(threading.Thread):
+    """Sees every window the desktop creates and records, on its own connection and thread, the
+    moment each one is reparented or mapped: CLOCK_REALTIME (to compare with a reminder's
+    wall-clock moment) and CLOCK_MONOTONIC (to compare with an exec)."""
+
+    def __init__(self, display_name):
+        super().__init__(daemon=True)
+        self.x = xdisplay.Display(display_name)
+        # A window may be gone before its events are asked for; that is no error here.
+        self.x.set_error_handler(lambda *args: None)
+        self.x.screen().root.change_attributes(event_mask=X.SubstructureNotifyMask)
+        self.x.flush()
+        self.root_id = self.x.screen().root.id
+        self.pid_atom = self.x.intern_atom("_NET_WM_PID")
+        # Every window trayer makes, the sockets that hold the icons among them, carries the id
+        # base the X server gave trayer's connection.
+        self.id_mask = self.x.display.info.resource_id_mask
+        self.tray_id_base = None
+        # The panel may sit in a frame of the window manager's.
+        pending = list(self.x.screen().root.query_tree().children)
+        while pending and self.tray_id_base is None:
+            window = pending.pop()
+            try:
+                if window.get_wm_class() == ("panel", "trayer"):
+                    self.tray_id_base = window.id & ~self.id_mask
+                pending += window.query_tree().children
+            except Exception:
+                pass
+        if self.tray_id_base is None:
+            raise RuntimeError("no trayer panel on the desktop")
+        # (realtime, monotonic, kind, window id, parent id or None, _NET_WM_PID or None)
+        self.events = []
+        self.lock = threading.Lock()
+        self.seen = set()
+        self.stopping = False
+
+    def run(self):
+        fd = self.x.fileno()
+        while not self.stopping:
+            ready, _, _ = select.select([fd], [], [], 0.2)
+            if not ready:
+                continue
+            # Taken when the events become readable, before any Python work on them.
+            realtime, monotonic = time.time(), time.monotonic()
+            while True:
+                event = self.x.next_event()
+                self._record(event, realtime, monotonic)
+                if not self.x.pending_events():
+                    break
+
+    def _record(self, event, realtime, monotonic):
+        if event.type == X.CreateNotify:
+            # Its own StructureNotify events report its map also once a window manager or the
+            # notification area has moved it under a window of theirs.
+            event.window.change_attributes(event_mask=X.StructureNotifyMask)
+            self.x.flush()
+            return
+        if event.type not in (X.MapNotify, X.ReparentNotify):
+            return
+        window = event.window.id
+        parent = event.parent.id if event.type == X.ReparentNotify else None
+        kind = "map" if event.type == X.MapNotify else "reparent"
+        # The root reports maps of its children (a window manager's frames among them) and
+        # reparentings away from it; the window itself reports the rest, once its events have
+        # been asked for, which may be after its first reparenting. Either source counts once.
+        key = (kind, window, parent, event.sequence_number)
+        if key in self.seen:
+            return
+        self.seen.add(key)
+        # Asked after the moment was taken: the window may be gone by the time anyone else looks,
+        # since Qt makes a new native window for the main window and the icon on each showing.
+        pid = None
+        try:
+            value = event.window.get_full_property(self.pid_atom, X.AnyPropertyType)
+            if value is not None and len(value.value):
+                pid = value.value[0]
+        except Exception:
+            pass
+        with self.lock:
+            self.events.append((realtime, monotonic, kind, window, parent, pid))
+
+    def of_pid(self, pid, since_monotonic):
+        with self.lock:
+            return [e for e in self.events if e[5] == pid and e[1] >= since_monotonic]
+
+    def maps(self, pid, since_monotonic, docked):
+        """When windows of `pid` came on screen, in order, as (realtime, monotonic, window id):
+        those docked inside trayer, or those managed by the window manager. A managed window is
+        on screen once the frame that the window manager made for it is mapped."""
+        with self.lock:
+            events = [e for e in self.events if e[1] >= since_monotonic]
+        frames = {}  # frame id -> the window of `pid` it holds
+        parents = {}
+        found = []
+        for realtime, monotonic, kind, window, parent, window_pid in events:
+            if kind == "reparent":
+                if window_pid == pid:
+                    parents[window] = parent
+                    if parent != self.root_id and not self._is_tray(parent):
+                        frames[parent] = window
+                continue
+            if docked and window_pid == pid and self._is_tray(parents.get(window, self.root_id)):
+                found.append((realtime, monotonic, window))
+            if not docked and window in frames:
+                found.append((realtime, monotonic, frames.pop(window)))
+        return found
+
+    def _is_tray(self, window):
+        return window != self.root_id and (window & ~self.id_mask) == self.tray_id_base
+
+    def stop(self):
+        self.stopping = True
+        self.join(timeout=2)
+        self.x.close()
+
+
+def machine():
+    model = "?"
+    with open("/proc/cpuinfo") as f:
+        for line in f:
+            if line.startswith("model name"):
+                model = line.split(":", 1)[1].strip()
+                break
+    load = " ".join(open("/proc/loadavg").read().split()[:3])
+    return "%d cores, %s, load average %s" % (os.cpu_count(), model, load)
+
+
+def proc_status(pid, field):
+    with open("/proc/%d/status" % pid) as f:
+        for line in f:
+            if line.startswith(field + ":"):
+                return int(line.split()[1])
+    raise KeyError(field)
+
+
+def voluntary_switches(pid):
+    """Voluntary context switches of every thread of the process: each is a wake-up after a wait.
+    (/proc/PID/status alone counts the main thread only.)"""
+    total = 0
+    for task in os.listdir("/proc/%d/task" % pid):
+        try:
+            with open("/proc/%d/task/%s/status" % (pid, task)) as f:
+                for line in f:
+                    if line.startswith("voluntary_ctxt_switches:"):
+                        total += int(line.split()[1])
+        except FileNotFoundError:
+            pass
+    return total
+
+
+def verdict(met):
+    return "PASS" if met else "MISS"
+
+
+class MinimalTray:
+    """One run of bench/minimal_tray, seen through the same window snapshot as Brantel."""
+
+    def __init__(self, desktop, binary):
+        self.desktop = desktop
+        self.binary = binary
+        self.process = None
+        self.x = XState(desktop.x)
+
+    def start(self):
+        self.process = self.desktop.spawn("minimal_tray", [self.binary])
+        return self
+
+    @property
+    def pid(self):
+        return self.process.pid
+
+    def docked_icons(self):
+        return [w for w in self.x.windows(self.pid) if w.docked and w.viewable and w.width > 1]
+
+    def stop(self):
+        self.desktop.end_process(self.process)
+
+
+def docked_icon(program, timeout=20):
+    return wait_for(lambda: program.docked_icons() and program.docked_icons()[0], timeout,
+                    "the icon docked in the notification area", interval=0.05)
+
+
+def wait_dock_moment(watch, pid, since, timeout=20):
+    """The moment the first window of `pid` was mapped inside trayer, with the window's id. Read
+    from the watch's events, so that waiting costs the starting program no competition for the
+    processor beyond a glance every 10 ms."""
+    def found():
+        maps = watch.maps(pid, since, docked=True)
+        return (maps[0][2], maps[0][1]) if maps else None
+    return wait_for(found, timeout, "a window of pid %d mapped in the notification area" % pid,
+                    interval=0.01)
+
+
+def clock_time(seconds_since_epoch):
+    t = time.localtime(seconds_since_epoch)
+    return "%d:%02d:%02d" % (t.tm_hour, t.tm_min, t.tm_sec)
+
+
+# ---- the measurements ----------------------------------------------------------------------------
+
+def measure_start_up(desktop, watch, brantel_binary, minimal_binary):
+    later = time.time() + 3 * 3600
+    ini = timer_ini.build(rows=[(clock_time(later), "電車の時間", "30秒"),
+                                (clock_time(later + 60), "終電の時間", "∞")])
+    times = {"Brantel": [], "minimal_tray": []}
+    for _ in range(START_UP_RUNS):
+        # Taking turns, so that a change of load on the machine falls on both alike.
+        for name in ("Brantel", "minimal_tray"):
+            if name == "Brantel":
+                program = Brantel(desktop, brantel_binary, ini=ini)
+            else:
+                program = MinimalTray(desktop, minimal_binary)
+            exec_moment = time.monotonic()
+            program.start()
+            try:
+                icon_id, docked = wait_dock_moment(watch, program.pid, exec_moment)
+                # The window mapped inside another is the icon in trayer, as a user sees it.
+                wait_for(lambda: any(w.id == icon_id for w in program.docked_icons()), 5,
+                         "the icon among the docked windows")
+                times[name].append((docked - exec_moment) * 1000)
+            finally:
+                program.stop()
+            time.sleep(0.5)
+    brantel = statistics.median(times["Brantel"])
+    minimal = statistics.median(times["minimal_tray"])
+    ratio = brantel / minimal
+    print("Start-up, exec until the icon is mapped in trayer (%d runs each, ms):" % START_UP_RUNS)
+    for name, values in times.items():
+        print("  %-13s %s   median %.1f" % (name, " ".join("%.1f" % v for v in values),
+                                             statistics.median(values)))
+    met = ratio <= TARGET_RATIO
+    print("  %s   start-up within %.2f x the minimal tray program (%.1f / %.1f ms = %.3f x)"
+          % (verdict(met), TARGET_RATIO, brantel, minimal, ratio))
+    return met, dict(brantel_ms=brantel, minimal_ms=minimal, ratio=ratio)
+
+
+def memory_rows():
+    rows = []
+    for row in range(1, MEMORY_ROWS + 1):
+        second = (row - 1) * 86400 // MEMORY_ROWS
+        rows.append(("%d:%02d:%02d" % (second // 3600, second // 60 % 60, second % 60),
+                     "電車の時間 %d" % row, "30秒"))
+    return rows
+
+
+def measure_memory(desktop, brantel_binary, minimal_binary):
+    brantel = Brantel(desktop, brantel_binary, ini=timer_ini.build(rows=memory_rows()))
+    minimal = MinimalTray(desktop, minimal_binary)
+    try:
+        brantel.start()
+        brantel.wait_withdrawn_and_docked(timeout=30)
+        minimal.start()
+        docked_icon(minimal)
+        time.sleep(SETTLE_SECONDS)
+        peak = {"Brantel": proc_status(brantel.pid, "VmHWM"),
+                "minimal_tray": proc_status(minimal.pid, "VmHWM")}
+        resident = {"Brantel": proc_status(brantel.pid, "VmRSS"),
+                    "minimal_tray": proc_status(minimal.pid, "VmRSS")}
+    finally:
+        brantel.stop()
+        minimal.stop()
+    ratio = peak["Brantel"] / peak["minimal_tray"]
+    print("Memory, withdrawn and docked (Brantel with a %d-row Timer.ini):" % MEMORY_ROWS)
+    for name in peak:
+        print("  %-13s VmHWM %7d kB   VmRSS %7d kB" % (name, peak[name], resident[name]))
+    met = ratio <= TARGET_RATIO
+    print("  %s   peak resident size within %.2f x the minimal tray program (%.3f x)"
+          % (verdict(met), TARGET_RATIO, ratio))
+    return met, dict(brantel_kb=peak["Brantel"], minimal_kb=peak["minimal_tray"], ratio=ratio)
+
+
+def measure_idle(desktop, brantel_binary, minimal_binary):
+    later = time.time() + 3 * 3600
+    brantel = Brantel(desktop, brantel_binary,
+                      ini=timer_ini.build(rows=[(clock_time(later), "電車の時間", "30秒")]))
+    minimal = MinimalTray(desktop, minimal_binary)
+    try:
+        brantel.start()
+        brantel.wait_withdrawn_and_docked(timeout=30)
+        minimal.start()
+        docked_icon(minimal)
+        time.sleep(SETTLE_SECONDS)
+        # Both programs wait side by side through the same minute.
+        before = {"Brantel": voluntary_switches(brantel.pid),
+                  "minimal_tray": voluntary_switches(minimal.pid)}
+        time.sleep(IDLE_SECONDS)
+        after = {"Brantel": voluntary_switches(brantel.pid),
+                 "minimal_tray": voluntary_switches(minimal.pid)}
+        if not brantel.running():
+            raise RuntimeError("Brantel ended while idle")
+    finally:
+        brantel.stop()
+        minimal.stop()
+    per_minute = {name: (after[name] - before[name]) * 60.0 / IDLE_SECONDS for name in before}
+    print("Idle, withdrawn with the next alarm 3 h ahead, over %d s (all threads):" % IDLE_SECONDS)
+    for name, value in per_minute.items():
+        print("  %-13s %.1f voluntary context switches per minute" % (name, value))
+    met = per_minute["Brantel"] <= per_minute["minimal_tray"]
+    print("  %s   no more wake-ups than the minimal tray program (%.1f vs %.1f per minute)"
+          % (verdict(met), per_minute["Brantel"], per_minute["minimal_tray"]))
+    return met, per_minute
+
+
+def measure_punctuality(desktop, watch, brantel_binary):
+    first = math.ceil(time.time()) + FIRST_ALARM_AFTER
+    moments = [first]
+    for gap in ALARM_GAPS:
+        moments.append(moments[-1] + gap)
+    if time.localtime(moments[0]).tm_mday != time.localtime(moments[-1] + 10).tm_mday:
+        raise RuntimeError("the alarms would cross midnight; run again after it")
+    rows = [(clock_time(m), "電車の時間 %d" % (i + 1), "1秒") for i, m in enumerate(moments)]
+    run = Brantel(desktop, brantel_binary, ini=timer_ini.build(rows=rows))
+    started = time.monotonic()
+    try:
+        run.start()
+        run.wait_withdrawn_and_docked(timeout=FIRST_ALARM_AFTER - 6)
+        # Only waiting from here: the watch thread timestamps, and nothing else competes with it.
+        time.sleep(max(0.0, moments[-1] + 4 - time.time()))
+        if not run.running():
+            raise RuntimeError("Brantel ended during the alarms")
+        maps = [e[0] for e in watch.maps(run.pid, started, docked=False)]
+    finally:
+        run.stop()
+
+    print("Punctuality, %d alarms (pop-up mapped minus the reminder's moment):" % len(moments))
+    lateness = []
+    unmatched = list(maps)
+    previous = None
+    for i, moment in enumerate(moments):
+        near = [t for t in unmatched if -1.0 <= t - moment < 1.5]
+        wait = "" if previous is None else "after a wait of %5.1f s" % (moment - previous - 2)
+        if not near:
+            print("  alarm %2d at %s  never mapped  %s" % (i + 1, clock_time(moment), wait))
+            continue
+        unmatched.remove(near[0])
+        late_ms = (near[0] - moment) * 1000
+        lateness.append(late_ms)
+        print("  alarm %2d at %s  %+8.2f ms  %s" % (i + 1, clock_time(moment), late_ms, wait))
+        previous = moment
+    if unmatched:
+        print("  maps of the main window at no reminder's moment: %s"
+              % ", ".join("%.3f" % t for t in unmatched))
+    if not lateness:
+        print("  MISS   no pop-up was seen")
+        return False, {}
+    earliest, median, latest = min(lateness), statistics.median(lateness), max(lateness)
+    print("  earliest %+.2f ms, median %+.2f ms, latest %+.2f ms" % (earliest, median, latest))
+    all_rang = len(lateness) == len(moments) and not unmatched
+    checks = [
+        (all_rang, "every alarm rang once (%d of %d)" % (len(lateness), len(moments))),
+        (earliest >= 0, "never early (earliest %+.2f ms)" % earliest),
+        (median <= TARGET_MEDIAN_LATE_MS, "median lateness at most %d ms (%.2f ms)"
+         % (TARGET_MEDIAN_LATE_MS, median)),
+        (latest <= TARGET_LATEST_LATE_MS, "latest lateness at most %d ms (%.2f ms)"
+         % (TARGET_LATEST_LATE_MS, latest)),
+    ]
+    for met, what in checks:
+        print("  %s   %s" % (verdict(met), what))
+    return all(met for met, _ in checks), dict(earliest=earliest, median=median, latest=latest)
+
+
+def main():
+    if len(sys.argv) != 3:
+        print(__doc__.strip().splitlines()[2].strip(), file=sys.stderr)
+        return 1
+    brantel_binary, minimal_binary = (os.path.abspath(p) for p in sys.argv[1:])
+    # The reminders' times are written in the zone the desktop's programs run in.
+    os.environ["TZ"] = os.environ.get("TZ", "UTC")
+    time.tzset()
+    print("Machine: %s" % machine())
+    results = []
+    with Desktop() as desktop:
+        watch = MapWatch(desktop.display_name)
+        watch.start()
+        try:
+            for step in (lambda: measure_start_up(desktop, watch, brantel_binary, minimal_binary),
+                         lambda: measure_memory(desktop, brantel_binary, minimal_binary),
+                         lambda: measure_idle(desktop, brantel_binary, minimal_binary),
+                         lambda: measure_punctuality(desktop, watch, brantel_binary)):
+                met, _ = step()
+                results.append(met)
+                print(flush=True)
+        finally:
+            watch.stop()
+    print("Machine after the run: %s" % machine())
+    return 0 if all(results) else 2
+
+
+if __name__ == "__main__":
+    sys.exit(main())
