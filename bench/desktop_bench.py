@@ -132,12 +132,13 @@ class MapWatch(threading.Thread):
             return [e for e in self.events if e[5] == pid and e[1] >= since_monotonic]
 
     def maps(self, pid, since_monotonic, docked):
-        """When windows of `pid` came on screen, in order, as (realtime, monotonic, window id):
-        those docked inside trayer, or those managed by the window manager. A managed window is
-        on screen once the frame that the window manager made for it is mapped."""
+        """When windows of `pid` came on screen, in order, as (realtime, monotonic, window id,
+        realtime of the reparenting): those docked inside trayer, or those managed by the window
+        manager. A managed window is on screen once the frame that the window manager made for it
+        is mapped; the reparenting into that frame shows when the window manager took it on."""
         with self.lock:
             events = [e for e in self.events if e[1] >= since_monotonic]
-        frames = {}  # frame id -> the window of `pid` it holds
+        frames = {}  # frame id -> (the window of `pid` it holds, realtime of the reparenting)
         parents = {}
         found = []
         for realtime, monotonic, kind, window, parent, window_pid in events:
@@ -145,12 +146,13 @@ class MapWatch(threading.Thread):
                 if window_pid == pid:
                     parents[window] = parent
                     if parent != self.root_id and not self._is_tray(parent):
-                        frames[parent] = window
+                        frames[parent] = (window, realtime)
                 continue
             if docked and window_pid == pid and self._is_tray(parents.get(window, self.root_id)):
-                found.append((realtime, monotonic, window))
+                found.append((realtime, monotonic, window, realtime))
             if not docked and window in frames:
-                found.append((realtime, monotonic, frames.pop(window)))
+                held, taken = frames.pop(window)
+                found.append((realtime, monotonic, held, taken))
         return found
 
     def _is_tray(self, window):
@@ -367,13 +369,14 @@ def measure_punctuality(desktop, watch, brantel_binary):
         time.sleep(max(0.0, moments[-1] + 4 - time.time()))
         if not run.running():
             raise RuntimeError("Brantel ended during the alarms")
-        maps = [e[0] for e in watch.maps(run.pid, started, docked=False)]
+        maps = {e[0]: e[3] for e in watch.maps(run.pid, started, docked=False)}
     finally:
         run.stop()
 
-    print("Punctuality, %d alarms (pop-up mapped minus the reminder's moment):" % len(moments))
+    print("Punctuality, %d alarms: the pop-up's frame mapped, minus the reminder's moment (and when"
+          " openbox took the window into its frame):" % len(moments))
     lateness = []
-    unmatched = list(maps)
+    unmatched = sorted(maps)
     previous = None
     for i, moment in enumerate(moments):
         near = [t for t in unmatched if -1.0 <= t - moment < 1.5]
@@ -383,8 +386,10 @@ def measure_punctuality(desktop, watch, brantel_binary):
             continue
         unmatched.remove(near[0])
         late_ms = (near[0] - moment) * 1000
+        taken_ms = (maps[near[0]] - moment) * 1000
         lateness.append(late_ms)
-        print("  alarm %2d at %s  %+8.2f ms  %s" % (i + 1, clock_time(moment), late_ms, wait))
+        print("  alarm %2d at %s  %+8.2f ms  (taken at %+7.2f ms)  %s"
+              % (i + 1, clock_time(moment), late_ms, taken_ms, wait))
         previous = moment
     if unmatched:
         print("  maps of the main window at no reminder's moment: %s"
