@@ -44,6 +44,7 @@ private slots:
 
     void firstStartShowsTheFullLayoutWithDefaults();
     void startWithSettingsFileWithdrawsIntoTheNotificationArea();
+    void settingsFileThatIsAFolderCountsAsMissing();
     void controlsSitWhereTheLayoutPutsThem_data();
     void controlsSitWhereTheLayoutPutsThem();
     void japaneseTextHasAFaceWithItsGlyphs();
@@ -117,6 +118,18 @@ void MainWindowTest::startWithSettingsFileWithdrawsIntoTheNotificationArea()
     QCOMPARE(GridText(w, 1, 2), QStringLiteral("∞"));
     QCOMPARE(form.settings().historyCount, 2);
     QVERIFY(w.child<AlarmCountdown>("Timer1")->isActive());
+}
+
+void MainWindowTest::settingsFileThatIsAFolderCountsAsMissing()
+{
+    WindowUnderTest w;
+    QVERIFY(QDir().mkdir(w.folder.iniPath()));
+    TForm1 &form = w.start();
+
+    QCOMPARE(MessageBox::takeShown().size(), 0);
+    QVERIFY(form.isVisible());
+    QVERIFY(!form.isMinimized());
+    QCOMPARE(w.tray.adds, 0);
 }
 
 void MainWindowTest::controlsSitWhereTheLayoutPutsThem_data()
