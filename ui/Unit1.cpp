@@ -454,6 +454,13 @@ void TForm1::changeEvent(QEvent *event)
 
 void TForm1::HandleSysCommand(SystemCommand command)
 {
+    // The pop-up asks for no title-bar buttons, but some window managers draw them anyway (and
+    // Alt+F4 works regardless): closing or minimising the pop-up dismisses it, as a click does,
+    // rather than saving the settings underneath it.
+    if (popupShown_) {
+        Panel1Click();
+        return;
+    }
     if (!ErrCheck()) return;
     if (command == SystemCommand::Close) MessageBox::showMessage(this, kCloseMessage);
     // A failed Apply leaves the window as the user had it, on screen.
