@@ -12,6 +12,8 @@
 #include <QTableView>
 #include <QTimer>
 #include <QWindow>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include "alarm_countdown.h"
 #include "shift_jis_text.h"
@@ -45,6 +47,7 @@ private slots:
     void firstStartShowsTheFullLayoutWithDefaults();
     void startWithSettingsFileWithdrawsIntoTheNotificationArea();
     void settingsFileThatIsAFolderCountsAsMissing();
+    void startWhoseReloadFailsStaysOnTheTaskBar();
     void controlsSitWhereTheLayoutPutsThem_data();
     void controlsSitWhereTheLayoutPutsThem();
     void japaneseTextHasAFaceWithItsGlyphs();
@@ -130,6 +133,33 @@ void MainWindowTest::settingsFileThatIsAFolderCountsAsMissing()
     QVERIFY(form.isVisible());
     QVERIFY(!form.isMinimized());
     QCOMPARE(w.tray.adds, 0);
+}
+
+void MainWindowTest::startWhoseReloadFailsStaysOnTheTaskBar()
+{
+    WindowUnderTest w;
+    QVERIFY(w.folder.useFixture(QStringLiteral("two_reminders_15_before.ini")));
+    // Root opens any file, so the open is made to fail by leaving the process no descriptor.
+    rlimit saved{};
+    QCOMPARE(getrlimit(RLIMIT_NOFILE, &saved), 0);
+    const int lowestFree = dup(0);
+    QVERIFY(lowestFree > 0);
+    close(lowestFree);
+    rlimit exhausted = saved;
+    exhausted.rlim_cur = static_cast<rlim_t>(lowestFree);
+    QCOMPARE(setrlimit(RLIMIT_NOFILE, &exhausted), 0);
+    w.form = std::make_unique<TForm1>(w.folder.exeDir(), w.clock, w.sound, w.tray);
+    QCOMPARE(setrlimit(RLIMIT_NOFILE, &saved), 0);
+    w.form->ShowAtStartUp();
+
+    const QList<MessageBox::Shown> shown = MessageBox::takeShown();
+    QCOMPARE(shown.size(), 1);
+    QCOMPARE(shown[0].kind, MessageBox::Kind::Error);
+    QCOMPARE(shown[0].text, QStringLiteral("I/O エラー (103)"));
+    QVERIFY(w.form->isVisible());
+    QTRY_VERIFY(w.form->isMinimized());
+    QCOMPARE(w.tray.adds, 0);
+    QVERIFY(!w.child<AlarmCountdown>("Timer1")->isActive());
 }
 
 void MainWindowTest::controlsSitWhereTheLayoutPutsThem_data()
