@@ -1,7 +1,28 @@
 #include <QApplication>
+#include <QIcon>
+
+#include "Unit1.h"
+#include "alert_sound.h"
+#include "clock.h"
+#include "tray_icon.h"
 
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-    return 0;
+    Q_INIT_RESOURCE(brantel);
+    // The program lives on in the notification area when its window is hidden; it ends only
+    // through a quit command.
+    QApplication::setQuitOnLastWindowClosed(false);
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/brantel.png")));
+
+    Clock clock;
+    AlertSound alertSound;
+    TrayIcon trayIcon;
+    TForm1 form(QCoreApplication::applicationDirPath() + QLatin1Char('/'), clock, alertSound, trayIcon);
+    Form1 = &form;
+    // Not QCoreApplication::quit(): that asks every window to close first, and the close gate
+    // would refuse it.
+    QObject::connect(&form, &TForm1::programEnding, &app, [] { QCoreApplication::exit(0); });
+    form.ShowAtStartUp();
+    return QApplication::exec();
 }

@@ -1,0 +1,339 @@
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QWindow>
+
+#include "alarm_countdown.h"
+#include "second_ticker.h"
+#include "window_test_support.h"
+
+namespace {
+
+
+struct PopupUnderTest : WindowUnderTest {
+    AlarmCountdown *timer1() const { return child<AlarmCountdown>("Timer1"); }
+    SecondTicker *timer2() const { return child<SecondTicker>("Timer2"); }
+    QString label(const char *name) const { return child<QLabel>(name)->text(); }
+
+    // Starts at 11:00 with `fixture`, then lets the clock reach the armed moment and the alarm ring.
+    bool ringAt(const QString &fixture, QTime moment)
+    {
+        clock.moment = QDateTime(TestDay(), QTime(11, 0));
+        if (!folder.useFixture(fixture)) return false;
+        start();
+        return ring(moment);
+    }
+    bool ring(QTime moment)
+    {
+        if (!timer1()->isActive() || timer1()->deadline() != QDateTime(TestDay(), moment)) return false;
+        clock.moment = QDateTime(TestDay(), moment);
+        emit timer1()->timeout();
+        return true;
+    }
+    // One pop-up tick: the clock moves to just after the next second and the ticker is due.
+    void tick()
+    {
+        clock.moment = timer2()->nextTickDue().addMSecs(2);
+        timer2()->tickIfDue();
+    }
+    bool popupShown() const { return form->isVisible() && timer2()->isActive(); }
+    bool staysOnTop() const { return form->windowHandle()->flags() & Qt::WindowStaysOnTopHint; }
+};
+
+}  // namespace
+
+class AlarmPopupTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { QApplication::setQuitOnLastWindowClosed(false); }
+
+    void alarmShowsTheReminderInTheCompactLayout();
+    void clockTextFollowsEachSecondOnce();
+    void closesItselfOnTheTickAfterItsDuration();
+    void untilClickedNeverClosesItself();
+    void clickOnAnyPartOfThePanelDismisses_data();
+    void clickOnAnyPartOfThePanelDismisses();
+    void closeOrMinimiseDismissesWithoutSaving_data();
+    void closeOrMinimiseDismissesWithoutSaving();
+    void beepFollowsTheLoadedSetting_data();
+    void beepFollowsTheLoadedSetting();
+    void showFromTheIconUndoesTheCompactLayout();
+    void alarmWhileTheMainWindowIsOpen();
+    void alarmRowThatNoLongerParsesOnlyReports();
+    void dismissalWithTheFileGoneStaysOnScreen();
+    void withoutNotificationAreaDismissalLeavesTheFullLayoutOnTheTaskBar();
+};
+
+void AlarmPopupTest::alarmShowsTheReminderInTheCompactLayout()
+{
+    PopupUnderTest w;
+    // Noon's reminder, 10 minutes before: it rings at 11:50.
+    QVERIFY(w.ringAt(QStringLiteral("noon_lunch_10_before_beep_5s.ini"), QTime(11, 50)));
+
+    QCOMPARE(w.label("Label6"), QStringLiteral("12時 0分"));
+    QCOMPARE(w.label("Label8"), QStringLiteral("11時50分 0秒"));
+    QCOMPARE(w.child<QPlainTextEdit>("Memo1")->toPlainText(), QStringLiteral("昼休み"));
+    QCOMPARE(w.form->autoCloseSeconds(), 5);
+    QCOMPARE(w.form->elapsedTicks(), 0);
+
+    QVERIFY(w.popupShown());
+    QVERIFY(!w.form->isMinimized());
+    QVERIFY(!w.tray.shown);
+    QVERIFY(!w.timer1()->isActive());
+    QVERIFY(w.child<QWidget>("Panel1")->isVisible());
+    QVERIFY(w.staysOnTop());
+    const Qt::WindowFlags flags = w.form->windowHandle()->flags();
+    QVERIFY(!(flags & (Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint)));
+    QCOMPARE(w.form->heldOuterHeight(), 185);
+    QTRY_COMPARE(w.form->frameGeometry().size(), QSize(343, 185));
+    QCOMPARE(w.sound.plays, 1);
+}
+
+void AlarmPopupTest::clockTextFollowsEachSecondOnce()
+{
+    PopupUnderTest w;
+    w.clock.moment = QDateTime(TestDay(), QTime(11, 0));
+    QVERIFY(w.folder.useFixture(QStringLiteral("noon_meeting_until_clicked.ini")));
+    w.start();
+    w.clock.moment = QDateTime(TestDay(), QTime(11, 59, 54, 700));
+    emit w.timer1()->timeout();  // a countdown may come a little late
+    QCOMPARE(w.label("Label8"), QStringLiteral("11時59分54秒"));
+    QCOMPARE(w.timer2()->nextTickDue(), QDateTime(TestDay(), QTime(11, 59, 55)));
+
+    // A timer that fires before the second has turned does not tick.
+    w.clock.moment = QDateTime(TestDay(), QTime(11, 59, 54, 999));
+    w.timer2()->tickIfDue();
+    QCOMPARE(w.form->elapsedTicks(), 0);
+    QCOMPARE(w.label("Label8"), QStringLiteral("11時59分54秒"));
+
+    QStringList clock;
+    for (int i = 0; i < 7; ++i) {
+        w.tick();
+        clock << w.label("Label8");
+    }
+    QCOMPARE(clock, QStringList({"11時59分55秒", "11時59分56秒", "11時59分57秒", "11時59分58秒", "11時59分59秒",
+                                 "12時 0分 0秒", "12時 0分 1秒"}));
+    QCOMPARE(w.form->elapsedTicks(), 7);
+}
+
+void AlarmPopupTest::closesItselfOnTheTickAfterItsDuration()
+{
+    PopupUnderTest w;
+    QVERIFY(w.ringAt(QStringLiteral("noon_lunch_10_before_beep_5s.ini"), QTime(11, 50)));
+    for (int i = 0; i < 5; ++i) {
+        w.tick();
+        QVERIFY2(w.popupShown(), qPrintable(QStringLiteral("tick %1").arg(i + 1)));
+    }
+    w.tick();  // the sixth tick of a 5-second reminder
+
+    QVERIFY(!w.timer2()->isActive());
+    QVERIFY(!w.staysOnTop());
+    QVERIFY(!w.form->isVisible());
+    QVERIFY(w.tray.shown);
+    // The reload armed tomorrow's ring; the compact layout waits for the next showing.
+    QCOMPARE(w.timer1()->deadline(), QDateTime(TestDay().addDays(1), QTime(11, 50)));
+    QVERIFY(w.form->isCompactLayout());
+}
+
+void AlarmPopupTest::untilClickedNeverClosesItself()
+{
+    PopupUnderTest w;
+    QVERIFY(w.ringAt(QStringLiteral("noon_meeting_until_clicked.ini"), QTime(12, 0)));
+    QCOMPARE(w.form->autoCloseSeconds(), 0);
+    for (int i = 0; i < 300; ++i) w.tick();
+    QVERIFY(w.popupShown());
+    QVERIFY(w.staysOnTop());
+}
+
+void AlarmPopupTest::clickOnAnyPartOfThePanelDismisses_data()
+{
+    QTest::addColumn<QString>("part");
+    for (const char *part : {"Panel1", "Label5", "Label6", "Label7", "Label8", "Label9", "Memo1", "Label10"})
+        QTest::newRow(part) << QString::fromLatin1(part);
+}
+
+void AlarmPopupTest::clickOnAnyPartOfThePanelDismisses()
+{
+    QFETCH(QString, part);
+    PopupUnderTest w;
+    QVERIFY(w.ringAt(QStringLiteral("noon_meeting_until_clicked.ini"), QTime(12, 0)));
+
+    QWidget *target = w.form->findChild<QWidget *>(part);
+    QVERIFY(target);
+    if (auto *memo = qobject_cast<QPlainTextEdit *>(target)) target = memo->viewport();
+    QTest::mouseClick(target, Qt::LeftButton, {}, QPoint(2, 2));
+
+    QVERIFY(!w.timer2()->isActive());
+    QVERIFY(!w.form->isVisible());
+    QVERIFY(w.tray.shown);
+    QVERIFY(w.timer1()->isActive());
+}
+
+void AlarmPopupTest::closeOrMinimiseDismissesWithoutSaving_data()
+{
+    QTest::addColumn<bool>("minimise");
+    QTest::newRow("close box or Alt+F4") << false;
+    QTest::newRow("minimise box") << true;
+}
+
+void AlarmPopupTest::closeOrMinimiseDismissesWithoutSaving()
+{
+    QFETCH(bool, minimise);
+    PopupUnderTest w;
+    // Written by hand with LF line ends: a save would show as CR LF.
+    QVERIFY(w.ringAt(QStringLiteral("noon_meeting_lf_line_ends.ini"), QTime(12, 0)));
+
+    if (minimise) {
+        w.form->setWindowState(Qt::WindowMinimized);
+        QCoreApplication::processEvents();
+    } else {
+        QVERIFY(!w.form->close());
+    }
+
+    QCOMPARE(MessageBox::takeShown().size(), 0);
+    QVERIFY(!w.timer2()->isActive());
+    QVERIFY(!w.staysOnTop());
+    QVERIFY(!w.form->isVisible());
+    QVERIFY(w.tray.shown);
+    QCOMPARE(w.folder.iniBytes(), ProgramFolder::fixtureBytes(QStringLiteral("noon_meeting_lf_line_ends.ini")));
+}
+
+void AlarmPopupTest::beepFollowsTheLoadedSetting_data()
+{
+    QTest::addColumn<QString>("fixture");
+    QTest::addColumn<QTime>("moment");
+    QTest::addColumn<bool>("tickBoxFirst");
+    QTest::addColumn<int>("plays");
+    QTest::newRow("beep on") << "noon_lunch_10_before_beep_5s.ini" << QTime(11, 50) << false << 1;
+    QTest::newRow("beep off") << "noon_meeting_no_beep_5s.ini" << QTime(12, 0) << false << 0;
+    QTest::newRow("ticked but not applied") << "noon_meeting_no_beep_5s.ini" << QTime(12, 0) << true << 0;
+}
+
+void AlarmPopupTest::beepFollowsTheLoadedSetting()
+{
+    QFETCH(QString, fixture);
+    QFETCH(QTime, moment);
+    QFETCH(bool, tickBoxFirst);
+    QFETCH(int, plays);
+
+    PopupUnderTest w;
+    w.clock.moment = QDateTime(TestDay(), QTime(11, 0));
+    QVERIFY(w.folder.useFixture(fixture));
+    w.start();
+    if (tickBoxFirst) {
+        w.form->Show1Click();
+        w.child<QCheckBox>("CheckBox1")->setChecked(true);
+    }
+    QVERIFY(w.ring(moment));
+    for (int i = 0; i < 3; ++i) w.tick();
+    QCOMPARE(w.sound.plays, plays);
+}
+
+void AlarmPopupTest::showFromTheIconUndoesTheCompactLayout()
+{
+    PopupUnderTest w;
+    QVERIFY(w.ringAt(QStringLiteral("noon_meeting_until_clicked.ini"), QTime(12, 0)));
+    w.form->Panel1Click();
+    QVERIFY(w.form->isCompactLayout());
+
+    emit w.tray.leftPressed();
+
+    QVERIFY(!w.form->isCompactLayout());
+    QCOMPARE(w.form->heldOuterHeight(), 444);
+    QTRY_COMPARE(w.form->frameGeometry().size(), QSize(343, 444));
+    QVERIFY(!w.child<QWidget>("Panel1")->isVisible());
+    const Qt::WindowFlags flags = w.form->windowHandle()->flags();
+    QVERIFY(flags & Qt::WindowSystemMenuHint);
+    QVERIFY(flags & Qt::WindowMinimizeButtonHint);
+    QVERIFY(flags & Qt::WindowCloseButtonHint);
+    QVERIFY(!(flags & Qt::WindowMaximizeButtonHint));
+    QVERIFY(!w.staysOnTop());
+}
+
+void AlarmPopupTest::alarmWhileTheMainWindowIsOpen()
+{
+    PopupUnderTest w;
+    w.clock.moment = QDateTime(TestDay(), QTime(11, 0));
+    QVERIFY(w.folder.useFixture(QStringLiteral("noon_lunch_10_before_beep_5s.ini")));
+    w.start();
+    w.form->Show1Click();
+    const QPoint placed = w.form->pos();
+    w.child<QLineEdit>("Edit1")->setText(QStringLiteral("99"));
+
+    QVERIFY(w.ring(QTime(11, 50)));
+    QVERIFY(w.popupShown());
+    QVERIFY(w.form->isCompactLayout());
+    QCOMPARE(w.form->pos(), placed);
+
+    QTest::mouseClick(w.child<QWidget>("Label10"), Qt::LeftButton);
+    // The dismissal reloads from the file: the edit that was not applied is gone.
+    QCOMPARE(w.child<QLineEdit>("Edit1")->text(), QStringLiteral("10"));
+    QVERIFY(!w.form->isVisible());
+    QVERIFY(w.tray.shown);
+}
+
+void AlarmPopupTest::alarmRowThatNoLongerParsesOnlyReports()
+{
+    PopupUnderTest w;
+    w.clock.moment = QDateTime(TestDay(), QTime(11, 0));
+    QVERIFY(w.folder.useFixture(QStringLiteral("noon_meeting_until_clicked.ini")));
+    w.start();
+    w.form->Show1Click();
+    QTest::mouseClick(w.child<QPushButton>("Button2"), Qt::LeftButton);  // the only reminder goes
+
+    QVERIFY(w.ring(QTime(12, 0)));
+
+    const QList<MessageBox::Shown> shown = MessageBox::takeShown();
+    QCOMPARE(shown.size(), 1);
+    QCOMPARE(shown[0].kind, MessageBox::Kind::Error);
+    QCOMPARE(shown[0].text, QStringLiteral("'' は時刻ではありません."));
+    QVERIFY(!w.tray.shown);
+    QVERIFY(!w.timer1()->isActive());
+    QVERIFY(!w.timer2()->isActive());
+    QVERIFY(!w.form->isCompactLayout());
+    QVERIFY(!w.child<QWidget>("Panel1")->isVisible());
+    QCOMPARE(w.label("Label6"), QString());
+    QCOMPARE(w.sound.plays, 0);
+    QVERIFY(w.form->isVisible());
+}
+
+void AlarmPopupTest::dismissalWithTheFileGoneStaysOnScreen()
+{
+    PopupUnderTest w;
+    QVERIFY(w.ringAt(QStringLiteral("noon_meeting_until_clicked.ini"), QTime(12, 0)));
+    QFile::remove(w.folder.iniPath());
+
+    w.form->Panel1Click();
+
+    QVERIFY(w.form->isVisible());
+    QVERIFY(!w.form->isMinimized());
+    QVERIFY(w.form->isCompactLayout());
+    QVERIFY(!w.staysOnTop());
+    QVERIFY(!w.timer1()->isActive());
+    QVERIFY(!w.timer2()->isActive());
+}
+
+void AlarmPopupTest::withoutNotificationAreaDismissalLeavesTheFullLayoutOnTheTaskBar()
+{
+    PopupUnderTest w;
+    w.tray.available = false;
+    QVERIFY(w.ringAt(QStringLiteral("noon_meeting_until_clicked.ini"), QTime(12, 0)));
+    QVERIFY(w.popupShown());
+
+    QTest::mouseClick(w.child<QWidget>("Memo1")->findChild<QWidget *>(QStringLiteral("qt_scrollarea_viewport")),
+                      Qt::LeftButton);
+
+    // No icon to come back from: the task-bar entry must bring back the settings, not the pop-up.
+    QVERIFY(w.form->isVisible());
+    QVERIFY(w.form->isMinimized());
+    QVERIFY(!w.form->isCompactLayout());
+    QVERIFY(!w.child<QWidget>("Panel1")->isVisible());
+    QVERIFY(w.timer1()->isActive());
+}
+
+QTEST_MAIN(AlarmPopupTest)
+#include "alarm_popup_test.moc"

@@ -1,0 +1,596 @@
+#include <QApplication>
+#include <QCheckBox>
+#include <QEventLoop>
+#include <QFontMetrics>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalSpy>
+#include <QTableView>
+#include <QTimer>
+#include <QWindow>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include "alarm_countdown.h"
+#include "shift_jis_text.h"
+#include "window_test_support.h"
+
+namespace {
+
+const QString kOffsetMessage = QStringLiteral("表示時刻のオフセット値が不正です。正の整数を半角で入力してください。");
+const QString kCloseMessage = QStringLiteral(
+    "この操作ではアプリケーションを最小化してタスクトレイに格納する\r\n"
+    "だけでアプリケーションは終了されません。\r\n"
+    "アプリケーションを終了するには「終了」ボタンを押してください。");
+const QString kQuitQuestion = QStringLiteral(
+    "設定を変更している場合、変更分は保存されません。\r\nこのままアプリケーションを終了させますか");
+
+bool IsWithdrawn(const WindowUnderTest &w) { return !w.form->isVisible() && w.tray.shown; }
+
+QString GridText(const WindowUnderTest &w, int row, int column)
+{
+    auto *grid = w.child<QTableView>("StringGrid1");
+    return grid->model()->index(row, column).data().toString();
+}
+
+}  // namespace
+
+class MainWindowTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { QApplication::setQuitOnLastWindowClosed(false); }
+
+    void firstStartShowsTheFullLayoutWithDefaults();
+    void startWithSettingsFileWithdrawsIntoTheNotificationArea();
+    void settingsFileThatIsAFolderCountsAsMissing();
+    void startWhoseReloadFailsStaysOnTheTaskBar();
+    void controlsSitWhereTheLayoutPutsThem_data();
+    void controlsSitWhereTheLayoutPutsThem();
+    void japaneseTextHasAFaceWithItsGlyphs();
+    void alarmIsArmedForTheNextReminder_data();
+    void alarmIsArmedForTheNextReminder();
+    void clockChangeChoosesTheAlarmAgain();
+    void applyWritesTheFileAndReloads();
+    void enterPressesTheFocusedOrTheDefaultButton();
+    void offsetValidation_data();
+    void offsetValidation();
+    void cancelDiscardsEdits();
+    void deleteRemovesTheSelectedRow();
+    void applyThatCannotWriteKeepsTheEdits();
+    void closeBoxWithValidOffsetAppliesAndWithdraws();
+    void closeBoxWithInvalidOffsetOnlyComplains();
+    void minimiseWithValidOffsetAppliesAndWithdraws();
+    void minimiseWithInvalidOffsetStaysOnTheTaskBarUnsaved();
+    void quitAnsweredNoChangesNothing();
+    void quitAnsweredYesEndsWithoutWriting();
+    void quitFromTheIconMenuEndsWithoutAsking();
+    void leftPressOnTheIconShowsTheFullLayout();
+    void rightPressOpensTheMenuLeftOfAndAboveThePointer();
+    void withoutNotificationAreaReloadStaysOnTheTaskBar();
+};
+
+void MainWindowTest::firstStartShowsTheFullLayoutWithDefaults()
+{
+    WindowUnderTest w;
+    TForm1 &form = w.start();
+
+    QVERIFY(form.isVisible());
+    QCOMPARE(form.windowState() & Qt::WindowMinimized, Qt::WindowStates());
+    QCOMPARE(form.windowTitle(), QStringLiteral("Brantel"));
+    QCOMPARE(w.child<QLineEdit>("Edit1")->text(), QStringLiteral("0"));
+    QVERIFY(w.child<QRadioButton>("RadioGroup1Item0")->isChecked());
+    QVERIFY(!w.child<QCheckBox>("CheckBox1")->isChecked());
+    QVERIFY(!w.child<QWidget>("Panel1")->isVisible());
+
+    auto *grid = w.child<QTableView>("StringGrid1");
+    QCOMPARE(grid->model()->rowCount(), 1);
+    QCOMPARE(grid->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("時刻"));
+    QCOMPARE(grid->model()->headerData(1, Qt::Horizontal).toString(), QStringLiteral("コメント"));
+    QCOMPARE(grid->model()->headerData(2, Qt::Horizontal).toString(), QStringLiteral("表示時間"));
+    QCOMPARE(grid->columnWidth(0), 55);
+    QCOMPARE(grid->columnWidth(1), 176);
+    QCOMPARE(grid->columnWidth(2), 55);
+    QCOMPARE(grid->verticalHeader()->defaultSectionSize(), 24);
+
+    QCOMPARE(w.tray.adds, 0);
+    QVERIFY(!w.child<AlarmCountdown>("Timer1")->isActive());
+    QVERIFY(!w.folder.hasIni());
+    // The outer size, frame included, is held whatever frame the window system draws.
+    QTRY_COMPARE(form.frameGeometry().size(), QSize(343, 444));
+    QCOMPARE(form.minimumSize(), form.maximumSize());
+}
+
+void MainWindowTest::startWithSettingsFileWithdrawsIntoTheNotificationArea()
+{
+    WindowUnderTest w;
+    QVERIFY(w.folder.useFixture(QStringLiteral("two_reminders_15_before.ini")));
+    TForm1 &form = w.start();
+
+    QVERIFY(IsWithdrawn(w));
+    QCOMPARE(w.tray.adds, 1);
+    QCOMPARE(w.child<QLineEdit>("Edit1")->text(), QStringLiteral("15"));
+    QVERIFY(w.child<QRadioButton>("RadioGroup1Item0")->isChecked());
+    QCOMPARE(w.child<QTableView>("StringGrid1")->model()->rowCount(), 2);
+    QCOMPARE(GridText(w, 0, 0), QStringLiteral("07:30"));
+    QCOMPARE(GridText(w, 0, 1), QStringLiteral("電車の時間"));
+    QCOMPARE(GridText(w, 0, 2), QStringLiteral("60秒"));
+    QCOMPARE(GridText(w, 1, 2), QStringLiteral("∞"));
+    QCOMPARE(form.settings().historyCount, 2);
+    QVERIFY(w.child<AlarmCountdown>("Timer1")->isActive());
+}
+
+void MainWindowTest::settingsFileThatIsAFolderCountsAsMissing()
+{
+    WindowUnderTest w;
+    QVERIFY(QDir().mkdir(w.folder.iniPath()));
+    TForm1 &form = w.start();
+
+    QCOMPARE(MessageBox::takeShown().size(), 0);
+    QVERIFY(form.isVisible());
+    QVERIFY(!form.isMinimized());
+    QCOMPARE(w.tray.adds, 0);
+}
+
+void MainWindowTest::startWhoseReloadFailsStaysOnTheTaskBar()
+{
+    WindowUnderTest w;
+    QVERIFY(w.folder.useFixture(QStringLiteral("two_reminders_15_before.ini")));
+    // Root opens any file, so the open is made to fail by leaving the process no descriptor.
+    rlimit saved{};
+    QCOMPARE(getrlimit(RLIMIT_NOFILE, &saved), 0);
+    const int lowestFree = dup(0);
+    QVERIFY(lowestFree > 0);
+    close(lowestFree);
+    rlimit exhausted = saved;
+    exhausted.rlim_cur = static_cast<rlim_t>(lowestFree);
+    QCOMPARE(setrlimit(RLIMIT_NOFILE, &exhausted), 0);
+    w.form = std::make_unique<TForm1>(w.folder.exeDir(), w.clock, w.sound, w.tray);
+    QCOMPARE(setrlimit(RLIMIT_NOFILE, &saved), 0);
+    w.form->ShowAtStartUp();
+
+    const QList<MessageBox::Shown> shown = MessageBox::takeShown();
+    QCOMPARE(shown.size(), 1);
+    QCOMPARE(shown[0].kind, MessageBox::Kind::Error);
+    QCOMPARE(shown[0].text, QStringLiteral("I/O エラー (103)"));
+    QVERIFY(w.form->isVisible());
+    QTRY_VERIFY(w.form->isMinimized());
+    QCOMPARE(w.tray.adds, 0);
+    QVERIFY(!w.child<AlarmCountdown>("Timer1")->isActive());
+}
+
+void MainWindowTest::controlsSitWhereTheLayoutPutsThem_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QRect>("geometry");  // a width of 0: the control fits its text
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("pixelSize");
+
+    QTest::newRow("Label1") << "Label1" << QRect(8, 8, 0, 0) << "表示時刻のオフセット" << 12;
+    QTest::newRow("Edit1") << "Edit1" << QRect(8, 32, 49, 20) << "0" << 12;
+    QTest::newRow("Label2") << "Label2" << QRect(64, 36, 0, 0) << "分" << 12;
+    QTest::newRow("RadioGroup1") << "RadioGroup1" << QRect(88, 24, 97, 33) << "" << 12;
+    QTest::newRow("Label3") << "Label3" << QRect(192, 36, 0, 0) << "に表示" << 12;
+    QTest::newRow("CheckBox1") << "CheckBox1" << QRect(8, 64, 233, 17) << "メッセージ表示時にBeep音を鳴らす" << 12;
+    QTest::newRow("Button1") << "Button1" << QRect(96, 96, 73, 23) << "時刻追加" << 12;
+    QTest::newRow("Label4") << "Label4" << QRect(8, 104, 0, 0) << "時刻設定" << 12;
+    QTest::newRow("Button2") << "Button2" << QRect(200, 96, 73, 25) << "時刻削除" << 12;
+    QTest::newRow("StringGrid1") << "StringGrid1" << QRect(12, 128, 310, 233) << "" << 12;
+    QTest::newRow("Button3") << "Button3" << QRect(10, 376, 89, 25) << "設定反映" << 16;
+    QTest::newRow("Button4") << "Button4" << QRect(122, 376, 89, 25) << "キャンセル" << 16;
+    QTest::newRow("Button5") << "Button5" << QRect(234, 376, 89, 25) << "終了" << 16;
+    QTest::newRow("Label5") << "Label5" << QRect(8, 8, 0, 0) << "設定時刻" << 16;
+    QTest::newRow("Label7") << "Label7" << QRect(112, 8, 0, 0) << "現在時刻" << 16;
+    QTest::newRow("Label9") << "Label9" << QRect(8, 52, 0, 0) << "コメント" << 16;
+    QTest::newRow("Memo1") << "Memo1" << QRect(8, 72, 305, 41) << "" << 19;
+    QTest::newRow("Label10") << "Label10" << QRect(88, 124, 0, 0) << "クリックすると閉じます！" << 16;
+}
+
+void MainWindowTest::controlsSitWhereTheLayoutPutsThem()
+{
+    QFETCH(QString, name);
+    QFETCH(QRect, geometry);
+    QFETCH(QString, text);
+    QFETCH(int, pixelSize);
+
+    WindowUnderTest w;
+    w.start();
+    auto *control = w.form->findChild<QWidget *>(name);
+    QVERIFY(control);
+    QCOMPARE(control->pos(), geometry.topLeft());
+    if (geometry.width() > 0) {
+        QCOMPARE(control->size(), geometry.size());
+    } else {
+        // Labels fit their text: nothing of it may be cut off.
+        QVERIFY(control->width() >= control->sizeHint().width());
+    }
+    QString shown = control->property("text").toString();
+    if (auto *edit = qobject_cast<QLineEdit *>(control)) shown = edit->text();
+    if (!text.isEmpty()) QCOMPARE(shown, text);
+    QCOMPARE(control->font().pixelSize(), pixelSize);
+}
+
+void MainWindowTest::japaneseTextHasAFaceWithItsGlyphs()
+{
+    WindowUnderTest w;
+    w.start();
+    for (const char *name : {"Label1", "Button3", "Label5", "Memo1"}) {
+        const QFont font = w.child<QWidget>(name)->font();
+        QVERIFY2(QFontMetrics(font).inFont(QChar(u'時')), name);
+        QVERIFY2(QFontMetrics(font).inFont(QChar(u'ッ')), name);
+    }
+    auto *edit = w.child<QLineEdit>("Edit1");
+    QVERIFY(!edit->testAttribute(Qt::WA_InputMethodEnabled));
+    QVERIFY(edit->inputMethodHints() & Qt::ImhLatinOnly);
+    QVERIFY(w.child<QPushButton>("Button3")->isDefault());
+}
+
+void MainWindowTest::alarmIsArmedForTheNextReminder_data()
+{
+    QTest::addColumn<QTime>("now");
+    QTest::addColumn<int>("alarmRow");
+    QTest::addColumn<QDateTime>("deadline");
+
+    // Reminders 07:30 and 23:10, each shown 15 minutes before.
+    const QDate today = TestDay();
+    QTest::newRow("morning, before the first") << QTime(6, 0) << 1 << QDateTime(today, QTime(7, 15));
+    QTest::newRow("between the two") << QTime(9, 0) << 2 << QDateTime(today, QTime(22, 55));
+    QTest::newRow("after the last, rings tomorrow") << QTime(23, 0) << 1 << QDateTime(today.addDays(1), QTime(7, 15));
+    QTest::newRow("less than the margin ahead") << QTime(7, 14, 56) << 2 << QDateTime(today, QTime(22, 55));
+}
+
+void MainWindowTest::alarmIsArmedForTheNextReminder()
+{
+    QFETCH(QTime, now);
+    QFETCH(int, alarmRow);
+    QFETCH(QDateTime, deadline);
+
+    WindowUnderTest w;
+    w.clock.moment = QDateTime(TestDay(), now);
+    QVERIFY(w.folder.useFixture(QStringLiteral("two_reminders_15_before.ini")));
+    w.start();
+
+    auto *timer1 = w.child<AlarmCountdown>("Timer1");
+    QVERIFY(timer1->isActive());
+    QCOMPARE(w.form->alarmRow(), alarmRow);
+    QCOMPARE(timer1->deadline(), deadline);
+}
+
+void MainWindowTest::clockChangeChoosesTheAlarmAgain()
+{
+    WindowUnderTest w;
+    QVERIFY(w.folder.useFixture(QStringLiteral("two_reminders_15_before.ini")));
+    w.start();
+    auto *timer1 = w.child<AlarmCountdown>("Timer1");
+    QCOMPARE(timer1->deadline(), QDateTime(TestDay(), QTime(22, 55)));
+
+    // The wall clock jumps past the pending reminder; even with the file gone, the loaded rows count.
+    QFile::remove(w.folder.iniPath());
+    w.clock.moment = QDateTime(TestDay(), QTime(23, 30));
+    emit timer1->clockChanged();
+
+    QCOMPARE(w.form->alarmRow(), 1);
+    QCOMPARE(timer1->deadline(), QDateTime(TestDay().addDays(1), QTime(7, 15)));
+}
+
+void MainWindowTest::applyWritesTheFileAndReloads()
+{
+    WindowUnderTest w;
+    w.start();
+    QTest::mouseClick(w.child<QPushButton>("Button3"), Qt::LeftButton);
+
+    QCOMPARE(MessageBox::takeShown().size(), 0);
+    QCOMPARE(w.folder.iniBytes(), ProgramFolder::fixtureBytes(QStringLiteral("first_start_apply.ini")));
+    QVERIFY(IsWithdrawn(w));
+    // Nothing to ring in an empty table.
+    QVERIFY(!w.child<AlarmCountdown>("Timer1")->isActive());
+}
+
+void MainWindowTest::enterPressesTheFocusedOrTheDefaultButton()
+{
+    WindowUnderTest w;
+    w.start();
+    // On "キャンセル", Enter cancels: without a settings file that changes nothing.
+    w.child<QPushButton>("Button4")->setFocus();
+    QTest::keyClick(w.child<QPushButton>("Button4"), Qt::Key_Return);
+    QVERIFY(!w.folder.hasIni());
+    QVERIFY(w.form->isVisible());
+
+    // In the offset field, Enter is "設定反映".
+    w.child<QLineEdit>("Edit1")->setFocus();
+    QTest::keyClick(w.child<QLineEdit>("Edit1"), Qt::Key_Return);
+    QCOMPARE(w.folder.iniBytes(), ProgramFolder::fixtureBytes(QStringLiteral("first_start_apply.ini")));
+    QVERIFY(IsWithdrawn(w));
+}
+
+void MainWindowTest::offsetValidation_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("accepted");
+    QTest::addColumn<QString>("fieldAfter");
+    QTest::addColumn<bool>("beforeAfter");  // "前" selected after Apply
+    QTest::addColumn<QByteArray>("firstLine");
+
+    // "後" is selected before each Apply.
+    QTest::newRow("negative turns to before") << "-15" << true << "15" << true << QByteArray("15");
+    QTest::newRow("leading zeros kept") << "007" << true << "007" << false << QByteArray("007");
+    QTest::newRow("plus sign kept") << "+5" << true << "+5" << false << QByteArray("+5");
+    QTest::newRow("leading space kept") << " 5" << true << " 5" << false << QByteArray(" 5");
+    QTest::newRow("dollar hex kept") << "$1E" << true << "$1E" << false << QByteArray("$1E");
+    QTest::newRow("0x hex kept") << "0x1E" << true << "0x1E" << false << QByteArray("0x1E");
+    QTest::newRow("a day or more") << "1440" << true << "1440" << false << QByteArray("1440");
+    QTest::newRow("zero") << "0" << true << "0" << false << QByteArray("0");
+    QTest::newRow("empty") << "" << false << "" << false << QByteArray();
+    QTest::newRow("letters") << "abc" << false << "abc" << false << QByteArray();
+    QTest::newRow("fraction") << "1.5" << false << "1.5" << false << QByteArray();
+    QTest::newRow("trailing blank") << "5 " << false << "5 " << false << QByteArray();
+    QTest::newRow("full-width digits") << "１５" << false << "１５" << false << QByteArray();
+    QTest::newRow("above 32 bits") << "2147483648" << false << "2147483648" << false << QByteArray();
+    QTest::newRow("lowest 32-bit number") << "-2147483648" << false << "-2147483648" << false << QByteArray();
+}
+
+void MainWindowTest::offsetValidation()
+{
+    QFETCH(QString, typed);
+    QFETCH(bool, accepted);
+    QFETCH(QString, fieldAfter);
+    QFETCH(bool, beforeAfter);
+    QFETCH(QByteArray, firstLine);
+
+    WindowUnderTest w;
+    w.start();
+    w.child<QRadioButton>("RadioGroup1Item1")->setChecked(true);
+    w.child<QLineEdit>("Edit1")->setText(typed);
+    QTest::mouseClick(w.child<QPushButton>("Button3"), Qt::LeftButton);
+
+    const QStringList shown = TextsOf(MessageBox::takeShown());
+    QCOMPARE(w.child<QLineEdit>("Edit1")->text(), fieldAfter);
+    QCOMPARE(w.child<QRadioButton>("RadioGroup1Item0")->isChecked(), beforeAfter);
+    if (accepted) {
+        QCOMPARE(shown, QStringList());
+        const QList<QByteArray> lines = w.folder.iniBytes().split('\n');
+        QCOMPARE(lines.value(0), firstLine + '\r');
+        QCOMPARE(lines.value(1), QByteArray(beforeAfter ? "True\r" : "False\r"));
+        QVERIFY(IsWithdrawn(w));
+    } else {
+        QCOMPARE(shown, QStringList{kOffsetMessage});
+        QVERIFY(!w.folder.hasIni());
+        QVERIFY(w.form->isVisible());
+    }
+}
+
+void MainWindowTest::cancelDiscardsEdits()
+{
+    WindowUnderTest w;
+    QVERIFY(w.folder.useFixture(QStringLiteral("two_reminders_15_before.ini")));
+    w.start();
+    w.form->Show1Click();
+    w.child<QTableView>("StringGrid1")->selectRow(0);
+    QTest::mouseClick(w.child<QPushButton>("Button2"), Qt::LeftButton);
+    w.form->settings().history.assign(1, "x");
+    w.form->settings().historyCount = 1;
+    w.child<QLineEdit>("Edit1")->setText(QStringLiteral("99"));
+    w.child<QRadioButton>("RadioGroup1Item1")->setChecked(true);
+    w.child<QCheckBox>("CheckBox1")->setChecked(true);
+
+    QTest::mouseClick(w.child<QPushButton>("Button4"), Qt::LeftButton);
+
+    QCOMPARE(w.child<QLineEdit>("Edit1")->text(), QStringLiteral("15"));
+    QVERIFY(w.child<QRadioButton>("RadioGroup1Item0")->isChecked());
+    QVERIFY(!w.child<QCheckBox>("CheckBox1")->isChecked());
+    QCOMPARE(w.child<QTableView>("StringGrid1")->model()->rowCount(), 2);
+    QCOMPARE(GridText(w, 0, 0), QStringLiteral("07:30"));
+    QCOMPARE(w.form->settings().historyCount, 2);
+    QVERIFY(IsWithdrawn(w));
+    QCOMPARE(w.folder.iniBytes(), ProgramFolder::fixtureBytes(QStringLiteral("two_reminders_15_before.ini")));
+}
+
+void MainWindowTest::deleteRemovesTheSelectedRow()
+{
+    WindowUnderTest w;
+    QVERIFY(w.folder.useFixture(QStringLiteral("two_reminders_15_before.ini")));
+    w.start();
+    w.form->Show1Click();
+    auto *grid = w.child<QTableView>("StringGrid1");
+    grid->selectRow(1);
+    QTest::mouseClick(w.child<QPushButton>("Button2"), Qt::LeftButton);
+
+    QCOMPARE(grid->model()->rowCount(), 1);
+    QCOMPARE(GridText(w, 0, 0), QStringLiteral("07:30"));
+    QCOMPARE(w.form->settings().table.currentRow(), 1);
+    // Deleting the only reminder leaves the empty table.
+    QTest::mouseClick(w.child<QPushButton>("Button2"), Qt::LeftButton);
+    QCOMPARE(grid->model()->rowCount(), 1);
+    QCOMPARE(GridText(w, 0, 0), QString());
+}
+
+void MainWindowTest::applyThatCannotWriteKeepsTheEdits()
+{
+    WindowUnderTest w;
+    QVERIFY(w.folder.useFixture(QStringLiteral("two_reminders_15_before.ini")));
+    w.start();
+    const QDateTime armed = w.child<AlarmCountdown>("Timer1")->deadline();
+    w.form->Show1Click();
+    w.child<QLineEdit>("Edit1")->setText(QStringLiteral("30"));
+
+    {
+        ImmutableFile guard(w.folder.iniPath());
+        QVERIFY(guard.isSet());
+        QTest::mouseClick(w.child<QPushButton>("Button3"), Qt::LeftButton);
+    }
+
+    const QList<MessageBox::Shown> shown = MessageBox::takeShown();
+    QCOMPARE(shown.size(), 1);
+    QCOMPARE(shown[0].kind, MessageBox::Kind::Error);
+    QCOMPARE(shown[0].text, QStringLiteral("I/O エラー (103)"));
+    QCOMPARE(w.child<QLineEdit>("Edit1")->text(), QStringLiteral("30"));
+    QVERIFY(w.form->isVisible());
+    QVERIFY(!w.tray.shown);
+    QCOMPARE(w.child<AlarmCountdown>("Timer1")->deadline(), armed);
+    QCOMPARE(w.folder.iniBytes(), ProgramFolder::fixtureBytes(QStringLiteral("two_reminders_15_before.ini")));
+}
+
+void MainWindowTest::closeBoxWithValidOffsetAppliesAndWithdraws()
+{
+    WindowUnderTest w;
+    w.start();
+    QVERIFY(!w.form->close());
+
+    QCOMPARE(TextsOf(MessageBox::takeShown()), QStringList{kCloseMessage});
+    QCOMPARE(w.folder.iniBytes(), ProgramFolder::fixtureBytes(QStringLiteral("first_start_apply.ini")));
+    QVERIFY(IsWithdrawn(w));
+    QVERIFY(!w.form->quitRequested());
+}
+
+void MainWindowTest::closeBoxWithInvalidOffsetOnlyComplains()
+{
+    WindowUnderTest w;
+    w.start();
+    w.child<QLineEdit>("Edit1")->setText(QStringLiteral("x"));
+    QVERIFY(!w.form->close());
+
+    QCOMPARE(TextsOf(MessageBox::takeShown()), QStringList{kOffsetMessage});
+    QVERIFY(w.form->isVisible());
+    QVERIFY(!w.folder.hasIni());
+}
+
+void MainWindowTest::minimiseWithValidOffsetAppliesAndWithdraws()
+{
+    WindowUnderTest w;
+    w.start();
+    w.form->setWindowState(Qt::WindowMinimized);  // as the window manager's minimise box does
+    QCoreApplication::processEvents();
+
+    QCOMPARE(MessageBox::takeShown().size(), 0);
+    QCOMPARE(w.folder.iniBytes(), ProgramFolder::fixtureBytes(QStringLiteral("first_start_apply.ini")));
+    QVERIFY(IsWithdrawn(w));
+}
+
+void MainWindowTest::minimiseWithInvalidOffsetStaysOnTheTaskBarUnsaved()
+{
+    WindowUnderTest w;
+    w.start();
+    w.child<QLineEdit>("Edit1")->setText(QStringLiteral("1.5"));
+    w.form->setWindowState(Qt::WindowMinimized);
+    QCoreApplication::processEvents();
+
+    QCOMPARE(TextsOf(MessageBox::takeShown()), QStringList{kOffsetMessage});
+    QVERIFY(w.form->isVisible());
+    QVERIFY(w.form->isMinimized());
+    QVERIFY(!w.tray.shown);
+    QVERIFY(!w.folder.hasIni());
+}
+
+void MainWindowTest::quitAnsweredNoChangesNothing()
+{
+    WindowUnderTest w;
+    w.start();
+    QSignalSpy ending(w.form.get(), &TForm1::programEnding);
+    MessageBox::setNextAnswers({MessageBox::Answer::No});
+    QTest::mouseClick(w.child<QPushButton>("Button5"), Qt::LeftButton);
+    QCOMPARE(ending.count(), 0);
+
+    const QList<MessageBox::Shown> shown = MessageBox::takeShown();
+    QCOMPARE(shown.size(), 1);
+    QCOMPARE(shown[0].kind, MessageBox::Kind::Confirmation);
+    QCOMPARE(shown[0].caption, QStringLiteral("確認"));
+    QCOMPARE(shown[0].text, kQuitQuestion);
+    QVERIFY(w.form->isVisible());
+    QVERIFY(!w.form->quitRequested());
+}
+
+void MainWindowTest::quitAnsweredYesEndsWithoutWriting()
+{
+    WindowUnderTest w;
+    QVERIFY(w.folder.useFixture(QStringLiteral("two_reminders_15_before.ini")));
+    w.start();
+    w.form->Show1Click();
+    w.child<QLineEdit>("Edit1")->setText(QStringLiteral("45"));
+    QSignalSpy ending(w.form.get(), &TForm1::programEnding);
+    MessageBox::setNextAnswers({MessageBox::Answer::Yes});
+
+    QTest::mouseClick(w.child<QPushButton>("Button5"), Qt::LeftButton);
+    QCOMPARE(ending.count(), 1);
+    QVERIFY(w.form->quitRequested());
+    QVERIFY(!w.form->isVisible());
+    QVERIFY(!w.tray.shown);
+    QCOMPARE(w.folder.iniBytes(), ProgramFolder::fixtureBytes(QStringLiteral("two_reminders_15_before.ini")));
+}
+
+void MainWindowTest::quitFromTheIconMenuEndsWithoutAsking()
+{
+    WindowUnderTest w;
+    QVERIFY(w.folder.useFixture(QStringLiteral("two_reminders_15_before.ini")));
+    w.start();
+    QVERIFY(w.tray.shown);
+
+    QSignalSpy ending(w.form.get(), &TForm1::programEnding);
+    w.form->findChild<QAction *>(QStringLiteral("Exit1"))->trigger();
+    QCOMPARE(ending.count(), 1);
+    QCOMPARE(MessageBox::takeShown().size(), 0);
+    QVERIFY(!w.tray.shown);
+    QCOMPARE(w.folder.iniBytes(), ProgramFolder::fixtureBytes(QStringLiteral("two_reminders_15_before.ini")));
+}
+
+void MainWindowTest::leftPressOnTheIconShowsTheFullLayout()
+{
+    WindowUnderTest w;
+    QVERIFY(w.folder.useFixture(QStringLiteral("two_reminders_15_before.ini")));
+    w.start();
+    const QDateTime armed = w.child<AlarmCountdown>("Timer1")->deadline();
+
+    emit w.tray.leftPressed();
+
+    QVERIFY(w.form->isVisible());
+    QVERIFY(!w.form->isMinimized());
+    QVERIFY(!w.tray.shown);
+    QVERIFY(!w.child<QWidget>("Panel1")->isVisible());
+    QTRY_COMPARE(w.form->frameGeometry().size(), QSize(343, 444));
+    // Showing the window leaves the pending alarm alone.
+    QVERIFY(w.child<AlarmCountdown>("Timer1")->isActive());
+    QCOMPARE(w.child<AlarmCountdown>("Timer1")->deadline(), armed);
+}
+
+void MainWindowTest::rightPressOpensTheMenuLeftOfAndAboveThePointer()
+{
+    WindowUnderTest w;
+    QVERIFY(w.folder.useFixture(QStringLiteral("two_reminders_15_before.ini")));
+    w.start();
+    QCursor::setPos(QPoint(500, 400));
+
+    emit w.tray.rightPressed();
+
+    auto *menu = w.child<QMenu>("PopupMenu1");
+    QVERIFY(menu->isVisible());
+    QCOMPARE(menu->pos(), QPoint(430, 390));
+    const QList<QAction *> items = menu->actions();
+    QCOMPARE(items.size(), 2);
+    QCOMPARE(items[0]->text(), QStringLiteral("表示"));
+    QCOMPARE(items[1]->text(), QStringLiteral("終了"));
+    QVERIFY(w.form->isHidden());
+
+    items[0]->trigger();
+    menu->hide();
+    QVERIFY(w.form->isVisible());
+    QVERIFY(!w.tray.shown);
+}
+
+void MainWindowTest::withoutNotificationAreaReloadStaysOnTheTaskBar()
+{
+    WindowUnderTest w;
+    w.tray.available = false;
+    QVERIFY(w.folder.useFixture(QStringLiteral("two_reminders_15_before.ini")));
+    w.start();
+
+    // Reachable from the task bar; the icon docks by itself once a notification area appears.
+    QVERIFY(w.form->isVisible());
+    QTRY_VERIFY(w.form->isMinimized());
+    QCOMPARE(w.tray.adds, 1);
+
+}
+
+QTEST_MAIN(MainWindowTest)
+#include "main_window_test.moc"

@@ -1,0 +1,141 @@
+#include <QCoreApplication>
+#include <QSignalSpy>
+#include <QTest>
+
+#include "clock.h"
+#include "second_ticker.h"
+#include "shift_jis_text.h"
+#include "system_time_locale.h"
+
+namespace {
+
+class FakeClock : public Clock {
+public:
+    QDateTime moment;
+    QDateTime now() const override { return moment; }
+};
+
+QByteArray AsBytes(const Bytes &bytes) { return QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())); }
+
+}  // namespace
+
+class UiPartsTest : public QObject {
+    Q_OBJECT
+private slots:
+    void jisFormsEncodeToTheirShiftJisCodes_data();
+    void jisFormsEncodeToTheirShiftJisCodes();
+    void textWithoutShiftJisFormIsRefused();
+    void programTextsCrossBothWays();
+    void timeLocaleComesFromTheUsersLocale_data();
+    void timeLocaleComesFromTheUsersLocale();
+    void tickerWaitsForTheNextSecondBoundary();
+    void tickerStoppedNeverTicks();
+};
+
+void UiPartsTest::jisFormsEncodeToTheirShiftJisCodes_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QByteArray>("code");
+    QTest::newRow("wave dash") << QString(QChar(0x301C)) << QByteArray("\x81\x60");
+    QTest::newRow("minus sign") << QString(QChar(0x2212)) << QByteArray("\x81\x7C");
+    QTest::newRow("em dash") << QString(QChar(0x2014)) << QByteArray("\x81\x5C");
+    QTest::newRow("double vertical line") << QString(QChar(0x2016)) << QByteArray("\x81\x61");
+    QTest::newRow("cent sign") << QString(QChar(0x00A2)) << QByteArray("\x81\x91");
+    QTest::newRow("pound sign") << QString(QChar(0x00A3)) << QByteArray("\x81\x92");
+    QTest::newRow("not sign") << QString(QChar(0x00AC)) << QByteArray("\x81\xCA");
+}
+
+void UiPartsTest::jisFormsEncodeToTheirShiftJisCodes()
+{
+    QFETCH(QString, text);
+    QFETCH(QByteArray, code);
+    const auto bytes = ToShiftJis(text);
+    QVERIFY(bytes.has_value());
+    QCOMPARE(AsBytes(*bytes), code);
+}
+
+void UiPartsTest::textWithoutShiftJisFormIsRefused()
+{
+    QVERIFY(!ToShiftJis(QStringLiteral("会議 \U0001F600")).has_value());
+    QVERIFY(!IsShiftJisText(QStringLiteral("\U0001F600")));
+    QVERIFY(IsShiftJisText(QStringLiteral("電車の時間〜")));
+}
+
+void UiPartsTest::programTextsCrossBothWays()
+{
+    const Bytes cell = "60\x95\x62";  // 60秒
+    QCOMPARE(FromShiftJis(cell), QStringLiteral("60秒"));
+    QCOMPARE(FromShiftJis("\x81\x87"), QStringLiteral("∞"));
+    const auto back = ToShiftJis(QStringLiteral("終電の時間,23:10"));
+    QVERIFY(back.has_value());
+    QCOMPARE(FromShiftJis(*back), QStringLiteral("終電の時間,23:10"));
+}
+
+void UiPartsTest::timeLocaleComesFromTheUsersLocale_data()
+{
+    QTest::addColumn<QLocale>("locale");
+    QTest::addColumn<QByteArray>("timeSeparator");
+    QTest::addColumn<QByteArray>("decimalSeparator");
+    QTest::addColumn<QString>("morning");
+    QTest::addColumn<QString>("afternoon");
+    QTest::newRow("Japanese") << QLocale(QLocale::Japanese, QLocale::Japan) << QByteArray(":") << QByteArray(".")
+                              << QStringLiteral("午前") << QStringLiteral("午後");
+    QTest::newRow("German") << QLocale(QLocale::German, QLocale::Germany) << QByteArray(":") << QByteArray(",")
+                            << QLocale(QLocale::German).amText() << QLocale(QLocale::German).pmText();
+    QTest::newRow("Finnish") << QLocale(QLocale::Finnish, QLocale::Finland) << QByteArray(".") << QByteArray(",")
+                             << QLocale(QLocale::Finnish).amText() << QLocale(QLocale::Finnish).pmText();
+}
+
+void UiPartsTest::timeLocaleComesFromTheUsersLocale()
+{
+    QFETCH(QLocale, locale);
+    QFETCH(QByteArray, timeSeparator);
+    QFETCH(QByteArray, decimalSeparator);
+    QFETCH(QString, morning);
+    QFETCH(QString, afternoon);
+
+    const TimeLocale values = TimeLocaleOf(locale);
+    QCOMPARE(AsBytes(values.timeSeparator), timeSeparator);
+    QCOMPARE(AsBytes(values.decimalSeparator), decimalSeparator);
+    QCOMPARE(FromShiftJis(values.morningDesignator), morning);
+    QCOMPARE(FromShiftJis(values.afternoonDesignator), afternoon);
+}
+
+void UiPartsTest::tickerWaitsForTheNextSecondBoundary()
+{
+    FakeClock clock;
+    clock.moment = QDateTime(QDate(2026, 3, 10), QTime(11, 49, 59, 400));
+    SecondTicker ticker(clock);
+    QSignalSpy ticks(&ticker, &SecondTicker::tick);
+    ticker.start();
+    QCOMPARE(ticker.nextTickDue(), QDateTime(QDate(2026, 3, 10), QTime(11, 50, 0)));
+
+    clock.moment = QDateTime(QDate(2026, 3, 10), QTime(11, 49, 59, 998));
+    ticker.tickIfDue();
+    QCOMPARE(ticks.count(), 0);
+
+    // Late by most of a second: one tick, and the next waits for the following boundary.
+    clock.moment = QDateTime(QDate(2026, 3, 10), QTime(11, 50, 0, 900));
+    ticker.tickIfDue();
+    QCOMPARE(ticks.count(), 1);
+    QCOMPARE(ticker.nextTickDue(), QDateTime(QDate(2026, 3, 10), QTime(11, 50, 1)));
+    ticker.tickIfDue();
+    QCOMPARE(ticks.count(), 1);
+}
+
+void UiPartsTest::tickerStoppedNeverTicks()
+{
+    FakeClock clock;
+    clock.moment = QDateTime(QDate(2026, 3, 10), QTime(8, 0));
+    SecondTicker ticker(clock);
+    QSignalSpy ticks(&ticker, &SecondTicker::tick);
+    ticker.start();
+    ticker.stop();
+    clock.moment = clock.moment.addSecs(5);
+    ticker.tickIfDue();
+    QCOMPARE(ticks.count(), 0);
+    QVERIFY(!ticker.isActive());
+}
+
+QTEST_GUILESS_MAIN(UiPartsTest)
+#include "ui_parts_test.moc"

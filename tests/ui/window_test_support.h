@@ -1,0 +1,129 @@
+#pragma once
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+#include <memory>
+
+#include "Unit1.h"
+#include "alert_sound.h"
+#include "clock.h"
+#include "message_box.h"
+#include "tray_icon.h"
+
+// The day the tests live on. The alarm countdown itself waits on the real clock, so the test's
+// "now" lies some days ahead of it: an armed alarm then never rings by itself during a test.
+inline QDate TestDay() { return QDate::currentDate().addDays(10); }
+
+// A clock the test sets by hand.
+class FakeClock : public Clock {
+public:
+    QDateTime moment = QDateTime(TestDay(), QTime(9, 0));
+    QDateTime now() const override { return moment; }
+};
+
+// Counts the beeps asked for instead of sounding them.
+class RecordingAlertSound : public AlertSound {
+public:
+    int plays = 0;
+    void play() override { ++plays; }
+};
+
+// A notification area the test controls: present or not, and whether the icon is in it.
+class FakeTrayIcon : public TrayIcon {
+public:
+    bool available = true;
+    bool shown = false;
+    int adds = 0;
+    bool isAvailable() const override { return available; }
+    void add() override
+    {
+        shown = true;
+        ++adds;
+    }
+    void remove() override { shown = false; }
+    bool isShown() const override { return shown; }
+};
+
+// The program's folder for one test: a fresh temporary directory that holds Timer.ini.
+class ProgramFolder {
+public:
+    QString exeDir() const { return dir_.path() + QLatin1Char('/'); }
+    QString iniPath() const { return exeDir() + QStringLiteral("Timer.ini"); }
+    bool hasIni() const { return QFileInfo(iniPath()).isFile(); }
+
+    // Copies tests/ui/fixtures/<name> in as Timer.ini.
+    bool useFixture(const QString &name) const
+    {
+        QFile::remove(iniPath());
+        return QFile::copy(fixturePath(name), iniPath()) &&
+               QFile::setPermissions(iniPath(), QFile::ReadOwner | QFile::WriteOwner);
+    }
+    static QString fixturePath(const QString &name)
+    {
+        return QStringLiteral(BRANTEL_UI_FIXTURES "/") + name;
+    }
+    static QByteArray fixtureBytes(const QString &name)
+    {
+        QFile file(fixturePath(name));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing fixture>");
+    }
+    QByteArray iniBytes() const
+    {
+        QFile file(iniPath());
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+private:
+    QTemporaryDir dir_;
+};
+
+// Marks a file immutable for the rest of a scope: root ignores permission bits, not this.
+class ImmutableFile {
+public:
+    explicit ImmutableFile(QString path) : path_(std::move(path))
+    {
+        set_ = QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("+i"), path_}) == 0;
+    }
+    ~ImmutableFile()
+    {
+        if (set_) QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("-i"), path_});
+    }
+    bool isSet() const { return set_; }
+
+private:
+    QString path_;
+    bool set_ = false;
+};
+
+// Everything a window under test needs, with the boxes answered in advance.
+struct WindowUnderTest {
+    ProgramFolder folder;
+    FakeClock clock;
+    RecordingAlertSound sound;
+    FakeTrayIcon tray;
+    std::unique_ptr<TForm1> form;
+
+    WindowUnderTest() { MessageBox::setAnsweringInAdvance(true); }
+    ~WindowUnderTest() { MessageBox::setAnsweringInAdvance(false); }
+
+    // Creates the window (running the start-up reload) and does what start-up does after it.
+    TForm1 &start()
+    {
+        form = std::make_unique<TForm1>(folder.exeDir(), clock, sound, tray);
+        form->ShowAtStartUp();
+        return *form;
+    }
+
+    template <typename T> T *child(const char *name) const { return form->findChild<T *>(QLatin1String(name)); }
+};
+
+inline QStringList TextsOf(const QList<MessageBox::Shown> &shown)
+{
+    QStringList texts;
+    for (const auto &box : shown) texts << box.text;
+    return texts;
+}

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QObject>
+#include <memory>
+
+class QSystemTrayIcon;
+
+// The program's icon in the notification area. The main window adds it when it withdraws and
+// removes it when it comes back; at most one icon exists. Its tip is the application title.
+class TrayIcon : public QObject {
+    Q_OBJECT
+public:
+    explicit TrayIcon(QObject *parent = nullptr);
+    ~TrayIcon() override;
+
+    // Whether the desktop has a notification area right now.
+    virtual bool isAvailable() const;
+    // Puts the icon into the notification area. Without one, the icon docks as soon as a
+    // notification-area host appears. Adding twice keeps one icon.
+    virtual void add();
+    // Removing an icon that is not there does nothing.
+    virtual void remove();
+    virtual bool isShown() const;
+
+signals:
+    void leftPressed();
+    void rightPressed();
+
+private:
+    std::unique_ptr<QSystemTrayIcon> icon_;
+};
