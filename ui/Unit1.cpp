@@ -1,5 +1,7 @@
 #include "Unit1.h"
 
+#include "Unit2.h"
+
 #include <QAction>
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -342,9 +344,7 @@ void TForm1::scheduleAlarm()
         Timer1->stop();
         return;
     }
-    const QDateTime deadline(now.date().addDays(schedule_.daysAhead),
-                             QTime::fromMSecsSinceStartOfDay(static_cast<int>(schedule_.momentMs)));
-    Timer1->start(deadline);
+    Timer1->start(AlarmCountdown::deadlineFor(now, schedule_.daysAhead, schedule_.momentMs));
 }
 
 void TForm1::copyControlsToState()
@@ -384,7 +384,12 @@ bool TForm1::ErrCheck()
     return true;
 }
 
-void TForm1::Button1Click() {}
+void TForm1::Button1Click()
+{
+    // A sort that meets an unparsable time is reported after the new row and history stand.
+    runReporting([this] { RunAddFlow(this, state_, timeLocale_); });
+    refreshGrid();
+}
 
 void TForm1::Button2Click()
 {
