@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstdio>
+#include <ostream>
 #include <cstdint>
 #include <random>
 #include <string>
@@ -153,6 +154,9 @@ struct CutQuoteCase {
     bool timeParses;
 };
 
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const CutQuoteCase &c, std::ostream *out) { *out << c.name; }
+
 class CutQuoteTest : public ::testing::TestWithParam<CutQuoteCase> {};
 
 TEST_P(CutQuoteTest, FieldRunsToTheEndLessItsLastCharacter)
@@ -230,6 +234,8 @@ struct HistoryCountCase {
     std::int32_t count;      // HistoryCount after the load
     const char *savedLine;   // line 4 as the next Apply writes it
 };
+
+void PrintTo(const HistoryCountCase &c, std::ostream *out) { *out << c.name; }
 
 class HistoryCountTest : public ::testing::TestWithParam<HistoryCountCase> {};
 
