@@ -1,7 +1,7 @@
-// Saves that fail on a real file system: a file or folder that may not be written, a directory
-// where Timer.ini should be, and a disk that fills part-way. Whatever happens, the user's old
-// Timer.ini must stay whole, no temporary file may be left behind, and the report must carry the
-// right code.
+// Saves that fail on a real file system: a file or folder that may not be written, a directory,
+// FIFO or device where Timer.ini should be, and a disk that fills part-way. Whatever happens, the
+// user's old Timer.ini must stay whole, no temporary file may be left behind, and the report must
+// carry the right code. Loads of what is not a regular file must be reported, not wait or run on.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -13,6 +13,7 @@
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -39,10 +40,12 @@ const Bytes kNotOpenReport = "I/O \x83\x47\x83\x89\x81\x5b (103)";  // I/O ã‚¨ãƒ
 const std::string kOldFile =
     "15\r\nTrue\r\nFalse\r\n1\r\n\x93\x64\x8e\xd4\x82\xcc\x8e\x9e\x8a\xd4\r\n07:30,\x93\x64\x8e\xd4\x82\xcc\x8e\x9e\x8a\xd4,60\x95\x62\r\n";
 
-// Exit statuses of a child that saved; below 250 they are the FileError's code.
-constexpr int kChildSaved = 0;
+// Exit statuses of a child that loaded or saved; below 250 they are the FileError's code.
+constexpr int kChildSucceeded = 0;
 constexpr int kChildOtherError = 250;
 constexpr int kChildSetupFailed = 251;
+// Far beyond what one load or save of a small file takes, even under sanitizers.
+constexpr unsigned kWatchdogSeconds = 30;
 
 std::string ReadBytes(const fs::path &path)
 {
@@ -90,7 +93,7 @@ SettingsState LargeState()
     return state;
 }
 
-class SaveFailureTest : public ::testing::Test {
+class SettingsFileFailureTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -117,17 +120,18 @@ protected:
         return {};
     }
 
-    // Saves in a forked child after `prepare` has changed what only that child should feel (its
-    // user, its file size limit). Returns the child's exit status.
-    int saveInChild(const std::function<bool()> &prepare, const fs::path &target)
+    // Runs `action` in a forked child after `prepare` has changed what only that child should
+    // feel (its user, its file size limit). A watchdog turns an operation that blocks into a
+    // failure instead of a hung test. Returns the child's exit status.
+    int runInChild(const std::function<bool()> &prepare, const std::function<void()> &action)
     {
-        const SettingsState state = LargeState();
         const pid_t child = ::fork();
         if (child == 0) {
+            ::alarm(kWatchdogSeconds);
             if (!prepare()) ::_exit(kChildSetupFailed);
             try {
-                SaveSettingsFile(target.string(), state);
-                ::_exit(kChildSaved);
+                action();
+                ::_exit(kChildSucceeded);
             } catch (const FileError &error) {
                 ::_exit(error.code() > 0 && error.code() < kChildOtherError ? error.code() : kChildOtherError);
             } catch (...) {
@@ -136,8 +140,17 @@ protected:
         }
         int status = 0;
         EXPECT_EQ(::waitpid(child, &status, 0), child);
-        EXPECT_TRUE(WIFEXITED(status)) << "the saving child died, status " << status;
+        if (WIFSIGNALED(status) && WTERMSIG(status) == SIGALRM)
+            ADD_FAILURE() << "the operation was still blocked after " << kWatchdogSeconds << " s";
+        else
+            EXPECT_TRUE(WIFEXITED(status)) << "the child died, status " << status;
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+    int saveInChild(const std::function<bool()> &prepare, const fs::path &target)
+    {
+        const SettingsState state = LargeState();
+        return runInChild(prepare, [&] { SaveSettingsFile(target.string(), state); });
     }
 
     fs::path folder_;
@@ -157,7 +170,7 @@ void ExpectSaveFails(const fs::path &target, int code, const Bytes &report)
     }
 }
 
-TEST_F(SaveFailureTest, ImmutableTimerIniIsReportedAndKept)
+TEST_F(SettingsFileFailureTest, ImmutableTimerIniIsReportedAndKept)
 {
     WriteBytes(timerIni(), kOldFile);
     if (const std::string reason = makeImmutable(timerIni()); !reason.empty()) GTEST_SKIP() << reason;
@@ -168,7 +181,7 @@ TEST_F(SaveFailureTest, ImmutableTimerIniIsReportedAndKept)
     EXPECT_EQ(Entries(folder_), std::set<std::string>{"Timer.ini"});
 }
 
-TEST_F(SaveFailureTest, ImmutableFolderIsReportedAndTimerIniKept)
+TEST_F(SettingsFileFailureTest, ImmutableFolderIsReportedAndTimerIniKept)
 {
     WriteBytes(timerIni(), kOldFile);
     if (const std::string reason = makeImmutable(folder_); !reason.empty()) GTEST_SKIP() << reason;
@@ -179,7 +192,7 @@ TEST_F(SaveFailureTest, ImmutableFolderIsReportedAndTimerIniKept)
     EXPECT_EQ(Entries(folder_), std::set<std::string>{"Timer.ini"});
 }
 
-TEST_F(SaveFailureTest, FirstSaveIntoImmutableFolderCreatesNothing)
+TEST_F(SettingsFileFailureTest, FirstSaveIntoImmutableFolderCreatesNothing)
 {
     if (const std::string reason = makeImmutable(folder_); !reason.empty()) GTEST_SKIP() << reason;
 
@@ -190,7 +203,7 @@ TEST_F(SaveFailureTest, FirstSaveIntoImmutableFolderCreatesNothing)
 
 // The usual case on a desktop: the program sits in a folder owned by someone else, while
 // Timer.ini itself happens to be writable.
-TEST_F(SaveFailureTest, FolderTheUserMayNotWriteIsReportedAndTimerIniKept)
+TEST_F(SettingsFileFailureTest, FolderTheUserMayNotWriteIsReportedAndTimerIniKept)
 {
     const passwd *nobody = ::getpwnam("nobody");
     if (nobody == nullptr) GTEST_SKIP() << "there is no user nobody to save as";
@@ -208,7 +221,7 @@ TEST_F(SaveFailureTest, FolderTheUserMayNotWriteIsReportedAndTimerIniKept)
     EXPECT_EQ(Entries(folder_), std::set<std::string>{"Timer.ini"});
 }
 
-TEST_F(SaveFailureTest, DirectoryNamedTimerIniIsReportedAndKept)
+TEST_F(SettingsFileFailureTest, DirectoryNamedTimerIniIsReportedAndKept)
 {
     ASSERT_TRUE(fs::create_directory(timerIni()));
     WriteBytes(timerIni() / "inside", "keep");
@@ -222,7 +235,7 @@ TEST_F(SaveFailureTest, DirectoryNamedTimerIniIsReportedAndKept)
 
 // A real full disk: a small tmpfs, mounted in a mount namespace of this process alone so that it
 // goes away with the process whatever happens.
-TEST_F(SaveFailureTest, DiskFullPartWayIsReportedAndTimerIniKept)
+TEST_F(SettingsFileFailureTest, DiskFullPartWayIsReportedAndTimerIniKept)
 {
     if (::unshare(CLONE_NEWNS) != 0) GTEST_SKIP() << "no mount namespace of our own: " << std::strerror(errno);
     if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
@@ -255,7 +268,7 @@ TEST_F(SaveFailureTest, DiskFullPartWayIsReportedAndTimerIniKept)
 
 // Where no tmpfs may be mounted, the file size limit makes write() fail part-way with EFBIG,
 // which is the same "disk full" to the user.
-TEST_F(SaveFailureTest, FileSizeLimitPartWayIsReportedAsDiskFull)
+TEST_F(SettingsFileFailureTest, FileSizeLimitPartWayIsReportedAsDiskFull)
 {
     WriteBytes(timerIni(), kOldFile);
     ASSERT_LT(4096u, WriteSettings(LargeState()).size());
@@ -272,6 +285,45 @@ TEST_F(SaveFailureTest, FileSizeLimitPartWayIsReportedAsDiskFull)
 
     EXPECT_EQ(code, 101);
     EXPECT_EQ(ReadBytes(timerIni()), kOldFile);
+    EXPECT_EQ(Entries(folder_), std::set<std::string>{"Timer.ini"});
+}
+
+// Timer.ini that is not a regular file: a FIFO would block the program until some other program
+// wrote to it, and a device may never end (/dev/zero) or is not ours to replace.
+TEST_F(SettingsFileFailureTest, FifoNamedTimerIniIsReportedWithoutWaiting)
+{
+    ASSERT_EQ(::mkfifo(timerIni().c_str(), 0644), 0) << std::strerror(errno);
+
+    EXPECT_EQ(runInChild([] { return true; },
+                         [&] {
+                             SettingsState state;
+                             LoadSettingsFile(timerIni().string(), state, TimeLocale{});
+                         }),
+              103);
+    EXPECT_EQ(saveInChild([] { return true; }, timerIni()), 103);
+
+    EXPECT_TRUE(fs::is_fifo(timerIni()));
+    EXPECT_EQ(Entries(folder_), std::set<std::string>{"Timer.ini"});
+}
+
+TEST_F(SettingsFileFailureTest, DeviceNamedTimerIniIsReportedAndKept)
+{
+    // The null device: reading it would give an empty file, replacing it would lose a device.
+    if (::mknod(timerIni().c_str(), S_IFCHR | 0666, ::makedev(1, 3)) != 0)
+        GTEST_SKIP() << "no device node can be made here: " << std::strerror(errno);
+
+    SettingsState state;
+    state.offsetText = "20";
+    try {
+        LoadSettingsFile(timerIni().string(), state, TimeLocale{});
+        ADD_FAILURE() << "the load of a device reported success";
+    } catch (const FileError &error) {
+        EXPECT_EQ(error.code(), 103);
+    }
+    EXPECT_EQ(state.offsetText, "20");
+    ExpectSaveFails(timerIni(), 103, kNotOpenReport);
+
+    EXPECT_TRUE(fs::is_character_file(timerIni()));
     EXPECT_EQ(Entries(folder_), std::set<std::string>{"Timer.ini"});
 }
 
