@@ -19,7 +19,8 @@ for target in "${targets[@]}"; do
     echo "== ${target}_fuzzer for ${seconds} s"
     if ! "$build/tests/fuzz/${target}_fuzzer" "$build/corpus/$target" "$root/tests/fuzz/corpus/$target" \
         -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
-        -artifact_prefix="$build/findings/$target-" 2>"$build/$target.log"; then
+        -dict="$root/tests/fuzz/timer_ini.dict" -artifact_prefix="$build/findings/$target-" \
+        2>"$build/$target.log"; then
         failed+=("$target")
         tail -n 40 "$build/$target.log"
     else
