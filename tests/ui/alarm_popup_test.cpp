@@ -57,6 +57,8 @@ private slots:
     void untilClickedNeverClosesItself();
     void clickOnAnyPartOfThePanelDismisses_data();
     void clickOnAnyPartOfThePanelDismisses();
+    void closeOrMinimiseDismissesWithoutSaving_data();
+    void closeOrMinimiseDismissesWithoutSaving();
     void beepFollowsTheLoadedSetting_data();
     void beepFollowsTheLoadedSetting();
     void showFromTheIconUndoesTheCompactLayout();
@@ -169,6 +171,35 @@ void AlarmPopupTest::clickOnAnyPartOfThePanelDismisses()
     QVERIFY(!w.form->isVisible());
     QVERIFY(w.tray.shown);
     QVERIFY(w.timer1()->isActive());
+}
+
+void AlarmPopupTest::closeOrMinimiseDismissesWithoutSaving_data()
+{
+    QTest::addColumn<bool>("minimise");
+    QTest::newRow("close box or Alt+F4") << false;
+    QTest::newRow("minimise box") << true;
+}
+
+void AlarmPopupTest::closeOrMinimiseDismissesWithoutSaving()
+{
+    QFETCH(bool, minimise);
+    PopupUnderTest w;
+    // Written by hand with LF line ends: a save would show as CR LF.
+    QVERIFY(w.ringAt(QStringLiteral("noon_meeting_lf_line_ends.ini"), QTime(12, 0)));
+
+    if (minimise) {
+        w.form->setWindowState(Qt::WindowMinimized);
+        QCoreApplication::processEvents();
+    } else {
+        QVERIFY(!w.form->close());
+    }
+
+    QCOMPARE(MessageBox::takeShown().size(), 0);
+    QVERIFY(!w.timer2()->isActive());
+    QVERIFY(!w.staysOnTop());
+    QVERIFY(!w.form->isVisible());
+    QVERIFY(w.tray.shown);
+    QCOMPARE(w.folder.iniBytes(), ProgramFolder::fixtureBytes(QStringLiteral("noon_meeting_lf_line_ends.ini")));
 }
 
 void AlarmPopupTest::beepFollowsTheLoadedSetting_data()
