@@ -5,6 +5,7 @@ import shutil
 import subprocess
 import tempfile
 
+from desktop import end_with_parent
 from wait import wait_for
 from xstate import XState
 
@@ -37,7 +38,7 @@ class Brantel:
         self.process = subprocess.Popen(
             [self.program], cwd=self.desktop.runtime_dir, env=self.desktop.env,
             stdin=subprocess.DEVNULL, stdout=log, stderr=subprocess.STDOUT,
-            start_new_session=True)
+            start_new_session=True, preexec_fn=end_with_parent)
         log.close()
         self.desktop.processes.append(("Brantel", self.process))
         return self

@@ -12,6 +12,7 @@ import time
 from Xlib import X
 
 import timer_ini
+from desktop import end_with_parent
 from program import Brantel, CONFIRMATION_TITLE, TITLE
 from wait import stays, wait_for
 
@@ -70,7 +71,7 @@ class Context:
         process = subprocess.Popen(
             ["xclip", "-i", "-selection", "clipboard", "-t", "UTF8_STRING", "-quiet"], env=self.desktop.env,
             stdin=subprocess.PIPE, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
-            start_new_session=True)
+            start_new_session=True, preexec_fn=end_with_parent)
         self.desktop.processes.append(("xclip", process))
         process.stdin.write(text.encode("utf-8"))
         process.stdin.close()
@@ -283,7 +284,10 @@ def minimal_tray_docks(context):
 @scenario
 def first_start_then_apply(context):
     run = context.start()
-    window = run.wait_main_shown()
+    try:
+        window = run.wait_main_shown()
+    finally:
+        expect(run.ini() is None, "Timer.ini was written at a first start, before any Apply")
     expect_full_layout(window)
     expect(window.in_task_bar, "no task-bar entry for the main window")
     expect((window.outer[0], window.outer[1]) == (214, 125),

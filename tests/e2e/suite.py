@@ -54,6 +54,11 @@ def main(argv):
     signal.signal(signal.SIGHUP, interrupted)
 
     artifacts = os.environ.get("BRANTEL_E2E_ARTIFACTS")
+    if artifacts and os.path.isdir(artifacts):
+        # Pictures of an earlier run would pass for this one's.
+        for name in os.listdir(artifacts):
+            if name.endswith(".png"):
+                os.remove(os.path.join(artifacts, name))
     selected = [s for s in scenarios.ALL if not wanted or s.name in wanted]
     passed = failed = 0
     started = time.monotonic()
