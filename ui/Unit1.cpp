@@ -120,9 +120,8 @@ TForm1::TForm1(QString exeDir, const Clock &clock, AlertSound &alertSound, TrayI
     if (!screen) screen = QGuiApplication::primaryScreen();
     if (screen) move(screen->geometry().topLeft() + kWindowPosition);
 
-    // Created minimised and off screen; the reload decides where it goes from here.
-    setWindowStateQuietly(Qt::WindowMinimized);
     winId();  // the window handle carries the stacking and title-bar changes from here on
+    windowHandle()->installEventFilter(this);
 
     connect(&trayIcon_, &TrayIcon::leftPressed, this, &TForm1::Show1Click);
     connect(&trayIcon_, &TrayIcon::rightPressed, this, &TForm1::openTrayMenu);
@@ -144,7 +143,8 @@ void TForm1::createFullLayout()
     StringGrid1->setGeometry(12, 128, 310, 233);
     StringGrid1->setModel(gridModel_);
     StringGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
-    StringGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
+    // A range of rows may be highlighted; the commands work on the current row alone.
+    StringGrid1->setSelectionMode(QAbstractItemView::ContiguousSelection);
     StringGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     StringGrid1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     StringGrid1->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
@@ -290,13 +290,14 @@ void TForm1::setTabOrder()
 
 void TForm1::ShowAtStartUp()
 {
-    if (windowState() == Qt::WindowNoState) {
-        show();
-        return;
-    }
-    // A start-up reload that failed leaves the program without icon: keep it on the task bar.
-    if (!isVisible() && !trayIcon_.isShown()) {
-        setWindowStateQuietly(Qt::WindowMinimized);
+    // Withdrawn into the notification area, or already on the task bar for want of one.
+    if (isVisible() || trayIcon_.isShown()) return;
+    // No settings file: the full layout. A start-up reload that failed: the task bar, since
+    // without the icon there would be no way back.
+    if (lastReloadFoundFile_) {
+        showMinimisedOnTaskBar();
+    } else {
+        setWindowStateQuietly(Qt::WindowNoState);
         show();
     }
 }
@@ -312,7 +313,8 @@ void TForm1::FormCreate()
     refreshGrid();
 
     const QString path = exeDir_ + QStringLiteral("Timer.ini");
-    if (!QFileInfo(path).isFile()) {
+    lastReloadFoundFile_ = QFileInfo(path).isFile();
+    if (!lastReloadFoundFile_) {
         setWindowStateQuietly(windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized));
         return;
     }
@@ -327,7 +329,8 @@ void TForm1::FormCreate()
     beepOnAlarm_ = loaded.beepOnAlarm;
 
     scheduleAlarm();
-    setWindowStateQuietly(windowState() | Qt::WindowMinimized);
+    // Minimising and withdrawing are one step here: a hidden window needs no minimised state,
+    // and setting one would only come back later from the window system.
     ToTaskTray();
 }
 
@@ -440,29 +443,31 @@ void TForm1::closeEvent(QCloseEvent *event)
 void TForm1::changeEvent(QEvent *event)
 {
     QWidget::changeEvent(event);
-    // A hidden window is neither minimised nor restored by the user, whatever the window system
-    // reports for it while it withdraws.
+    // A hidden window is not minimised by the user, whatever the window system reports for it
+    // while it withdraws.
     if (event->type() != QEvent::WindowStateChange || !isVisible()) return;
     // The window system reports back the states this program set as well; only a state that
-    // differs from the one asked for is the user's minimise box or a restore from the task bar.
+    // differs from the one asked for is the user's doing.
     const Qt::WindowStates actual = windowState() & (Qt::WindowMinimized | Qt::WindowMaximized);
     if (actual == intendedState_) return;
     const bool minimisedByUser = (actual & Qt::WindowMinimized) && !(intendedState_ & Qt::WindowMinimized);
-    const bool restoredByUser = !(actual & Qt::WindowMinimized) && (intendedState_ & Qt::WindowMinimized);
     intendedState_ = actual;
     if (minimisedByUser) {
-        // Handled after the state change has been delivered, since the handling may show boxes
-        // and hide this window.
+        // The minimise box. Handled after the state change has been delivered, since the handling
+        // may show boxes and hide this window.
         QMetaObject::invokeMethod(this, [this] { HandleSysCommand(SystemCommand::Minimize); }, Qt::QueuedConnection);
-    } else if (restoredByUser && !popupShown_) {
-        // Restored from the task bar: the full layout, as from the icon.
-        showFullLayout();
-        trayIcon_.remove();
     }
 }
 
 void TForm1::HandleSysCommand(SystemCommand command)
 {
+    // The pop-up asks for no title-bar buttons, but some window managers draw them anyway (and
+    // Alt+F4 works regardless): closing or minimising the pop-up dismisses it, as a click does,
+    // rather than saving the settings underneath it.
+    if (popupShown_) {
+        Panel1Click();
+        return;
+    }
     if (!ErrCheck()) return;
     if (command == SystemCommand::Close) MessageBox::showMessage(this, kCloseMessage);
     // A failed Apply leaves the window as the user had it, on screen.
@@ -476,18 +481,33 @@ void TForm1::ToTaskTray()
     if (trayIcon_.isAvailable()) {
         hide();
     } else {
-        // Hiding without a notification area would leave no way back: stay on the task bar.
-        setWindowStateQuietly(windowState() | Qt::WindowMinimized);
-        show();
+        // Hiding without a notification area would leave no way back: stay on the task bar, in
+        // the full layout, since there is no icon to bring that back from.
+        showFullLayout();
+        showMinimisedOnTaskBar();
     }
     // Without a notification area the icon still docks as soon as one appears.
     trayIcon_.add();
+}
+
+void TForm1::showMinimisedOnTaskBar()
+{
+    if (isVisible()) {
+        setWindowStateQuietly(windowState() | Qt::WindowMinimized);
+        return;
+    }
+    // Window managers (openbox among them) ignore a minimise asked for before they have taken
+    // the window on: show it, and minimise it once it is on screen.
+    setWindowStateQuietly(windowState() & ~Qt::WindowMinimized);
+    minimiseWhenExposed_ = true;
+    show();
 }
 
 void TForm1::openTrayMenu() { PopupMenu1->popup(QCursor::pos() - kTrayMenuOffset); }
 
 void TForm1::Show1Click()
 {
+    minimiseWhenExposed_ = false;
     showFullLayout();
     trayIcon_.remove();
     setWindowStateQuietly(windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized));
@@ -506,6 +526,7 @@ void TForm1::showFullLayout()
 
 void TForm1::showCompactLayout()
 {
+    minimiseWhenExposed_ = false;
     holdOuterSize(kCompactOuterHeight);
     Panel1->show();
     Panel1->raise();
@@ -562,6 +583,14 @@ void TForm1::Panel1Click()
 
 bool TForm1::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == windowHandle()) {
+        if (event->type() == QEvent::Expose && minimiseWhenExposed_ && windowHandle()->isExposed()) {
+            minimiseWhenExposed_ = false;
+            QMetaObject::invokeMethod(this, [this] { setWindowStateQuietly(windowState() | Qt::WindowMinimized); },
+                                      Qt::QueuedConnection);
+        }
+        return false;
+    }
     if (event->type() == QEvent::MouseButtonRelease &&
         static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton && Panel1->isVisible()) {
         Panel1Click();
@@ -602,7 +631,9 @@ bool TForm1::event(QEvent *event)
         }
         break;
     case QEvent::Resize:
-        if (Panel1) Panel1->resize(width(), Panel1->height());
+        // The panel covers the client area of the compact layout, whatever height the window
+        // manager's frame leaves it.
+        if (Panel1) Panel1->resize(width(), std::max(kPanelHeight, height()));
         break;
     default:
         break;

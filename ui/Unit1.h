@@ -106,6 +106,7 @@ private:
     void setStaysOnTop(bool onTop);
     // Changes the window state without taking it for the user's own minimise or restore.
     void setWindowStateQuietly(Qt::WindowStates state);
+    void showMinimisedOnTaskBar();
     void openTrayMenu();
     // Runs a command; a failure it reports ends it and goes to the error box.
     bool runReporting(const std::function<void()> &command);
@@ -120,6 +121,7 @@ private:
     LoadResult lastLoad_;
     int loadedDirectionIndex_ = 0;
     bool hasLoaded_ = false;
+    bool lastReloadFoundFile_ = false;
     AlarmSchedule schedule_;
     bool beepOnAlarm_ = false;
     bool quitRequested_ = false;
@@ -131,6 +133,7 @@ private:
     QMargins frameMargins_;
     // The minimised/maximised state this program last asked for; any other is the user's doing.
     Qt::WindowStates intendedState_ = Qt::WindowNoState;
+    bool minimiseWhenExposed_ = false;
 
     ReminderGridModel *gridModel_ = nullptr;
     QTableView *StringGrid1 = nullptr;

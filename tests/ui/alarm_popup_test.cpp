@@ -13,7 +13,6 @@
 
 namespace {
 
-const QDate kToday(2026, 3, 10);
 
 struct PopupUnderTest : WindowUnderTest {
     AlarmCountdown *timer1() const { return child<AlarmCountdown>("Timer1"); }
@@ -23,15 +22,15 @@ struct PopupUnderTest : WindowUnderTest {
     // Starts at 11:00 with `fixture`, then lets the clock reach the armed moment and the alarm ring.
     bool ringAt(const QString &fixture, QTime moment)
     {
-        clock.moment = QDateTime(kToday, QTime(11, 0));
+        clock.moment = QDateTime(TestDay(), QTime(11, 0));
         if (!folder.useFixture(fixture)) return false;
         start();
         return ring(moment);
     }
     bool ring(QTime moment)
     {
-        if (!timer1()->isActive() || timer1()->deadline() != QDateTime(kToday, moment)) return false;
-        clock.moment = QDateTime(kToday, moment);
+        if (!timer1()->isActive() || timer1()->deadline() != QDateTime(TestDay(), moment)) return false;
+        clock.moment = QDateTime(TestDay(), moment);
         emit timer1()->timeout();
         return true;
     }
@@ -58,12 +57,15 @@ private slots:
     void untilClickedNeverClosesItself();
     void clickOnAnyPartOfThePanelDismisses_data();
     void clickOnAnyPartOfThePanelDismisses();
+    void closeOrMinimiseDismissesWithoutSaving_data();
+    void closeOrMinimiseDismissesWithoutSaving();
     void beepFollowsTheLoadedSetting_data();
     void beepFollowsTheLoadedSetting();
     void showFromTheIconUndoesTheCompactLayout();
     void alarmWhileTheMainWindowIsOpen();
     void alarmRowThatNoLongerParsesOnlyReports();
     void dismissalWithTheFileGoneStaysOnScreen();
+    void withoutNotificationAreaDismissalLeavesTheFullLayoutOnTheTaskBar();
 };
 
 void AlarmPopupTest::alarmShowsTheReminderInTheCompactLayout()
@@ -94,16 +96,16 @@ void AlarmPopupTest::alarmShowsTheReminderInTheCompactLayout()
 void AlarmPopupTest::clockTextFollowsEachSecondOnce()
 {
     PopupUnderTest w;
-    w.clock.moment = QDateTime(kToday, QTime(11, 0));
+    w.clock.moment = QDateTime(TestDay(), QTime(11, 0));
     QVERIFY(w.folder.useFixture(QStringLiteral("noon_meeting_until_clicked.ini")));
     w.start();
-    w.clock.moment = QDateTime(kToday, QTime(11, 59, 54, 700));
+    w.clock.moment = QDateTime(TestDay(), QTime(11, 59, 54, 700));
     emit w.timer1()->timeout();  // a countdown may come a little late
     QCOMPARE(w.label("Label8"), QStringLiteral("11時59分54秒"));
-    QCOMPARE(w.timer2()->nextTickDue(), QDateTime(kToday, QTime(11, 59, 55)));
+    QCOMPARE(w.timer2()->nextTickDue(), QDateTime(TestDay(), QTime(11, 59, 55)));
 
     // A timer that fires before the second has turned does not tick.
-    w.clock.moment = QDateTime(kToday, QTime(11, 59, 54, 999));
+    w.clock.moment = QDateTime(TestDay(), QTime(11, 59, 54, 999));
     w.timer2()->tickIfDue();
     QCOMPARE(w.form->elapsedTicks(), 0);
     QCOMPARE(w.label("Label8"), QStringLiteral("11時59分54秒"));
@@ -133,7 +135,7 @@ void AlarmPopupTest::closesItselfOnTheTickAfterItsDuration()
     QVERIFY(!w.form->isVisible());
     QVERIFY(w.tray.shown);
     // The reload armed tomorrow's ring; the compact layout waits for the next showing.
-    QCOMPARE(w.timer1()->deadline(), QDateTime(kToday.addDays(1), QTime(11, 50)));
+    QCOMPARE(w.timer1()->deadline(), QDateTime(TestDay().addDays(1), QTime(11, 50)));
     QVERIFY(w.form->isCompactLayout());
 }
 
@@ -171,6 +173,35 @@ void AlarmPopupTest::clickOnAnyPartOfThePanelDismisses()
     QVERIFY(w.timer1()->isActive());
 }
 
+void AlarmPopupTest::closeOrMinimiseDismissesWithoutSaving_data()
+{
+    QTest::addColumn<bool>("minimise");
+    QTest::newRow("close box or Alt+F4") << false;
+    QTest::newRow("minimise box") << true;
+}
+
+void AlarmPopupTest::closeOrMinimiseDismissesWithoutSaving()
+{
+    QFETCH(bool, minimise);
+    PopupUnderTest w;
+    // Written by hand with LF line ends: a save would show as CR LF.
+    QVERIFY(w.ringAt(QStringLiteral("noon_meeting_lf_line_ends.ini"), QTime(12, 0)));
+
+    if (minimise) {
+        w.form->setWindowState(Qt::WindowMinimized);
+        QCoreApplication::processEvents();
+    } else {
+        QVERIFY(!w.form->close());
+    }
+
+    QCOMPARE(MessageBox::takeShown().size(), 0);
+    QVERIFY(!w.timer2()->isActive());
+    QVERIFY(!w.staysOnTop());
+    QVERIFY(!w.form->isVisible());
+    QVERIFY(w.tray.shown);
+    QCOMPARE(w.folder.iniBytes(), ProgramFolder::fixtureBytes(QStringLiteral("noon_meeting_lf_line_ends.ini")));
+}
+
 void AlarmPopupTest::beepFollowsTheLoadedSetting_data()
 {
     QTest::addColumn<QString>("fixture");
@@ -190,7 +221,7 @@ void AlarmPopupTest::beepFollowsTheLoadedSetting()
     QFETCH(int, plays);
 
     PopupUnderTest w;
-    w.clock.moment = QDateTime(kToday, QTime(11, 0));
+    w.clock.moment = QDateTime(TestDay(), QTime(11, 0));
     QVERIFY(w.folder.useFixture(fixture));
     w.start();
     if (tickBoxFirst) {
@@ -226,7 +257,7 @@ void AlarmPopupTest::showFromTheIconUndoesTheCompactLayout()
 void AlarmPopupTest::alarmWhileTheMainWindowIsOpen()
 {
     PopupUnderTest w;
-    w.clock.moment = QDateTime(kToday, QTime(11, 0));
+    w.clock.moment = QDateTime(TestDay(), QTime(11, 0));
     QVERIFY(w.folder.useFixture(QStringLiteral("noon_lunch_10_before_beep_5s.ini")));
     w.start();
     w.form->Show1Click();
@@ -248,7 +279,7 @@ void AlarmPopupTest::alarmWhileTheMainWindowIsOpen()
 void AlarmPopupTest::alarmRowThatNoLongerParsesOnlyReports()
 {
     PopupUnderTest w;
-    w.clock.moment = QDateTime(kToday, QTime(11, 0));
+    w.clock.moment = QDateTime(TestDay(), QTime(11, 0));
     QVERIFY(w.folder.useFixture(QStringLiteral("noon_meeting_until_clicked.ini")));
     w.start();
     w.form->Show1Click();
@@ -284,6 +315,24 @@ void AlarmPopupTest::dismissalWithTheFileGoneStaysOnScreen()
     QVERIFY(!w.staysOnTop());
     QVERIFY(!w.timer1()->isActive());
     QVERIFY(!w.timer2()->isActive());
+}
+
+void AlarmPopupTest::withoutNotificationAreaDismissalLeavesTheFullLayoutOnTheTaskBar()
+{
+    PopupUnderTest w;
+    w.tray.available = false;
+    QVERIFY(w.ringAt(QStringLiteral("noon_meeting_until_clicked.ini"), QTime(12, 0)));
+    QVERIFY(w.popupShown());
+
+    QTest::mouseClick(w.child<QWidget>("Memo1")->findChild<QWidget *>(QStringLiteral("qt_scrollarea_viewport")),
+                      Qt::LeftButton);
+
+    // No icon to come back from: the task-bar entry must bring back the settings, not the pop-up.
+    QVERIFY(w.form->isVisible());
+    QVERIFY(w.form->isMinimized());
+    QVERIFY(!w.form->isCompactLayout());
+    QVERIFY(!w.child<QWidget>("Panel1")->isVisible());
+    QVERIFY(w.timer1()->isActive());
 }
 
 QTEST_MAIN(AlarmPopupTest)

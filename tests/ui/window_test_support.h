@@ -14,10 +14,14 @@
 #include "message_box.h"
 #include "tray_icon.h"
 
+// The day the tests live on. The alarm countdown itself waits on the real clock, so the test's
+// "now" lies some days ahead of it: an armed alarm then never rings by itself during a test.
+inline QDate TestDay() { return QDate::currentDate().addDays(10); }
+
 // A clock the test sets by hand.
 class FakeClock : public Clock {
 public:
-    QDateTime moment = QDateTime(QDate(2026, 3, 10), QTime(9, 0));
+    QDateTime moment = QDateTime(TestDay(), QTime(9, 0));
     QDateTime now() const override { return moment; }
 };
 
