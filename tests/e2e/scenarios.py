@@ -187,9 +187,10 @@ def popup_shows_alarm(run, popup):
     expect(dark_pixels(clock_before) > 20, "the clock is not drawn in the pop-up")
     # Whatever the window manager's frame leaves of the compact height below the panel must
     # not show the full layout's controls behind it.
-    if window.height > PANEL_HEIGHT:
-        strip = region_pixels(run, window, (0, PANEL_HEIGHT, window.width,
-                                            window.height - PANEL_HEIGHT))
+    # (The panel's own 1-pixel bevel may run along the strip's edges.)
+    if window.height > PANEL_HEIGHT + 2:
+        strip = region_pixels(run, window, (2, PANEL_HEIGHT, window.width - 4,
+                                            window.height - PANEL_HEIGHT - 2))
         panel_face = region_pixels(run, window, (2, PANEL_HEIGHT - 4, 1, 1))[:4]
         expect(off_colour_pixels(strip, panel_face) == 0,
                "the %d pixels of the client area below the alarm panel show the window behind "
