@@ -24,6 +24,8 @@ DIALOG_SIZE = (260, 180)
 # Centres of the controls in the main window's client area.
 OFFSET_FIELD = (8 + 24, 32 + 10)          # Edit1
 ADD_BUTTON = (96 + 36, 96 + 11)           # Button1 "時刻追加"
+DELETE_BUTTON = (200 + 36, 96 + 12)       # Button2 "時刻削除"
+GRID_ROW_2 = (12 + 40, 128 + 22 + 24 + 12)  # StringGrid1, second data row (header 22, rows 24)
 APPLY_BUTTON = (10 + 44, 376 + 12)        # Button3 "設定反映"
 CANCEL_BUTTON = (122 + 44, 376 + 12)      # Button4 "キャンセル"
 QUIT_BUTTON = (234 + 44, 376 + 12)        # Button5 "終了"
@@ -32,8 +34,9 @@ REMINDER_TIME_LABEL = (8, 24, 90, 18)     # Label6
 CLOCK_LABEL = (112, 24, 130, 18)          # Label8
 COMMENT_MEMO = (8, 72, 305, 41)           # Memo1
 PANEL_HEIGHT = 153                        # Panel1
-# The add dialog's OK button.
+# The add dialog's OK and Cancel buttons.
 DIALOG_OK = (32 + 32, 112 + 12)
+DIALOG_CANCEL = (152 + 32, 112 + 12)
 
 ALL = []
 
@@ -573,3 +576,61 @@ def cancel_after_unapplied_edits(context):
     click_button(run, APPLY_BUTTON)
     run.wait_withdrawn_and_docked()
     expect_equal(run.ini(), original, "Timer.ini after Cancel and Apply")
+
+
+@scenario
+def popup_close_box_dismisses(context):
+    # openbox draws the close box even on the compact layout, which asks for none: a click on
+    # it must neither end the program nor apply anything, only dismiss the pop-up.
+    when, moment = clock_time(7)
+    original = timer_ini.build(rows=[(when, "資料を印刷する", "∞")])
+    run = context.start(original)
+    run.wait_withdrawn_and_docked()
+    popup, _ = wait_popup(run, moment)
+    run.click(*title_bar_button(popup, CLOSE_BOX))
+    run.wait_withdrawn_and_docked(timeout=5)
+    expect(run.running(), "the program ended at the pop-up's close box")
+    expect(not run.dialogs(), "a box came up at the pop-up's close box")
+    expect_equal(run.ini(), original, "Timer.ini after the pop-up's close box")
+
+
+@scenario
+def add_dialog_rejects_then_cancel(context):
+    run = context.start()
+    run.wait_main_shown()
+    click_button(run, ADD_BUTTON)
+    dialog = run.wait_dialog(DIALOG_TITLE)
+    run.wait_active(dialog)
+    run.key("ctrl+a")
+    run.type_text("25:00")
+    run.key("Tab", "Tab", "ctrl+a")
+    run.type_text("abc")
+    run.click_client(dialog, *DIALOG_OK)
+    # The time message, then the display-time message; the dialog stays open.
+    expect_message(context, run, TITLE, 1, "Return")
+    expect_message(context, run, TITLE, 1, "Return")
+    stays(lambda: run.dialogs(DIALOG_TITLE) and len(run.dialogs()) == 1, 0.5,
+          "the add dialog open, alone, after both messages")
+    run.click_client(run.dialogs(DIALOG_TITLE)[0], *DIALOG_CANCEL)
+    run.wait_no_dialog(DIALOG_TITLE)
+    click_button(run, APPLY_BUTTON)
+    run.wait_withdrawn_and_docked()
+    # No row was added, and the two comments the dialog offered are the history now.
+    expect_equal(run.ini(), timer_ini.build(history=["電車の時間", "終電の時間"]),
+                 "Timer.ini after a cancelled add and Apply")
+
+
+@scenario
+def delete_selected_row(context):
+    rows = [(far_time(2), "一つ目", "60秒"), (far_time(3), "二つ目", "∞"),
+            (far_time(4), "三つ目", "30秒")]
+    rows.sort(key=lambda row: [int(p) for p in row[0].split(":")])
+    run = context.start(timer_ini.build(rows=rows))
+    show_from_icon(run)
+    window = run.shown_main()
+    run.click_client(window, *GRID_ROW_2)
+    click_button(run, DELETE_BUTTON)
+    click_button(run, APPLY_BUTTON)
+    run.wait_withdrawn_and_docked()
+    expect_equal(run.ini(), timer_ini.build(rows=[rows[0], rows[2]]),
+                 "Timer.ini after deleting the second row")
