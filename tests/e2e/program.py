@@ -28,6 +28,7 @@ class Brantel:
         self.log_path = os.path.join(self.folder, "output.log")
         self.x = XState(desktop.x)
         self.immutable = False
+        self.notes = []  # what the scenario measured, for the report
 
     # ---- life --------------------------------------------------------------------------------
 
@@ -257,6 +258,7 @@ def describe_failure(run):
         lines.append("Timer.ini (%d bytes): %s" % (len(data), data.hex(" ")))
         lines.append("  as text: %r" % data.decode("cp932", errors="replace"))
     lines.append("folder: %s" % run.folder_entries())
+    lines += ["measured: " + note for note in run.notes]
     log = run.log().strip()
     if log:
         lines.append("program output:")

@@ -218,6 +218,8 @@ def wait_popup(run, moment, timeout_after_moment=3):
     seen_at = time.time()
     expect(seen_at >= moment, "the pop-up came %.3f s before the reminder's moment" % (
         moment - seen_at))
+    run.notes.append("pop-up seen %.0f ms after the reminder's moment" % (
+        (seen_at - moment) * 1000))
     expect_equal(popup.outer[2:], (FULL_SIZE[0], COMPACT_HEIGHT),
                  "pop-up outer size (client %dx%d, frame %s)" % (
                      popup.width, popup.height, popup.frame_extents))

@@ -91,6 +91,9 @@ def main(argv):
             continue
         passed += 1
         print("ok   %s (%.1f s)" % (scenario.name, time.monotonic() - begun))
+        for run in context.runs:
+            for note in run.notes:
+                print("     " + note)
         sys.stdout.flush()
     if artifacts and failed:
         print("failure screenshots in %s" % artifacts)
