@@ -180,6 +180,37 @@ def dark_pixels(data):
     return count
 
 
+def ink_columns(data, width):
+    """The columns of a BGRX image `width` pixels wide that hold dark pixels."""
+    columns = set()
+    for i in range(0, len(data) - 3, 4):
+        if data[i] + data[i + 1] + data[i + 2] < 3 * 110:
+            columns.add((i // 4) % width)
+    return columns
+
+
+def same_minute_as_reminder(run, window, time_pixels, clock_pixels):
+    """With no offset, the pop-up comes in the reminder's own minute, so the reminder's time
+    ("H時M分") must look exactly like the start of the clock ("H時M分 S秒"): both labels use the
+    same face and size. Compared pixel for pixel over the reminder time's ink."""
+    local = time.localtime()
+    if local.tm_sec >= 55:
+        return  # the clock may have moved into the next minute meanwhile
+    width = REMINDER_TIME_LABEL[2]
+    columns = ink_columns(time_pixels, width)
+    expect(columns, "the reminder's time is not drawn")
+    last = max(columns) + 2
+    height = REMINDER_TIME_LABEL[3]
+    clock_width = CLOCK_LABEL[2]
+    for y in range(height):
+        for x in range(last):
+            a = time_pixels[(y * width + x) * 4:(y * width + x) * 4 + 3]
+            b = clock_pixels[(y * clock_width + x) * 4:(y * clock_width + x) * 4 + 3]
+            if a != b:
+                raise AssertionError("the reminder's time does not read like the clock's hour "
+                                     "and minute (pixel %d,%d differs)" % (x, y))
+
+
 def popup_shows_alarm(run, popup):
     """The pop-up shows text where the reminder's time and the comment stand, and its clock
     runs: the clock's pixels change within a little over a second while the time's do not."""
@@ -199,6 +230,7 @@ def popup_shows_alarm(run, popup):
                "the %d pixels of the client area below the alarm panel show the window behind "
                "it (client %dx%d, panel %d high)" % (
                    window.height - PANEL_HEIGHT, window.width, window.height, PANEL_HEIGHT))
+    same_minute_as_reminder(run, window, time_before, clock_before)
     comment = region_pixels(run, window, COMMENT_MEMO)
     expect(dark_pixels(comment) > 40, "the comment is not drawn in the pop-up")
     wait_for(lambda: region_pixels(run, window, CLOCK_LABEL) != clock_before, 2.5,
