@@ -105,21 +105,28 @@ void ReminderTable::setCurrentRow(int row) { currentRow_ = std::clamp(row, 1, ro
 Bytes ReminderTable::GetRowText(int row) const
 {
     Bytes text;
+    AppendRowText(row, text);
+    return text;
+}
+
+void ReminderTable::AppendRowText(int row, Bytes &out) const
+{
     for (int c = 0; c < kCellCount; ++c) {
-        if (c > 0) text += ',';
+        if (c > 0) out += ',';
         const Bytes &value = cell(row, c);
         if (!NeedsQuotes(value)) {
-            text += value;
+            out += value;
             continue;
         }
-        text += '"';
-        for (char ch : value) {
-            if (ch == '"') text += '"';
-            text += ch;
+        out += '"';
+        std::size_t pos = 0;
+        for (std::size_t quote; (quote = value.find('"', pos)) != Bytes::npos; pos = quote + 1) {
+            out.append(value, pos, quote + 1 - pos);
+            out += '"';
         }
-        text += '"';
+        out.append(value, pos, Bytes::npos);
+        out += '"';
     }
-    return text;
 }
 
 void ReminderTable::SetRowText(int row, const Bytes &rowText)
@@ -159,11 +166,23 @@ void ReminderTable::STGridSort(const TimeLocale &locale)
     std::iota(order.begin(), order.end(), 0);
     std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return times[a] < times[b]; });
 
-    std::vector<Row> sorted;
-    sorted.reserve(rows_.size());
-    sorted.push_back(std::move(rows_[0]));
-    for (std::size_t index : order) sorted.push_back(std::move(rows_[index + 1]));
-    rows_ = std::move(sorted);
+    // Move the rows into their places in the table itself, one cycle of the order at a time: a
+    // second table of every row would be allocated, filled and freed at each sort.
+    for (std::size_t start = 0; start < order.size(); ++start) {
+        if (order[start] == start) continue;
+        Row held = std::move(rows_[start + 1]);
+        std::size_t to = start;
+        for (;;) {
+            const std::size_t from = order[to];
+            order[to] = to;
+            if (from == start) {
+                rows_[to + 1] = std::move(held);
+                break;
+            }
+            rows_[to + 1] = std::move(rows_[from + 1]);
+            to = from;
+        }
+    }
 }
 
 Bytes ReminderTable::DurationCellFor(const Bytes &secondsText)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <vector>
 
@@ -21,6 +22,8 @@ public:
     // Rows leaving the table are discarded, rows entering it are blank; never below 2. When the
     // count drops to the current row or below, the new last row becomes current.
     void setRowCount(int count);
+    // Makes room for `count` rows without changing the table, for a caller about to add many.
+    void reserveRows(int count) { rows_.reserve(static_cast<std::size_t>(std::max(count, 0))); }
 
     // A cell of a row at or beyond the row count reads as the empty text.
     const Bytes &cell(int row, int cell) const;
@@ -36,6 +39,8 @@ public:
     // The one-line, comma-separated form of a row used by Timer.ini, the delete and the sort.
     // SetRowText(r, GetRowText(r)) leaves every cell exactly as it was.
     Bytes GetRowText(int row) const;
+    // GetRowText(row) added to the end of `out`, for writing many rows into one text.
+    void AppendRowText(int row, Bytes &out) const;
     void SetRowText(int row, const Bytes &rowText);
 
     // The row the add flow writes a new reminder into: row 1 of the empty table, otherwise a new

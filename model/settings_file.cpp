@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstdlib>
 
 #include "whole_number.h"
@@ -220,6 +221,10 @@ LoadResult ReadSettings(const std::string &bytes, SettingsState &state, const Ti
         for (int i = 0; i < state.historyCount; ++i) state.history[static_cast<std::size_t>(i)] = reader.readLine();
     }
 
+    // Every line left may be a row: make room for them at once rather than row by row.
+    const auto lines = static_cast<std::size_t>(std::count(bytes.begin(), bytes.end(), kLineFeed)) + 1;
+    state.table.reserveRows(static_cast<int>(std::min<std::size_t>(lines + 1, INT_MAX)));
+    result.loadedTimes.reserve(lines);
     int row = 1;
     while (!reader.atEnd()) {
         const Bytes line = reader.readLine();
@@ -234,6 +239,15 @@ LoadResult ReadSettings(const std::string &bytes, SettingsState &state, const Ti
 std::string WriteSettings(const SettingsState &state)
 {
     std::string out;
+    // Room for the rows at once: a table of many rows would otherwise be copied over and over
+    // as the text grows. Quotes and doubled quote marks may still add a little.
+    std::size_t expected = 64;
+    for (const Bytes &comment : state.history) expected += comment.size() + 2;
+    for (int row = 1; row < state.table.rowCount(); ++row) {
+        expected += 8;
+        for (int c = 0; c < ReminderTable::kCellCount; ++c) expected += state.table.cell(row, c).size();
+    }
+    out.reserve(expected);
     auto line = [&out](const Bytes &text) {
         out += text;
         out += "\r\n";
@@ -244,7 +258,10 @@ std::string WriteSettings(const SettingsState &state)
     line(std::to_string(state.historyCount));
     for (int i = 0; i < state.historyCount; ++i)
         line(static_cast<std::size_t>(i) < state.history.size() ? state.history[static_cast<std::size_t>(i)] : Bytes());
-    for (int row = 1; row < state.table.rowCount(); ++row) line(state.table.GetRowText(row));
+    for (int row = 1; row < state.table.rowCount(); ++row) {
+        state.table.AppendRowText(row, out);
+        out += "\r\n";
+    }
     return out;
 }
 
@@ -252,6 +269,11 @@ LoadResult LoadSettingsFile(const std::string &path, SettingsState &state, const
 {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) throw FileError(103);
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
+        ::close(fd);
+        throw FileError(103);
+    }
     const std::string bytes = ReadAll(fd);
     ::close(fd);
     return ReadSettings(bytes, state, locale);

@@ -1,5 +1,7 @@
 #include "Unit1.h"
 
+#include "Unit2.h"
+
 #include <QAction>
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -24,7 +26,6 @@
 #include <QWindow>
 #include <limits>
 
-#include "Unit2.h"
 #include "alarm_countdown.h"
 #include "alarm_texts.h"
 #include "alert_sound.h"
@@ -343,9 +344,7 @@ void TForm1::scheduleAlarm()
         Timer1->stop();
         return;
     }
-    const QDateTime deadline(now.date().addDays(schedule_.daysAhead),
-                             QTime::fromMSecsSinceStartOfDay(static_cast<int>(schedule_.momentMs)));
-    Timer1->start(deadline);
+    Timer1->start(AlarmCountdown::deadlineFor(now, schedule_.daysAhead, schedule_.momentMs));
 }
 
 void TForm1::copyControlsToState()
@@ -387,8 +386,7 @@ bool TForm1::ErrCheck()
 
 void TForm1::Button1Click()
 {
-    // The new row and the history change stand even when the sort reports a row that does not
-    // parse, so the grid shows the table either way.
+    // A sort that meets an unparsable time is reported after the new row and history stand.
     runReporting([this] { RunAddFlow(this, state_, timeLocale_); });
     refreshGrid();
 }

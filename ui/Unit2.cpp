@@ -214,6 +214,8 @@ CommentChoice TForm2::commentChoice() const
 Bytes TForm2::timeText() const { return ToShiftJis(Edit1->text()).value_or(Bytes()); }
 Bytes TForm2::secondsText() const { return ToShiftJis(Edit2->text()).value_or(Bytes()); }
 
+TForm2 *Form2 = nullptr;
+
 void RunAddFlow(QWidget *owner, SettingsState &state, const TimeLocale &locale)
 {
     QPointer<TForm2> dialog = new TForm2(owner, locale);

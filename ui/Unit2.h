@@ -67,6 +67,9 @@ private:
     std::optional<std::size_t> pickedEntry_;
 };
 
+// The dialog made as the program starts; it is never shown.
+extern TForm2 *Form2;
+
 // The add flow behind the main window's "時刻追加": shows a new TForm2 owned by `owner` modally,
 // then brings `state`'s comment history up to date (Cancel included) and, when accepted, writes the
 // new reminder into the table's last row and sorts the table. A row whose time does not parse makes

@@ -1,1 +1,192 @@
+#include "reminder_table.h"
+
 #include <gtest/gtest.h>
+
+namespace {
+
+const Bytes kSeconds = "\x95\x62";   // 秒
+const Bytes kInfinity = "\x81\x87";  // ∞
+
+ReminderTable TableOf(std::initializer_list<ReminderTable::Row> rows)
+{
+    ReminderTable table;
+    int row = 1;
+    for (const auto &cells : rows) {
+        for (int c = 0; c < ReminderTable::kCellCount; ++c) table.setCell(row, c, cells[static_cast<std::size_t>(c)]);
+        ++row;
+    }
+    return table;
+}
+
+ReminderTable::Row RowOf(const ReminderTable &table, int row)
+{
+    return {table.cell(row, 0), table.cell(row, 1), table.cell(row, 2)};
+}
+
+TEST(ReminderTable, StartsAsTheEmptyTable)
+{
+    ReminderTable table;
+    EXPECT_EQ(table.rowCount(), 2);
+    EXPECT_EQ(table.currentRow(), 1);
+    EXPECT_FALSE(table.holdsReminders());
+    EXPECT_EQ(table.cell(0, ReminderTable::TimeCell), "\x8E\x9E\x8D\x8F");  // 時刻
+    EXPECT_EQ(table.cell(5, ReminderTable::CommentCell), "") << "cells beyond the rows read empty";
+    table.setRowCount(0);
+    EXPECT_EQ(table.rowCount(), 2) << "never fewer than the header and one row";
+}
+
+struct RowTextCase {
+    const char *name;
+    ReminderTable::Row cells;
+    Bytes rowText;
+};
+
+class RowText : public testing::TestWithParam<RowTextCase> {};
+
+TEST_P(RowText, IsWrittenAndReadBack)
+{
+    const auto &c = GetParam();
+    ReminderTable table = TableOf({c.cells});
+    EXPECT_EQ(table.GetRowText(1), c.rowText);
+    ReminderTable readBack;
+    readBack.SetRowText(1, c.rowText);
+    EXPECT_EQ(RowOf(readBack, 1), c.cells);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cells, RowText,
+    testing::Values(
+        RowTextCase{"EmptyComment", {"12:00", "", "60" + kSeconds}, "12:00,,60" + kSeconds},
+        RowTextCase{"Blank", {"", "", ""}, ",,"},
+        RowTextCase{"SpaceIsQuoted", {"8:00", "a b", kInfinity}, "8:00,\"a b\"," + kInfinity},
+        RowTextCase{"QuoteIsDoubled", {"8:00", "say \"hi\"", "5" + kSeconds}, "8:00,\"say \"\"hi\"\"\",5" + kSeconds},
+        RowTextCase{"CommaIsQuoted", {"8:00", "a,b", ""}, "8:00,\"a,b\","},
+        RowTextCase{"ControlCharacterIsQuoted", {"8:00", "a\tb", ""}, "8:00,\"a\tb\","},
+        // 表 is 0x95 0x5C: its second byte is a backslash, and must pass untouched.
+        RowTextCase{"DoubleByteText", {"7:30", "\x95\x5C\x8E\xA6", ""}, "7:30,\x95\x5C\x8E\xA6,"},
+        RowTextCase{"NulInsideQuotes", {"8:00", Bytes("a\0b", 3), ""}, Bytes("8:00,\"a\0b\",", 11)}),
+    [](const testing::TestParamInfo<RowTextCase> &info) { return info.param.name; });
+
+struct ReadCase {
+    const char *name;
+    Bytes rowText;
+    ReminderTable::Row cells;
+};
+
+class SetRowText : public testing::TestWithParam<ReadCase> {};
+
+TEST_P(SetRowText, ReadsMalformedTextByTheFieldRules)
+{
+    const auto &c = GetParam();
+    ReminderTable table = TableOf({{"old", "old", "old"}});
+    table.SetRowText(1, c.rowText);
+    EXPECT_EQ(RowOf(table, 1), c.cells);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, SetRowText,
+    testing::Values(ReadCase{"SpaceEndsUnquotedField", "8:00,a b," + kInfinity, {"8:00", "a", "b"}},
+                    ReadCase{"TwoCommas", ",,", {"", "", ""}},
+                    ReadCase{"Empty", "", {"", "", ""}},
+                    ReadCase{"TimeAlone", "12:00", {"12:00", "", ""}},
+                    ReadCase{"LeadingBlanksSkipped", "  \t9:00, x ,y", {"9:00", "x", "y"}},
+                    ReadCase{"FourthFieldDropped", "1,2,3,4", {"1", "2", "3"}},
+                    ReadCase{"UnclosedQuoteLosesLastCharacter", "9:00,\"abc", {"9:00", "ab", ""}},
+                    ReadCase{"UnclosedQuoteLosesWholeDoubleByteCharacter",
+                             "9:00,\"a" + kSeconds, {"9:00", "a", ""}},
+                    ReadCase{"NulOutsideQuotesEndsTheText", Bytes("9:00,a\0b,c", 10), {"9:00", "a", ""}}),
+    [](const testing::TestParamInfo<ReadCase> &info) { return info.param.name; });
+
+TEST(ReminderTable, DeletingTheOnlyReminderLeavesTheEmptyTable)
+{
+    ReminderTable table = TableOf({{"9:00", "a", "60" + kSeconds}});
+    table.DeleteCurrentRow();
+    EXPECT_EQ(table.rowCount(), 2);
+    EXPECT_EQ(RowOf(table, 1), (ReminderTable::Row{"", "", ""}));
+    EXPECT_EQ(table.PlaceNewReminder(), 1) << "the next add goes into row 1";
+    EXPECT_EQ(table.rowCount(), 2);
+}
+
+TEST(ReminderTable, DeletingMovesTheLaterRowsUp)
+{
+    ReminderTable table = TableOf({{"7:00", "a", ""}, {"8:00", "b", ""}, {"9:00", "c", ""}});
+    table.setCurrentRow(1);
+    table.DeleteCurrentRow();
+    EXPECT_EQ(table.rowCount(), 3);
+    EXPECT_EQ(table.cell(1, 1), "b");
+    EXPECT_EQ(table.cell(2, 1), "c");
+
+    table.setCurrentRow(2);
+    table.DeleteCurrentRow();
+    EXPECT_EQ(table.rowCount(), 2);
+    EXPECT_EQ(table.currentRow(), 1) << "the new last row becomes current";
+    EXPECT_EQ(table.cell(1, 1), "b");
+}
+
+TEST(ReminderTable, PlaceNewReminderAppendsOnceRowOneHoldsAReminder)
+{
+    ReminderTable table;
+    EXPECT_EQ(table.PlaceNewReminder(), 1);
+    table.setCell(1, 0, "9:00");
+    EXPECT_EQ(table.PlaceNewReminder(), 2);
+    EXPECT_EQ(table.rowCount(), 3);
+    EXPECT_EQ(table.PlaceNewReminder(), 3);
+    EXPECT_EQ(RowOf(table, 3), (ReminderTable::Row{"", "", ""}));
+}
+
+TEST(ReminderTable, SortIsStableAndComparesParsedTimes)
+{
+    ReminderTable table = TableOf({{"12:00", "A", ""}, {"9:00", "B", ""}, {"12:00:00", "C", ""},
+                                   {"pm 1:00", "D", ""}, {"10:00", "E", ""}, {"12:30", "F", ""}});
+    table.setCurrentRow(2);
+    table.STGridSort(TimeLocale{});
+    std::vector<Bytes> comments;
+    for (int row = 1; row < table.rowCount(); ++row) comments.push_back(table.cell(row, 1));
+    EXPECT_EQ(comments, (std::vector<Bytes>{"B", "E", "A", "C", "F", "D"}));
+    EXPECT_EQ(table.currentRow(), 2) << "the highlight keeps its row number";
+}
+
+TEST(ReminderTable, SortWithAnUnparsableTimeLeavesTheTableAsItWas)
+{
+    ReminderTable table = TableOf({{"12:00", "A", ""}, {"9:00", "B", ""}, {"25:00", "C", ""}});
+    try {
+        table.STGridSort(TimeLocale{});
+        FAIL() << "the sort accepted 25:00";
+    } catch (const ConversionError &error) {
+        EXPECT_EQ(error.text(), "25:00");
+    }
+    EXPECT_EQ(table.cell(1, 1), "A");
+    EXPECT_EQ(table.cell(2, 1), "B");
+    EXPECT_EQ(table.cell(3, 1), "C");
+}
+
+struct DurationCase {
+    Bytes typed;
+    Bytes cell;
+    std::int32_t autoCloseSeconds;
+};
+
+class DurationCell : public testing::TestWithParam<DurationCase> {};
+
+TEST_P(DurationCell, IsWrittenFromTheTypedSecondsAndReadBack)
+{
+    const auto &c = GetParam();
+    EXPECT_EQ(ReminderTable::DurationCellFor(c.typed), c.cell);
+    EXPECT_EQ(ReminderTable::AutoCloseSecondsOf(c.cell), c.autoCloseSeconds);
+}
+
+INSTANTIATE_TEST_SUITE_P(Seconds, DurationCell,
+                         testing::Values(DurationCase{"60", "60" + kSeconds, 60},
+                                         DurationCase{" 60", " 60" + kSeconds, 60},
+                                         DurationCase{"5", "5" + kSeconds, 5}, DurationCase{"12.5", kInfinity, 0},
+                                         DurationCase{"0", kInfinity, 0}, DurationCase{"", kInfinity, 0},
+                                         DurationCase{"-3", kInfinity, 0}, DurationCase{"60 ", kInfinity, 0}));
+
+TEST(DurationCell, HandEditedCellsWithoutAUnitStillLoseOnlyTheirLastCharacter)
+{
+    EXPECT_EQ(ReminderTable::AutoCloseSecondsOf("300"), 30);
+    EXPECT_EQ(ReminderTable::AutoCloseSecondsOf(""), 0);
+    EXPECT_EQ(ReminderTable::AutoCloseSecondsOf("abc" + kSeconds), 0);
+}
+
+}  // namespace

@@ -1,5 +1,6 @@
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QEventLoop>
 #include <QFontMetrics>
 #include <QHeaderView>
@@ -16,6 +17,7 @@
 #include <unistd.h>
 
 #include "alarm_countdown.h"
+#include "Unit2.h"
 #include "shift_jis_text.h"
 #include "window_test_support.h"
 
@@ -60,6 +62,8 @@ private slots:
     void offsetValidation();
     void cancelDiscardsEdits();
     void deleteRemovesTheSelectedRow();
+    void addButtonPutsTheNewReminderInTimeOrder();
+    void addThatCannotSortReportsTheBadTime();
     void applyThatCannotWriteKeepsTheEdits();
     void closeBoxWithValidOffsetAppliesAndWithdraws();
     void closeBoxWithInvalidOffsetOnlyComplains();
@@ -405,6 +409,61 @@ void MainWindowTest::deleteRemovesTheSelectedRow()
     QTest::mouseClick(w.child<QPushButton>("Button2"), Qt::LeftButton);
     QCOMPARE(grid->model()->rowCount(), 1);
     QCOMPARE(GridText(w, 0, 0), QString());
+}
+
+// Presses "時刻追加" and, once the dialog is up, types `time` and `comment` and presses OK.
+void AddThroughTheDialog(WindowUnderTest &w, const QString &time, const QString &comment)
+{
+    bool driven = false;
+    QTimer::singleShot(0, [&] {
+        auto *dialog = qobject_cast<TForm2 *>(QApplication::activeModalWidget());
+        if (!dialog) return;
+        driven = true;
+        dialog->Edit1->setText(time);
+        dialog->ComboBox1->setEditText(comment);
+        QTest::mouseClick(dialog->Button1, Qt::LeftButton);
+        if (dialog->isVisible()) dialog->Button2Click();
+    });
+    QTest::mouseClick(w.child<QPushButton>("Button1"), Qt::LeftButton);
+    QVERIFY2(driven, "no add dialog came up");
+}
+
+void MainWindowTest::addButtonPutsTheNewReminderInTimeOrder()
+{
+    WindowUnderTest w;
+    QVERIFY(w.folder.useFixture(QStringLiteral("two_reminders_15_before.ini")));
+    w.start();
+    w.form->Show1Click();
+    AddThroughTheDialog(w, QStringLiteral("12:00"), QStringLiteral("昼食〜"));
+
+    QCOMPARE(w.child<QTableView>("StringGrid1")->model()->rowCount(), 3);
+    QCOMPARE(GridText(w, 1, 0), QStringLiteral("12:00"));
+    QCOMPARE(GridText(w, 1, 1), QStringLiteral("昼食～"));
+    QCOMPARE(GridText(w, 1, 2), QStringLiteral("60秒"));
+    QCOMPARE(w.form->settings().historyCount, 3);
+    QVERIFY(MessageBox::takeShown().isEmpty());
+    // Nothing reaches the file before Apply.
+    QCOMPARE(w.folder.iniBytes(), ProgramFolder::fixtureBytes(QStringLiteral("two_reminders_15_before.ini")));
+}
+
+void MainWindowTest::addThatCannotSortReportsTheBadTime()
+{
+    WindowUnderTest w;
+    QFile ini(w.folder.iniPath());
+    QVERIFY(ini.open(QIODevice::WriteOnly));
+    ini.write("0\r\nTrue\r\nFalse\r\n0\r\n9:00,a,\r\n25:00,b,\r\n");
+    ini.close();
+    w.start();
+    w.form->Show1Click();
+    AddThroughTheDialog(w, QStringLiteral("8:00"), QString());
+
+    const QList<MessageBox::Shown> shown = MessageBox::takeShown();
+    QCOMPARE(shown.size(), 1);
+    QCOMPARE(shown[0].kind, MessageBox::Kind::Error);
+    QCOMPARE(shown[0].text, QStringLiteral("'25:00' は時刻ではありません."));
+    // The new row stays where it was placed, unsorted.
+    QCOMPARE(GridText(w, 2, 0), QStringLiteral("8:00"));
+    QCOMPARE(GridText(w, 0, 0), QStringLiteral("9:00"));
 }
 
 void MainWindowTest::applyThatCannotWriteKeepsTheEdits()

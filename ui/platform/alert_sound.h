@@ -1,9 +1,35 @@
 #pragma once
 
+#include <functional>
+
+struct ca_context;
+
 // The system's alert sound, played once when a reminder pops up with the beep setting on.
 // The window holds it through this interface so that tests can see whether it was asked for.
+// On a Linux desktop the X bell is silent more often than not, so this plays the desktop's own
+// event sound (the freedesktop sound theme's bell, through libcanberra) and rings the X bell only
+// when no sound system takes the sound.
 class AlertSound {
 public:
-    virtual ~AlertSound() = default;
+    AlertSound() = default;
+    AlertSound(const AlertSound &) = delete;
+    AlertSound &operator=(const AlertSound &) = delete;
+    virtual ~AlertSound();
+
     virtual void play();
+
+    enum class EventSoundResult { Played, NoSuchSound, Failed };
+    // Tries the theme's event sounds best first ("bell", then "message", then "dialog-warning")
+    // through `playEvent`, going on to the next only while the theme has no such sound. True
+    // when one played; false when none was found or the sound system failed.
+    static bool playEventSound(const std::function<EventSoundResult(const char *eventId)> &playEvent);
+
+protected:
+    // The X bell. Tests count it.
+    virtual void ringBell();
+
+private:
+    EventSoundResult playThroughCanberra(const char *eventId);
+
+    ca_context *context_ = nullptr;
 };
