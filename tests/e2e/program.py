@@ -94,7 +94,12 @@ class Brantel:
         self.immutable = on
 
     def folder_entries(self):
-        return sorted(e for e in os.listdir(self.folder) if e not in ("Brantel", "output.log"))
+        """What lies beside the program besides itself; the lock that keeps a second copy from
+        running counts only once the program has ended, when it must be gone."""
+        ignored = {"Brantel", "output.log"}
+        if self.running():
+            ignored.add("Timer.ini.lock")
+        return sorted(e for e in os.listdir(self.folder) if e not in ignored)
 
     # ---- windows -------------------------------------------------------------------------------
 
