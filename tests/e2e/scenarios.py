@@ -517,6 +517,7 @@ def quit_no_then_yes(context):
     run.key("Return")                              # はい, the default button
     run.wait_exit(5)
     expect_equal(run.ini(), original, "Timer.ini after はい")
+    expect_equal(run.folder_entries(), ["Timer.ini"], "files beside the program after はい")
 
 
 @scenario
@@ -668,3 +669,19 @@ def delete_selected_row(context):
     run.wait_withdrawn_and_docked()
     expect_equal(run.ini(), timer_ini.build(rows=[rows[0], rows[2]]),
                  "Timer.ini after deleting the second row")
+
+
+@scenario
+def second_copy_brings_the_first_forward(context):
+    original = timer_ini.build(rows=[(far_time(2), "会議", "60秒")])
+    run = context.start(original)
+    run.wait_withdrawn_and_docked()
+    second = context.desktop.spawn("second Brantel", [run.program],
+                                   cwd=context.desktop.runtime_dir)
+    wait_for(lambda: second.poll() is not None, 10, "the second copy to exit")
+    window = run.wait_main_shown(height=FULL_SIZE[1])
+    expect_full_layout(window)
+    wait_for(lambda: not run.docked_icons(), 5, "the icon to leave the notification area")
+    expect_equal(second.returncode, 0, "the second copy's exit status")
+    expect(run.running(), "the first copy ended at a second start")
+    expect_equal(run.ini(), original, "Timer.ini after a second start")
