@@ -29,6 +29,9 @@ class Brantel:
         self.x = XState(desktop.x)
         self.immutable = False
         self.notes = []  # what the scenario measured, for the report
+        # Checks that failed without stopping the scenario (a wrong size does not keep the
+        # following steps from telling more); any of them fails the scenario at its end.
+        self.problems = []
 
     # ---- life --------------------------------------------------------------------------------
 

@@ -99,10 +99,14 @@ def expect_equal(seen, wanted, what):
         raise AssertionError("%s: saw %r, wanted %r" % (what, seen, wanted))
 
 
-def expect_full_layout(window, what="the main window"):
+def expect_full_layout(run, window, what="the main window"):
     expect_equal(window.title, TITLE, what + " title")
-    expect_equal(window.outer[2:], FULL_SIZE, what + " outer size (client %dx%d, frame %s)" % (
-        window.width, window.height, window.frame_extents))
+    if window.outer[2:] != FULL_SIZE:
+        problem = "%s outer size: saw %r at %r, wanted %r (client %dx%d, frame %s)" % (
+            what, window.outer[2:], window.outer[:2], FULL_SIZE, window.width, window.height,
+            window.frame_extents)
+        if problem not in run.problems:
+            run.problems.append(problem)
     expect("ABOVE" not in window.net_state, what + " is always on top in the full layout")
 
 
@@ -252,9 +256,10 @@ def wait_popup(run, moment, timeout_after_moment=3):
         moment - seen_at))
     run.notes.append("pop-up seen %.0f ms after the reminder's moment" % (
         (seen_at - moment) * 1000))
-    expect_equal(popup.outer[2:], (FULL_SIZE[0], COMPACT_HEIGHT),
-                 "pop-up outer size (client %dx%d, frame %s)" % (
-                     popup.width, popup.height, popup.frame_extents))
+    if popup.outer[2:] != (FULL_SIZE[0], COMPACT_HEIGHT):
+        run.problems.append("pop-up outer size: saw %r at %r, wanted %r (client %dx%d, frame %s)"
+                            % (popup.outer[2:], popup.outer[:2], (FULL_SIZE[0], COMPACT_HEIGHT),
+                               popup.width, popup.height, popup.frame_extents))
     expect(not run.docked_icons(), "the icon stayed docked while the pop-up is shown")
     return popup, seen_at
 
@@ -264,7 +269,14 @@ def show_from_icon(run):
     file_before = run.ini_state()
     run.click_center(icon)
     try:
-        run.wait_main_shown(height=FULL_SIZE[1])
+        window = run.wait_main_shown()
+        if window.outer[2:] != FULL_SIZE:
+            # It may still be growing back from the compact layout.
+            try:
+                window = run.wait_main_shown(height=FULL_SIZE[1], timeout=2)
+            except AssertionError:
+                expect_full_layout(run, run.shown_main() or window,
+                                   "the main window shown from the icon")
     finally:
         # Showing the window must never store anything.
         expect(run.ini_state() == file_before,
@@ -326,7 +338,7 @@ def first_start_then_apply(context):
         window = run.wait_main_shown()
     finally:
         expect(run.ini() is None, "Timer.ini was written at a first start, before any Apply")
-    expect_full_layout(window)
+    expect_full_layout(run, window)
     expect(window.in_task_bar, "no task-bar entry for the main window")
     expect((window.outer[0], window.outer[1]) == (214, 125),
            "the window is placed at %r, not at 214,125" % (window.outer[:2],))
@@ -346,7 +358,7 @@ def icon_left_click_and_menu(context):
     expect(run.withdrawn(), "a window is on screen or in the task bar at a start with Timer.ini")
     # A left press shows the full layout and the icon goes.
     window = show_from_icon(run)
-    expect_full_layout(window)
+    expect_full_layout(run, window)
     expect(window.in_task_bar, "no task-bar entry while the window is shown")
     # Cancel sends it back to the notification area.
     click_button(run, CANCEL_BUTTON)
@@ -405,7 +417,7 @@ def reminder_rings_and_closes(context):
     expect_equal(run.ini(), original, "Timer.ini after two alarms")
     # From the icon, the full layout comes back.
     window = show_from_icon(run)
-    expect_full_layout(window)
+    expect_full_layout(run, window)
 
 
 @scenario
@@ -588,7 +600,7 @@ def alarm_while_window_open(context):
     run.wait_withdrawn_and_docked(timeout=6)
     expect_equal(run.ini(), original, "Timer.ini after an alarm over unapplied edits")
     window = show_from_icon(run)
-    expect_full_layout(window)
+    expect_full_layout(run, window)
 
 
 @scenario
@@ -680,7 +692,7 @@ def second_copy_brings_the_first_forward(context):
                                    cwd=context.desktop.runtime_dir)
     wait_for(lambda: second.poll() is not None, 10, "the second copy to exit")
     window = run.wait_main_shown(height=FULL_SIZE[1])
-    expect_full_layout(window)
+    expect_full_layout(run, window)
     wait_for(lambda: not run.docked_icons(), 5, "the icon to leave the notification area")
     expect_equal(second.returncode, 0, "the second copy's exit status")
     expect(run.running(), "the first copy ended at a second start")

@@ -70,6 +70,9 @@ def main(argv):
                 context.desktop = desktop
                 try:
                     scenario.run(context)
+                    problems = list(dict.fromkeys(p for run in context.runs for p in run.problems))
+                    if problems:
+                        raise AssertionError("; ".join(problems))
                 except Exception as exc:
                     if artifacts is None:
                         artifacts = tempfile.mkdtemp(prefix="brantel-e2e-failures-")
