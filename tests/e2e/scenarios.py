@@ -72,7 +72,8 @@ class Context:
         """Puts text on the CLIPBOARD selection, served by an xclip that lives until the
         scenario ends."""
         process = subprocess.Popen(
-            ["xclip", "-i", "-selection", "clipboard", "-t", "UTF8_STRING", "-quiet"], env=self.desktop.env,
+            ["xclip", "-i", "-selection", "clipboard", "-t", "UTF8_STRING", "-quiet"],
+            env=self.desktop.env,
             stdin=subprocess.PIPE, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
             start_new_session=True, preexec_fn=end_with_parent)
         self.desktop.processes.append(("xclip", process))
