@@ -510,6 +510,19 @@ def minimise_with_invalid_offset(context):
 
 
 @scenario
+def minimise_with_valid_offset(context):
+    original = timer_ini.build(offset="5", rows=[(far_time(4), "", "∞")])
+    run = context.start(original)
+    show_from_icon(run)
+    set_offset_field(run, "20")
+    run.click(*title_bar_button(run.shown_main(), MINIMISE_BOX))
+    # No message: Apply, and into the notification area.
+    run.wait_withdrawn_and_docked()
+    expect(not run.dialogs(), "a box came up at the minimise box")
+    expect_equal(run.ini(), b"20" + original[1:], "Timer.ini after the minimise box")
+
+
+@scenario
 def quit_no_then_yes(context):
     original = timer_ini.build(history=["会議"], rows=[(far_time(2), "会議", "60秒")])
     run = context.start(original)
