@@ -227,7 +227,7 @@ class Brantel:
         self.desktop.run(["xdotool", "key", "--clearmodifiers", *keys])
 
     def type_text(self, text):
-        self.desktop.run(["xdotool", "type", "--clearmodifiers", "--delay", "20", text])
+        self.desktop.run(["xdotool", "type", "--clearmodifiers", "--delay", "20", "--", text])
 
     def answer_box(self, title, *keys):
         """Waits for the box, makes sure it has the focus, presses the keys, waits until it

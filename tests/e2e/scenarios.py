@@ -510,6 +510,27 @@ def minimise_with_invalid_offset(context):
 
 
 @scenario
+def apply_checks_the_offset(context):
+    rows = [(far_time(4), "会議", "60秒")]
+    original = timer_ini.build(offset="5", before=False, rows=rows)
+    run = context.start(original)
+    show_from_icon(run)
+    # Not a whole number: the offset message, nothing written, the window stays.
+    set_offset_field(run, "1.5")
+    click_button(run, APPLY_BUTTON)
+    expect_message(context, run, TITLE, 1, "Return")
+    stays(lambda: run.shown_main() is not None and not run.dialogs(), 0.5,
+          "the window on screen after Apply with a bad offset")
+    expect_equal(run.ini(), original, "Timer.ini after Apply with a bad offset")
+    # A negative offset means before: its magnitude is stored with "前" selected.
+    set_offset_field(run, "-15")
+    click_button(run, APPLY_BUTTON)
+    run.wait_withdrawn_and_docked()
+    expect_equal(run.ini(), timer_ini.build(offset="15", before=True, rows=rows),
+                 "Timer.ini after Apply with the offset -15")
+
+
+@scenario
 def minimise_with_valid_offset(context):
     original = timer_ini.build(offset="5", rows=[(far_time(4), "", "∞")])
     run = context.start(original)
