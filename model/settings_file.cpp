@@ -267,10 +267,12 @@ std::string WriteSettings(const SettingsState &state)
 
 LoadResult LoadSettingsFile(const std::string &path, SettingsState &state, const TimeLocale &locale)
 {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Only a regular file is read: a FIFO would block the reload until some writer came, and
+    // a device such as /dev/zero never ends. O_NONBLOCK keeps the open itself from waiting.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) throw FileError(103);
     struct stat info {};
-    if (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
         ::close(fd);
         throw FileError(103);
     }
@@ -284,11 +286,13 @@ void SaveSettingsFile(const std::string &path, const SettingsState &state)
     const std::string target = ResolvedTarget(path);
 
     // A file that may not be emptied (read-only, a directory, held) is one that cannot be
-    // replaced either: report it as the file that could not be created.
+    // replaced either: report it as the file that could not be created. Nor is anything but a
+    // regular file replaced: the probe would wait on a FIFO, and a device is not ours to swap.
     mode_t mode = 0644;
     struct stat info {};
     if (::stat(target.c_str(), &info) == 0) {
-        const int probe = ::open(target.c_str(), O_WRONLY | O_CLOEXEC);
+        if (!S_ISREG(info.st_mode)) throw FileError(103);
+        const int probe = ::open(target.c_str(), O_WRONLY | O_CLOEXEC | O_NONBLOCK);
         if (probe < 0) throw FileError(103);
         ::close(probe);
         mode = info.st_mode & 07777;

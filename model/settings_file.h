@@ -51,8 +51,8 @@ LoadResult ReadSettings(const std::string &bytes, SettingsState &state, const Ti
 // The bytes SaveSettingsFile writes for `state`: CR LF after every line, the last one included.
 std::string WriteSettings(const SettingsState &state);
 
-// Reads the file at `path` into `state`. Throws FileError(103) when it cannot be opened; then
-// nothing in `state` changes.
+// Reads the file at `path` into `state`. Throws FileError(103) when it cannot be opened or is
+// not a regular file (a FIFO, a device); then nothing in `state` changes.
 LoadResult LoadSettingsFile(const std::string &path, SettingsState &state, const TimeLocale &locale);
 
 // Replaces the file at `path` with WriteSettings(state): written to a temporary file beside it,

@@ -1,10 +1,34 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs every test. Exits non-zero on any failure.
+# Installs what is missing, builds, and runs every test: the whole suite, the whole suite again
+# under AddressSanitizer and UndefinedBehaviorSanitizer, then a short run of every fuzzer.
+# Exits non-zero on the first failure.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 
 jobs=$(nproc)
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
-cmake --build build -j "$jobs"
-ctest --test-dir build --output-on-failure -j "$jobs"
+
+step() { echo "=== $* ($(date +%T))"; }
+
+# Configures, builds and runs the whole CTest suite in the folder $1, with extra cmake options.
+build_and_test() {
+    local folder=$1
+    shift
+    cmake -S . -B "$folder" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@"
+    cmake --build "$folder" -j "$jobs"
+    ctest --test-dir "$folder" --output-on-failure -j "$jobs"
+}
+
+step "tests"
+build_and_test build
+
+step "tests under sanitizers"
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+build_and_test build-asan -DBRANTEL_SANITIZE=ON
+unset ASAN_OPTIONS UBSAN_OPTIONS
+
+step "fuzzing"
+bash tests/fuzz/run.sh 15
+
+step "all passed"
