@@ -5,6 +5,7 @@ fails or the suite is interrupted. No session bus is started: Qt is told that th
 notification icon falls back to the XEmbed system tray that trayer hosts.
 """
 
+import ctypes
 import os
 import shutil
 import signal
@@ -15,6 +16,16 @@ import time
 from Xlib import X, display as xdisplay
 
 from wait import wait_for
+
+
+_PR_SET_PDEATHSIG = 1
+
+
+def end_with_parent():
+    """Runs in each child before exec: should the suite itself be killed outright (SIGKILL from a
+    test driver's timeout), the kernel still ends the child, so no X server or program is left
+    behind. Normally every child is ended by its pid in Desktop.stop()."""
+    ctypes.CDLL(None, use_errno=True).prctl(_PR_SET_PDEATHSIG, signal.SIGTERM, 0, 0, 0)
 
 
 class Desktop:
@@ -60,7 +71,7 @@ class Desktop:
             ["Xvfb", "-displayfd", str(write_end), "-nolisten", "tcp",
              "-screen", "0", "%dx%dx24" % (self.width, self.height)],
             pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
-            start_new_session=True)
+            start_new_session=True, preexec_fn=end_with_parent)
         os.close(write_end)
         self.processes.append(("Xvfb", process))
         number = b""
@@ -83,7 +94,8 @@ class Desktop:
 
     def _spawn(self, name, argv):
         process = subprocess.Popen(argv, env=self.env, stdout=subprocess.DEVNULL,
-                                   stderr=subprocess.DEVNULL, start_new_session=True)
+                                   stderr=subprocess.DEVNULL, start_new_session=True,
+                                   preexec_fn=end_with_parent)
         self.processes.append((name, process))
         return process
 
@@ -119,8 +131,8 @@ class Desktop:
         if extra_env:
             env.update(extra_env)
         process = subprocess.Popen(argv, env=env, cwd=cwd, stdin=subprocess.DEVNULL,
-                                   stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
-                                   start_new_session=True)
+                                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                                   start_new_session=True, preexec_fn=end_with_parent)
         self.processes.append((name, process))
         return process
 

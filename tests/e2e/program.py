@@ -5,6 +5,7 @@ import shutil
 import subprocess
 import tempfile
 
+from desktop import end_with_parent
 from wait import wait_for
 from xstate import XState
 
@@ -27,6 +28,10 @@ class Brantel:
         self.log_path = os.path.join(self.folder, "output.log")
         self.x = XState(desktop.x)
         self.immutable = False
+        self.notes = []  # what the scenario measured, for the report
+        # Checks that failed without stopping the scenario (a wrong size does not keep the
+        # following steps from telling more); any of them fails the scenario at its end.
+        self.problems = []
 
     # ---- life --------------------------------------------------------------------------------
 
@@ -37,7 +42,7 @@ class Brantel:
         self.process = subprocess.Popen(
             [self.program], cwd=self.desktop.runtime_dir, env=self.desktop.env,
             stdin=subprocess.DEVNULL, stdout=log, stderr=subprocess.STDOUT,
-            start_new_session=True)
+            start_new_session=True, preexec_fn=end_with_parent)
         log.close()
         self.desktop.processes.append(("Brantel", self.process))
         return self
@@ -92,7 +97,12 @@ class Brantel:
         self.immutable = on
 
     def folder_entries(self):
-        return sorted(e for e in os.listdir(self.folder) if e not in ("Brantel", "output.log"))
+        """What lies beside the program besides itself; the lock that keeps a second copy from
+        running counts only once the program has ended, when it must be gone."""
+        ignored = {"Brantel", "output.log"}
+        if self.running():
+            ignored.add("Timer.ini.lock")
+        return sorted(e for e in os.listdir(self.folder) if e not in ignored)
 
     # ---- windows -------------------------------------------------------------------------------
 
@@ -217,7 +227,7 @@ class Brantel:
         self.desktop.run(["xdotool", "key", "--clearmodifiers", *keys])
 
     def type_text(self, text):
-        self.desktop.run(["xdotool", "type", "--clearmodifiers", "--delay", "20", text])
+        self.desktop.run(["xdotool", "type", "--clearmodifiers", "--delay", "20", "--", text])
 
     def answer_box(self, title, *keys):
         """Waits for the box, makes sure it has the focus, presses the keys, waits until it
@@ -256,6 +266,7 @@ def describe_failure(run):
         lines.append("Timer.ini (%d bytes): %s" % (len(data), data.hex(" ")))
         lines.append("  as text: %r" % data.decode("cp932", errors="replace"))
     lines.append("folder: %s" % run.folder_entries())
+    lines += ["measured: " + note for note in run.notes]
     log = run.log().strip()
     if log:
         lines.append("program output:")

@@ -12,6 +12,7 @@ import time
 from Xlib import X
 
 import timer_ini
+from desktop import end_with_parent
 from program import Brantel, CONFIRMATION_TITLE, TITLE
 from wait import stays, wait_for
 
@@ -23,6 +24,8 @@ DIALOG_SIZE = (260, 180)
 # Centres of the controls in the main window's client area.
 OFFSET_FIELD = (8 + 24, 32 + 10)          # Edit1
 ADD_BUTTON = (96 + 36, 96 + 11)           # Button1 "時刻追加"
+DELETE_BUTTON = (200 + 36, 96 + 12)       # Button2 "時刻削除"
+GRID_ROW_2 = (12 + 40, 128 + 22 + 24 + 12)  # StringGrid1, second data row (header 22, rows 24)
 APPLY_BUTTON = (10 + 44, 376 + 12)        # Button3 "設定反映"
 CANCEL_BUTTON = (122 + 44, 376 + 12)      # Button4 "キャンセル"
 QUIT_BUTTON = (234 + 44, 376 + 12)        # Button5 "終了"
@@ -31,8 +34,9 @@ REMINDER_TIME_LABEL = (8, 24, 90, 18)     # Label6
 CLOCK_LABEL = (112, 24, 130, 18)          # Label8
 COMMENT_MEMO = (8, 72, 305, 41)           # Memo1
 PANEL_HEIGHT = 153                        # Panel1
-# The add dialog's OK button.
+# The add dialog's OK and Cancel buttons.
 DIALOG_OK = (32 + 32, 112 + 12)
+DIALOG_CANCEL = (152 + 32, 112 + 12)
 
 ALL = []
 
@@ -68,9 +72,10 @@ class Context:
         """Puts text on the CLIPBOARD selection, served by an xclip that lives until the
         scenario ends."""
         process = subprocess.Popen(
-            ["xclip", "-i", "-selection", "clipboard", "-t", "UTF8_STRING", "-quiet"], env=self.desktop.env,
+            ["xclip", "-i", "-selection", "clipboard", "-t", "UTF8_STRING", "-quiet"],
+            env=self.desktop.env,
             stdin=subprocess.PIPE, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
-            start_new_session=True)
+            start_new_session=True, preexec_fn=end_with_parent)
         self.desktop.processes.append(("xclip", process))
         process.stdin.write(text.encode("utf-8"))
         process.stdin.close()
@@ -95,10 +100,14 @@ def expect_equal(seen, wanted, what):
         raise AssertionError("%s: saw %r, wanted %r" % (what, seen, wanted))
 
 
-def expect_full_layout(window, what="the main window"):
+def expect_full_layout(run, window, what="the main window"):
     expect_equal(window.title, TITLE, what + " title")
-    expect_equal(window.outer[2:], FULL_SIZE, what + " outer size (client %dx%d, frame %s)" % (
-        window.width, window.height, window.frame_extents))
+    if window.outer[2:] != FULL_SIZE:
+        problem = "%s outer size: saw %r at %r, wanted %r (client %dx%d, frame %s)" % (
+            what, window.outer[2:], window.outer[:2], FULL_SIZE, window.width, window.height,
+            window.frame_extents)
+        if problem not in run.problems:
+            run.problems.append(problem)
     expect("ABOVE" not in window.net_state, what + " is always on top in the full layout")
 
 
@@ -176,6 +185,37 @@ def dark_pixels(data):
     return count
 
 
+def ink_columns(data, width):
+    """The columns of a BGRX image `width` pixels wide that hold dark pixels."""
+    columns = set()
+    for i in range(0, len(data) - 3, 4):
+        if data[i] + data[i + 1] + data[i + 2] < 3 * 110:
+            columns.add((i // 4) % width)
+    return columns
+
+
+def same_minute_as_reminder(run, window, time_pixels, clock_pixels):
+    """With no offset, the pop-up comes in the reminder's own minute, so the reminder's time
+    ("H時M分") must look exactly like the start of the clock ("H時M分 S秒"): both labels use the
+    same face and size. Compared pixel for pixel over the reminder time's ink."""
+    local = time.localtime()
+    if local.tm_sec >= 55:
+        return  # the clock may have moved into the next minute meanwhile
+    width = REMINDER_TIME_LABEL[2]
+    columns = ink_columns(time_pixels, width)
+    expect(columns, "the reminder's time is not drawn")
+    last = max(columns) + 2
+    height = REMINDER_TIME_LABEL[3]
+    clock_width = CLOCK_LABEL[2]
+    for y in range(height):
+        for x in range(last):
+            a = time_pixels[(y * width + x) * 4:(y * width + x) * 4 + 3]
+            b = clock_pixels[(y * clock_width + x) * 4:(y * clock_width + x) * 4 + 3]
+            if a != b:
+                raise AssertionError("the reminder's time does not read like the clock's hour "
+                                     "and minute (pixel %d,%d differs)" % (x, y))
+
+
 def popup_shows_alarm(run, popup):
     """The pop-up shows text where the reminder's time and the comment stand, and its clock
     runs: the clock's pixels change within a little over a second while the time's do not."""
@@ -186,14 +226,16 @@ def popup_shows_alarm(run, popup):
     expect(dark_pixels(clock_before) > 20, "the clock is not drawn in the pop-up")
     # Whatever the window manager's frame leaves of the compact height below the panel must
     # not show the full layout's controls behind it.
-    if window.height > PANEL_HEIGHT:
-        strip = region_pixels(run, window, (0, PANEL_HEIGHT, window.width,
-                                            window.height - PANEL_HEIGHT))
+    # (The panel's own 1-pixel bevel may run along the strip's edges.)
+    if window.height > PANEL_HEIGHT + 2:
+        strip = region_pixels(run, window, (2, PANEL_HEIGHT, window.width - 4,
+                                            window.height - PANEL_HEIGHT - 2))
         panel_face = region_pixels(run, window, (2, PANEL_HEIGHT - 4, 1, 1))[:4]
         expect(off_colour_pixels(strip, panel_face) == 0,
                "the %d pixels of the client area below the alarm panel show the window behind "
                "it (client %dx%d, panel %d high)" % (
                    window.height - PANEL_HEIGHT, window.width, window.height, PANEL_HEIGHT))
+    same_minute_as_reminder(run, window, time_before, clock_before)
     comment = region_pixels(run, window, COMMENT_MEMO)
     expect(dark_pixels(comment) > 40, "the comment is not drawn in the pop-up")
     wait_for(lambda: region_pixels(run, window, CLOCK_LABEL) != clock_before, 2.5,
@@ -213,9 +255,12 @@ def wait_popup(run, moment, timeout_after_moment=3):
     seen_at = time.time()
     expect(seen_at >= moment, "the pop-up came %.3f s before the reminder's moment" % (
         moment - seen_at))
-    expect_equal(popup.outer[2:], (FULL_SIZE[0], COMPACT_HEIGHT),
-                 "pop-up outer size (client %dx%d, frame %s)" % (
-                     popup.width, popup.height, popup.frame_extents))
+    run.notes.append("pop-up seen %.0f ms after the reminder's moment" % (
+        (seen_at - moment) * 1000))
+    if popup.outer[2:] != (FULL_SIZE[0], COMPACT_HEIGHT):
+        run.problems.append("pop-up outer size: saw %r at %r, wanted %r (client %dx%d, frame %s)"
+                            % (popup.outer[2:], popup.outer[:2], (FULL_SIZE[0], COMPACT_HEIGHT),
+                               popup.width, popup.height, popup.frame_extents))
     expect(not run.docked_icons(), "the icon stayed docked while the pop-up is shown")
     return popup, seen_at
 
@@ -225,7 +270,14 @@ def show_from_icon(run):
     file_before = run.ini_state()
     run.click_center(icon)
     try:
-        run.wait_main_shown(height=FULL_SIZE[1])
+        window = run.wait_main_shown()
+        if window.outer[2:] != FULL_SIZE:
+            # It may still be growing back from the compact layout.
+            try:
+                window = run.wait_main_shown(height=FULL_SIZE[1], timeout=2)
+            except AssertionError:
+                expect_full_layout(run, run.shown_main() or window,
+                                   "the main window shown from the icon")
     finally:
         # Showing the window must never store anything.
         expect(run.ini_state() == file_before,
@@ -283,8 +335,11 @@ def minimal_tray_docks(context):
 @scenario
 def first_start_then_apply(context):
     run = context.start()
-    window = run.wait_main_shown()
-    expect_full_layout(window)
+    try:
+        window = run.wait_main_shown()
+    finally:
+        expect(run.ini() is None, "Timer.ini was written at a first start, before any Apply")
+    expect_full_layout(run, window)
     expect(window.in_task_bar, "no task-bar entry for the main window")
     expect((window.outer[0], window.outer[1]) == (214, 125),
            "the window is placed at %r, not at 214,125" % (window.outer[:2],))
@@ -304,7 +359,7 @@ def icon_left_click_and_menu(context):
     expect(run.withdrawn(), "a window is on screen or in the task bar at a start with Timer.ini")
     # A left press shows the full layout and the icon goes.
     window = show_from_icon(run)
-    expect_full_layout(window)
+    expect_full_layout(run, window)
     expect(window.in_task_bar, "no task-bar entry while the window is shown")
     # Cancel sends it back to the notification area.
     click_button(run, CANCEL_BUTTON)
@@ -363,7 +418,7 @@ def reminder_rings_and_closes(context):
     expect_equal(run.ini(), original, "Timer.ini after two alarms")
     # From the icon, the full layout comes back.
     window = show_from_icon(run)
-    expect_full_layout(window)
+    expect_full_layout(run, window)
 
 
 @scenario
@@ -455,6 +510,40 @@ def minimise_with_invalid_offset(context):
 
 
 @scenario
+def apply_checks_the_offset(context):
+    rows = [(far_time(4), "会議", "60秒")]
+    original = timer_ini.build(offset="5", before=False, rows=rows)
+    run = context.start(original)
+    show_from_icon(run)
+    # Not a whole number: the offset message, nothing written, the window stays.
+    set_offset_field(run, "1.5")
+    click_button(run, APPLY_BUTTON)
+    expect_message(context, run, TITLE, 1, "Return")
+    stays(lambda: run.shown_main() is not None and not run.dialogs(), 0.5,
+          "the window on screen after Apply with a bad offset")
+    expect_equal(run.ini(), original, "Timer.ini after Apply with a bad offset")
+    # A negative offset means before: its magnitude is stored with "前" selected.
+    set_offset_field(run, "-15")
+    click_button(run, APPLY_BUTTON)
+    run.wait_withdrawn_and_docked()
+    expect_equal(run.ini(), timer_ini.build(offset="15", before=True, rows=rows),
+                 "Timer.ini after Apply with the offset -15")
+
+
+@scenario
+def minimise_with_valid_offset(context):
+    original = timer_ini.build(offset="5", rows=[(far_time(4), "", "∞")])
+    run = context.start(original)
+    show_from_icon(run)
+    set_offset_field(run, "20")
+    run.click(*title_bar_button(run.shown_main(), MINIMISE_BOX))
+    # No message: Apply, and into the notification area.
+    run.wait_withdrawn_and_docked()
+    expect(not run.dialogs(), "a box came up at the minimise box")
+    expect_equal(run.ini(), b"20" + original[1:], "Timer.ini after the minimise box")
+
+
+@scenario
 def quit_no_then_yes(context):
     original = timer_ini.build(history=["会議"], rows=[(far_time(2), "会議", "60秒")])
     run = context.start(original)
@@ -475,6 +564,7 @@ def quit_no_then_yes(context):
     run.key("Return")                              # はい, the default button
     run.wait_exit(5)
     expect_equal(run.ini(), original, "Timer.ini after はい")
+    expect_equal(run.folder_entries(), ["Timer.ini"], "files beside the program after はい")
 
 
 @scenario
@@ -545,7 +635,7 @@ def alarm_while_window_open(context):
     run.wait_withdrawn_and_docked(timeout=6)
     expect_equal(run.ini(), original, "Timer.ini after an alarm over unapplied edits")
     window = show_from_icon(run)
-    expect_full_layout(window)
+    expect_full_layout(run, window)
 
 
 @scenario
@@ -568,3 +658,77 @@ def cancel_after_unapplied_edits(context):
     click_button(run, APPLY_BUTTON)
     run.wait_withdrawn_and_docked()
     expect_equal(run.ini(), original, "Timer.ini after Cancel and Apply")
+
+
+@scenario
+def popup_close_box_dismisses(context):
+    # openbox draws the close box even on the compact layout, which asks for none: a click on
+    # it must neither end the program nor apply anything, only dismiss the pop-up.
+    when, moment = clock_time(7)
+    original = timer_ini.build(rows=[(when, "資料を印刷する", "∞")])
+    run = context.start(original)
+    run.wait_withdrawn_and_docked()
+    popup, _ = wait_popup(run, moment)
+    run.click(*title_bar_button(popup, CLOSE_BOX))
+    run.wait_withdrawn_and_docked(timeout=5)
+    expect(run.running(), "the program ended at the pop-up's close box")
+    expect(not run.dialogs(), "a box came up at the pop-up's close box")
+    expect_equal(run.ini(), original, "Timer.ini after the pop-up's close box")
+
+
+@scenario
+def add_dialog_rejects_then_cancel(context):
+    run = context.start()
+    run.wait_main_shown()
+    click_button(run, ADD_BUTTON)
+    dialog = run.wait_dialog(DIALOG_TITLE)
+    run.wait_active(dialog)
+    run.key("ctrl+a")
+    run.type_text("25:00")
+    run.key("Tab", "Tab", "ctrl+a")
+    run.type_text("abc")
+    run.click_client(dialog, *DIALOG_OK)
+    # The time message, then the display-time message; the dialog stays open.
+    expect_message(context, run, TITLE, 1, "Return")
+    expect_message(context, run, TITLE, 1, "Return")
+    stays(lambda: run.dialogs(DIALOG_TITLE) and len(run.dialogs()) == 1, 0.5,
+          "the add dialog open, alone, after both messages")
+    run.click_client(run.dialogs(DIALOG_TITLE)[0], *DIALOG_CANCEL)
+    run.wait_no_dialog(DIALOG_TITLE)
+    click_button(run, APPLY_BUTTON)
+    run.wait_withdrawn_and_docked()
+    # No row was added, and the two comments the dialog offered are the history now.
+    expect_equal(run.ini(), timer_ini.build(history=["電車の時間", "終電の時間"]),
+                 "Timer.ini after a cancelled add and Apply")
+
+
+@scenario
+def delete_selected_row(context):
+    rows = [(far_time(2), "一つ目", "60秒"), (far_time(3), "二つ目", "∞"),
+            (far_time(4), "三つ目", "30秒")]
+    rows.sort(key=lambda row: [int(p) for p in row[0].split(":")])
+    run = context.start(timer_ini.build(rows=rows))
+    show_from_icon(run)
+    window = run.shown_main()
+    run.click_client(window, *GRID_ROW_2)
+    click_button(run, DELETE_BUTTON)
+    click_button(run, APPLY_BUTTON)
+    run.wait_withdrawn_and_docked()
+    expect_equal(run.ini(), timer_ini.build(rows=[rows[0], rows[2]]),
+                 "Timer.ini after deleting the second row")
+
+
+@scenario
+def second_copy_brings_the_first_forward(context):
+    original = timer_ini.build(rows=[(far_time(2), "会議", "60秒")])
+    run = context.start(original)
+    run.wait_withdrawn_and_docked()
+    second = context.desktop.spawn("second Brantel", [run.program],
+                                   cwd=context.desktop.runtime_dir)
+    wait_for(lambda: second.poll() is not None, 10, "the second copy to exit")
+    window = run.wait_main_shown(height=FULL_SIZE[1])
+    expect_full_layout(run, window)
+    wait_for(lambda: not run.docked_icons(), 5, "the icon to leave the notification area")
+    expect_equal(second.returncode, 0, "the second copy's exit status")
+    expect(run.running(), "the first copy ended at a second start")
+    expect_equal(run.ini(), original, "Timer.ini after a second start")

@@ -54,6 +54,11 @@ def main(argv):
     signal.signal(signal.SIGHUP, interrupted)
 
     artifacts = os.environ.get("BRANTEL_E2E_ARTIFACTS")
+    if artifacts and os.path.isdir(artifacts):
+        # Pictures of an earlier run would pass for this one's.
+        for name in os.listdir(artifacts):
+            if name.endswith(".png"):
+                os.remove(os.path.join(artifacts, name))
     selected = [s for s in scenarios.ALL if not wanted or s.name in wanted]
     passed = failed = 0
     started = time.monotonic()
@@ -65,6 +70,9 @@ def main(argv):
                 context.desktop = desktop
                 try:
                     scenario.run(context)
+                    problems = list(dict.fromkeys(p for run in context.runs for p in run.problems))
+                    if problems:
+                        raise AssertionError("; ".join(problems))
                 except Exception as exc:
                     if artifacts is None:
                         artifacts = tempfile.mkdtemp(prefix="brantel-e2e-failures-")
@@ -86,6 +94,9 @@ def main(argv):
             continue
         passed += 1
         print("ok   %s (%.1f s)" % (scenario.name, time.monotonic() - begun))
+        for run in context.runs:
+            for note in run.notes:
+                print("     " + note)
         sys.stdout.flush()
     if artifacts and failed:
         print("failure screenshots in %s" % artifacts)
