@@ -81,8 +81,17 @@ class MapWatch(threading.Thread):
         self.lock = threading.Lock()
         self.seen = set()
         self.stopping = False
+        self.realtime_priority = None
 
     def run(self):
+        # On a machine shared with other work, a watcher that waits its turn for a processor
+        # would add its own delay to every moment it takes. Real-time priority (this thread only;
+        # it sleeps in select() between events) keeps the moments those of the X server's events.
+        try:
+            os.sched_setscheduler(threading.get_native_id(), os.SCHED_FIFO, os.sched_param(10))
+            self.realtime_priority = True
+        except (AttributeError, PermissionError, OSError):
+            self.realtime_priority = False
         fd = self.x.fileno()
         while not self.stopping:
             ready, _, _ = select.select([fd], [], [], 0.2)
@@ -426,6 +435,9 @@ def main():
     with Desktop() as desktop:
         watch = MapWatch(desktop.display_name)
         watch.start()
+        wait_for(lambda: watch.realtime_priority is not None, 5, "the watch thread")
+        print("X event watch: %s" % ("real-time priority" if watch.realtime_priority
+                                     else "normal priority (no permission for real-time)"))
         try:
             for step in (lambda: measure_start_up(desktop, watch, brantel_binary, minimal_binary),
                          lambda: measure_memory(desktop, brantel_binary, minimal_binary),
