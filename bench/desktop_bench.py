@@ -3,7 +3,8 @@
   desktop_bench.py BRANTEL MINIMAL_TRAY
 
 Runs both in the end-to-end suite's private desktop (Xvfb, openbox, trayer) and measures:
-- punctuality: when each alarm pop-up is mapped, against the reminder's moment;
+- punctuality: when each alarm pop-up comes on screen (openbox maps its frame), against the
+  reminder's moment;
 - start-up: from exec until the notification icon is mapped in trayer;
 - memory: peak resident size (VmHWM) sitting withdrawn with a 10,000-row Timer.ini;
 - idle cost: voluntary context switches per minute while waiting for an alarm hours away.
@@ -135,10 +136,6 @@ class MapWatch(threading.Thread):
             pass
         with self.lock:
             self.events.append((realtime, monotonic, kind, window, parent, pid))
-
-    def of_pid(self, pid, since_monotonic):
-        with self.lock:
-            return [e for e in self.events if e[5] == pid and e[1] >= since_monotonic]
 
     def maps(self, pid, since_monotonic, docked):
         """When windows of `pid` came on screen, in order, as (realtime, monotonic, window id,
@@ -389,7 +386,10 @@ def measure_punctuality(desktop, watch, brantel_binary):
     previous = None
     for i, moment in enumerate(moments):
         near = [t for t in unmatched if -1.0 <= t - moment < 1.5]
+        # The countdown waited from the reload that dismissed the previous pop-up, about 2 s
+        # after that one's moment.
         wait = "" if previous is None else "after a wait of %5.1f s" % (moment - previous - 2)
+        previous = moment
         if not near:
             print("  alarm %2d at %s  never mapped  %s" % (i + 1, clock_time(moment), wait))
             continue
@@ -399,7 +399,6 @@ def measure_punctuality(desktop, watch, brantel_binary):
         lateness.append(late_ms)
         print("  alarm %2d at %s  %+8.2f ms  (taken at %+7.2f ms)  %s"
               % (i + 1, clock_time(moment), late_ms, taken_ms, wait))
-        previous = moment
     if unmatched:
         print("  maps of the main window at no reminder's moment: %s"
               % ", ".join("%.3f" % t for t in unmatched))
