@@ -385,7 +385,7 @@ def icon_left_click_and_menu(context):
     run.click(icon.x + icon.width // 2, icon.y + icon.height // 2, button=3)
     menu = wait_for(lambda: run.popups() and run.popups()[0], 5, "the icon's menu")
     run.click(menu.x + menu.width // 2, menu.y + 3 * menu.height // 4)
-    run.wait_exit(5)
+    expect_equal(run.wait_exit(5), 0, "exit status after 終了")
     expect_equal(run.ini(), original, "Timer.ini after 終了")
     expect_equal(run.folder_entries(), ["Timer.ini"], "files beside the program")
 
@@ -562,7 +562,7 @@ def quit_no_then_yes(context):
     box = run.wait_dialog(CONFIRMATION_TITLE)
     run.wait_active(box)
     run.key("Return")                              # はい, the default button
-    run.wait_exit(5)
+    expect_equal(run.wait_exit(5), 0, "exit status after はい")
     expect_equal(run.ini(), original, "Timer.ini after はい")
     expect_equal(run.folder_entries(), ["Timer.ini"], "files beside the program after はい")
 
