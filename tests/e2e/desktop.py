@@ -56,6 +56,12 @@ class Desktop:
             TZ=os.environ.get("TZ", "UTC"),
             QT_QPA_PLATFORM="xcb",
         )
+        if "ASAN_OPTIONS" in self.env:
+            # Under the sanitizer pass: libxkbcommon-x11, which Qt's X11 platform calls at start,
+            # hands strndup() buffers that are not NUL-terminated; ASan's strict_string_checks
+            # then reports a read past them in the system library, before any of our code runs.
+            # Later options win, so this turns only that one check off.
+            self.env["ASAN_OPTIONS"] += ":strict_string_checks=0"
         for unwanted in ("WAYLAND_DISPLAY", "SESSION_MANAGER", "QT_QPA_PLATFORMTHEME",
                          "QT_SCALE_FACTOR", "QT_AUTO_SCREEN_SCALE_FACTOR"):
             self.env.pop(unwanted, None)

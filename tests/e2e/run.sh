@@ -5,5 +5,7 @@ set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 binary=${1:-$here/../../build/Brantel}
 shift || true
+# No bytecode caches in the source tree.
+export PYTHONDONTWRITEBYTECODE=1
 # Debian's python3, which has python3-xlib; not whichever python3 comes first on PATH.
 exec /usr/bin/python3 "$here/suite.py" "$binary" "$@"

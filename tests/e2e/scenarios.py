@@ -102,6 +102,8 @@ def expect_equal(seen, wanted, what):
 
 def expect_full_layout(run, window, what="the main window"):
     expect_equal(window.title, TITLE, what + " title")
+    expect(window.asks_for("close") and window.asks_for("minimize"),
+           what + " offers no close or minimise box (_MOTIF_WM_HINTS %r)" % (window.motif,))
     if window.outer[2:] != FULL_SIZE:
         problem = "%s outer size: saw %r at %r, wanted %r (client %dx%d, frame %s)" % (
             what, window.outer[2:], window.outer[:2], FULL_SIZE, window.width, window.height,
@@ -262,6 +264,10 @@ def wait_popup(run, moment, timeout_after_moment=3):
                             % (popup.outer[2:], popup.outer[:2], (FULL_SIZE[0], COMPACT_HEIGHT),
                                popup.width, popup.height, popup.frame_extents))
     expect(not run.docked_icons(), "the icon stayed docked while the pop-up is shown")
+    # The compact layout has no system menu: it offers the window manager neither a close
+    # nor a minimise (openbox draws the buttons all the same).
+    expect(not popup.asks_for("close") and not popup.asks_for("minimize"),
+           "the pop-up offers close or minimise (_MOTIF_WM_HINTS %r)" % (popup.motif,))
     return popup, seen_at
 
 
@@ -385,7 +391,7 @@ def icon_left_click_and_menu(context):
     run.click(icon.x + icon.width // 2, icon.y + icon.height // 2, button=3)
     menu = wait_for(lambda: run.popups() and run.popups()[0], 5, "the icon's menu")
     run.click(menu.x + menu.width // 2, menu.y + 3 * menu.height // 4)
-    run.wait_exit(5)
+    expect_equal(run.wait_exit(5), 0, "exit status after 終了")
     expect_equal(run.ini(), original, "Timer.ini after 終了")
     expect_equal(run.folder_entries(), ["Timer.ini"], "files beside the program")
 
@@ -562,7 +568,7 @@ def quit_no_then_yes(context):
     box = run.wait_dialog(CONFIRMATION_TITLE)
     run.wait_active(box)
     run.key("Return")                              # はい, the default button
-    run.wait_exit(5)
+    expect_equal(run.wait_exit(5), 0, "exit status after はい")
     expect_equal(run.ini(), original, "Timer.ini after はい")
     expect_equal(run.folder_entries(), ["Timer.ini"], "files beside the program after はい")
 

@@ -1,4 +1,4 @@
-#!/usr/bin/python3
+#!/usr/bin/python3 -B
 """Takes the README's pictures of the real program: the full layout, the add dialog and the
 alarm pop-up, each cropped to the window with its frame, into the docs folder.
 

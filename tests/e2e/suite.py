@@ -1,4 +1,4 @@
-#!/usr/bin/python3
+#!/usr/bin/python3 -B
 """End-to-end suite: the real Brantel in Xvfb with openbox and trayer, driven like a user would.
 
 Usage: suite.py BRANTEL_BINARY [SCENARIO_NAME ...]

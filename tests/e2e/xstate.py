@@ -27,13 +27,24 @@ class WindowInfo:
         return (self.viewable and "HIDDEN" not in self.net_state
                 and (self.in_client_list or self.override_redirect))
 
+    def asks_for(self, function):
+        """Whether the window offers the window manager's `function` ("close", "minimize"),
+        by its _MOTIF_WM_HINTS; a window without functions in its hints offers all."""
+        bits = {"resize": 0x2, "move": 0x4, "minimize": 0x8, "maximize": 0x10, "close": 0x20}
+        if self.motif is None or not self.motif[0] & 0x1:
+            return True
+        functions = self.motif[1]
+        if functions & 0x1:  # MWM_FUNC_ALL: the bits listed are the ones taken away
+            return not functions & bits[function]
+        return bool(functions & bits[function])
+
     @property
     def in_task_bar(self):
         return self.in_client_list and "SKIP_TASKBAR" not in self.net_state
 
     def describe(self):
         return ("0x%x %r type=%s class=%r %s%s map=%s wm_state=%s net_state=%s "
-                "client=%dx%d+%d+%d outer=%dx%d+%d+%d frame=%s%s%s transient_for=%s" % (
+                "client=%dx%d+%d+%d outer=%dx%d+%d+%d frame=%s%s%s transient_for=%s motif=%s" % (
                     self.id, self.title, self.window_type, self.wm_class,
                     "override-redirect " if self.override_redirect else "",
                     "DOCKED " if self.docked else "",
@@ -43,7 +54,8 @@ class WindowInfo:
                     self.outer[2], self.outer[3], self.outer[0], self.outer[1],
                     self.frame_extents, " in-client-list" if self.in_client_list else "",
                     " task-bar" if self.in_task_bar else "",
-                    "0x%x" % self.transient_for if self.transient_for else "-"))
+                    "0x%x" % self.transient_for if self.transient_for else "-",
+                    "-" if self.motif is None else ",".join("0x%x" % v for v in self.motif[:3])))
 
 
 class XState:
@@ -52,7 +64,7 @@ class XState:
         self.root = x.screen().root
         names = ["_NET_WM_PID", "_NET_WM_NAME", "UTF8_STRING", "_NET_WM_STATE",
                  "_NET_WM_WINDOW_TYPE", "_NET_FRAME_EXTENTS", "_NET_CLIENT_LIST",
-                 "_NET_ACTIVE_WINDOW", "WM_STATE"]
+                 "_NET_ACTIVE_WINDOW", "WM_STATE", "_MOTIF_WM_HINTS"]
         self.atom = {name: x.intern_atom(name) for name in names}
         self._atom_names = {}
 
@@ -128,6 +140,8 @@ class XState:
         frame_extents = tuple(extents) if extents is not None and len(extents) == 4 \
             else (0, 0, 0, 0)
         wm_state = self._property(window, "WM_STATE")
+        motif = self._property(window, "_MOTIF_WM_HINTS")
+        motif = tuple(motif) if motif is not None and len(motif) >= 3 else None
         transient = window.get_wm_transient_for()
         return WindowInfo(
             id=window.id, window=window, title=title or "", wm_class=window.get_wm_class(),
@@ -138,7 +152,7 @@ class XState:
             frame_extents=frame_extents, net_state=net_state,
             wm_state=WM_STATE_NAMES.get(wm_state[0], str(wm_state[0])) if wm_state is not None
             and len(wm_state) else "-",
-            in_client_list=in_client_list, docked=docked,
+            in_client_list=in_client_list, docked=docked, motif=motif,
             transient_for=transient.id if transient else 0)
 
     def describe_all(self):

@@ -141,6 +141,11 @@ void MainWindowTest::settingsFileThatIsAFolderCountsAsMissing()
 
 void MainWindowTest::startWhoseReloadFailsStaysOnTheTaskBar()
 {
+#ifdef __SANITIZE_ADDRESS__
+    // The sanitizers test memory through a pipe of their own, which fails without a descriptor
+    // and then reports every object as invalid. The plain build runs this case.
+    QSKIP("needs free file descriptors under the sanitizers");
+#endif
     WindowUnderTest w;
     QVERIFY(w.folder.useFixture(QStringLiteral("two_reminders_15_before.ini")));
     // Root opens any file, so the open is made to fail by leaving the process no descriptor.
