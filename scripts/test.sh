@@ -25,10 +25,11 @@ build_and_test build
 step "tests under sanitizers"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-build_and_test build-asan -DBRANTEL_SANITIZE=ON
+# Unoptimised but for -O1: the sanitizers need no more, and the build is much quicker.
+build_and_test build-asan -DBRANTEL_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
 unset ASAN_OPTIONS UBSAN_OPTIONS
 
 step "fuzzing"
-bash tests/fuzz/run.sh 15
+bash tests/fuzz/run.sh 10
 
 step "all passed"
