@@ -119,7 +119,10 @@ TForm1::TForm1(QString exeDir, const Clock &clock, AlertSound &alertSound, TrayI
     // The window appears on the screen the user works on, at the same place on it.
     QScreen *screen = QGuiApplication::screenAt(QCursor::pos());
     if (!screen) screen = QGuiApplication::primaryScreen();
-    if (screen) move(screen->geometry().topLeft() + kWindowPosition);
+    if (screen) {
+        designPosition_ = screen->geometry().topLeft() + kWindowPosition;
+        move(*designPosition_);
+    }
 
     winId();  // the window handle carries the stacking and title-bar changes from here on
     windowHandle()->installEventFilter(this);
@@ -582,10 +585,14 @@ void TForm1::Panel1Click()
 bool TForm1::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == windowHandle()) {
-        if (event->type() == QEvent::Expose && minimiseWhenExposed_ && windowHandle()->isExposed()) {
-            minimiseWhenExposed_ = false;
-            QMetaObject::invokeMethod(this, [this] { setWindowStateQuietly(windowState() | Qt::WindowMinimized); },
-                                      Qt::QueuedConnection);
+        if (event->type() == QEvent::Expose && windowHandle()->isExposed()) {
+            followWindowFrame();
+            if (minimiseWhenExposed_) {
+                minimiseWhenExposed_ = false;
+                QMetaObject::invokeMethod(
+                    this, [this] { setWindowStateQuietly(windowState() | Qt::WindowMinimized); },
+                    Qt::QueuedConnection);
+            }
         }
         return false;
     }
@@ -618,15 +625,7 @@ bool TForm1::event(QEvent *event)
     case QEvent::Show:
     case QEvent::Move:
     case QEvent::WinIdChange:
-        // The window manager's frame is known only once the window is on screen; the size
-        // constraints hold the outer size, so they follow it.
-        if (windowHandle()) {
-            const QMargins margins = windowHandle()->frameMargins();
-            if (!margins.isNull() && margins != frameMargins_) {
-                frameMargins_ = margins;
-                holdOuterSize(heldOuterHeight_);
-            }
-        }
+        followWindowFrame();
         break;
     case QEvent::Resize:
         // The panel covers the client area of the compact layout, whatever height the window
@@ -637,6 +636,25 @@ bool TForm1::event(QEvent *event)
         break;
     }
     return handled;
+}
+
+void TForm1::followWindowFrame()
+{
+    // The window manager's frame is known only once it has taken the window on, which may first
+    // happen when a reminder rings: the size constraints hold the outer size, so they follow it.
+    // A window that is withdrawn again loses its frame, and the last one seen stays in force.
+    if (!windowHandle()) return;
+    const QMargins margins = windowHandle()->frameMargins();
+    if (margins.isNull() || margins == frameMargins_) return;
+    frameMargins_ = margins;
+    holdOuterSize(heldOuterHeight_);
+    // The window was placed before its frame was known, so the window manager may have put the
+    // client area, not the frame, at the window's place; put the frame there. Only the first
+    // time: afterwards the window is where the user left it.
+    if (designPosition_) {
+        move(*designPosition_);
+        designPosition_.reset();
+    }
 }
 
 void TForm1::holdOuterSize(int outerHeight)

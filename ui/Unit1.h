@@ -4,6 +4,7 @@
 #include <QWidget>
 #include <cstdint>
 #include <functional>
+#include <optional>
 
 #include "alarm_scheduler.h"
 #include "settings_file.h"
@@ -101,6 +102,7 @@ private:
     void scheduleAlarm();
     void showCompactLayout();
     void showFullLayout();
+    void followWindowFrame();
     void holdOuterSize(int outerHeight);
     void setTitleBarButtons(bool withSystemMenu);
     void setStaysOnTop(bool onTop);
@@ -131,6 +133,8 @@ private:
     bool popupShown_ = false;
     int heldOuterHeight_ = 444;
     QMargins frameMargins_;
+    // Where the window's frame goes on its first showing, until the frame's size is known.
+    std::optional<QPoint> designPosition_;
     // The minimised/maximised state this program last asked for; any other is the user's doing.
     Qt::WindowStates intendedState_ = Qt::WindowNoState;
     bool minimiseWhenExposed_ = false;

@@ -14,9 +14,11 @@ from Xlib import X
 import timer_ini
 from desktop import end_with_parent
 from program import Brantel, CONFIRMATION_TITLE, TITLE
-from wait import stays, wait_for
+from wait import WaitTimeout, stays, wait_for
 
 FULL_SIZE = (343, 444)
+# Where the window's frame stands on the screen until the user moves it.
+WINDOW_POSITION = (214, 125)
 COMPACT_HEIGHT = 185
 DIALOG_TITLE = "時刻追加"
 DIALOG_SIZE = (260, 180)
@@ -104,10 +106,10 @@ def expect_full_layout(run, window, what="the main window"):
     expect_equal(window.title, TITLE, what + " title")
     expect(window.asks_for("close") and window.asks_for("minimize"),
            what + " offers no close or minimise box (_MOTIF_WM_HINTS %r)" % (window.motif,))
-    if window.outer[2:] != FULL_SIZE:
-        problem = "%s outer size: saw %r at %r, wanted %r (client %dx%d, frame %s)" % (
-            what, window.outer[2:], window.outer[:2], FULL_SIZE, window.width, window.height,
-            window.frame_extents)
+    if window.outer != WINDOW_POSITION + FULL_SIZE:
+        problem = "%s outer size: saw %r at %r, wanted %r at %r (client %dx%d, frame %s)" % (
+            what, window.outer[2:], window.outer[:2], FULL_SIZE, WINDOW_POSITION, window.width,
+            window.height, window.frame_extents)
         if problem not in run.problems:
             run.problems.append(problem)
     expect("ABOVE" not in window.net_state, what + " is always on top in the full layout")
@@ -259,10 +261,22 @@ def wait_popup(run, moment, timeout_after_moment=3):
         moment - seen_at))
     run.notes.append("pop-up seen %.0f ms after the reminder's moment" % (
         (seen_at - moment) * 1000))
-    if popup.outer[2:] != (FULL_SIZE[0], COMPACT_HEIGHT):
-        run.problems.append("pop-up outer size: saw %r at %r, wanted %r (client %dx%d, frame %s)"
+    wanted_outer = WINDOW_POSITION + (FULL_SIZE[0], COMPACT_HEIGHT)
+
+    def settled():
+        # The frame's size is known only once openbox has taken the window on, so the first
+        # showing may take one more round with the window manager to reach its size.
+        w = run.shown_main()
+        return w if w is not None and w.outer == wanted_outer else None
+    if popup.outer != wanted_outer:
+        try:
+            popup = wait_for(settled, 0.3, "the pop-up's size and place")
+        except WaitTimeout:
+            pass
+    if popup.outer != wanted_outer:
+        run.problems.append("pop-up outer size: saw %r at %r, wanted %r at %r (client %dx%d, frame %s)"
                             % (popup.outer[2:], popup.outer[:2], (FULL_SIZE[0], COMPACT_HEIGHT),
-                               popup.width, popup.height, popup.frame_extents))
+                               WINDOW_POSITION, popup.width, popup.height, popup.frame_extents))
     expect(not run.docked_icons(), "the icon stayed docked while the pop-up is shown")
     # The compact layout has no system menu: it offers the window manager neither a close
     # nor a minimise (openbox draws the buttons all the same).
