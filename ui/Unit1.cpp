@@ -538,13 +538,15 @@ void TForm1::showCompactLayout()
 
 void TForm1::Timer1Timer()
 {
-    trayIcon_.remove();
     Timer1->stop();
     TimeOfDay time = 0;
-    const bool parsed = runReporting([&] {
+    try {
         time = ParseTime(state_.table.cell(schedule_.alarmRow, ReminderTable::TimeCell), timeLocale_);
-    });
-    if (!parsed) return;
+    } catch (const Failure &failure) {
+        trayIcon_.remove();
+        MessageBox::showError(this, FromShiftJis(failure.message()));
+        return;
+    }
 
     Label6->setText(FromShiftJis(ReminderTimeText(time)));
     Label6->adjustSize();
@@ -561,6 +563,9 @@ void TForm1::Timer1Timer()
     show();
     raise();
     activateWindow();
+    // Taking the icon out of the notification area costs a few milliseconds of round trips with
+    // the window system; the pop-up's window is asked for first so that it comes on time.
+    trayIcon_.remove();
 
     if (beepOnAlarm_) alertSound_.play();
     Timer2->start();
