@@ -19,6 +19,7 @@
 
 #include "alarm_countdown.h"
 #include "Unit2.h"
+#include "reminder_grid_model.h"
 #include "shift_jis_text.h"
 #include "window_test_support.h"
 
@@ -70,6 +71,7 @@ private slots:
     void alarmIsArmedForTheNextReminder();
     void clockChangeChoosesTheAlarmAgain();
     void applyWritesTheFileAndReloads();
+    void hugeCommentShowsItsStartAndIsWrittenBackWhole();
     void enterPressesTheFocusedOrTheDefaultButton();
     void offsetValidation_data();
     void offsetValidation();
@@ -310,6 +312,39 @@ void MainWindowTest::applyWritesTheFileAndReloads()
     QVERIFY(IsWithdrawn(w));
     // Nothing to ring in an empty table.
     QVERIFY(!w.child<AlarmCountdown>("Timer1")->isActive());
+}
+
+// A comment of megabytes, as a damaged Timer.ini may hold: the grid decodes only what it can
+// show, while the table keeps every byte for the next Apply.
+void MainWindowTest::hugeCommentShowsItsStartAndIsWrittenBackWhole()
+{
+    const QByteArray den("\x93\x64");  // 電
+    // After the "a", the limit falls between the two bytes of a 電.
+    const QByteArray comment = "a" + den.repeated(4 << 20);
+    const QByteArray file = "0\r\nTrue\r\nFalse\r\n0\r\n07:30," + comment + ",60\x95\x62\r\n";
+    WindowUnderTest w;
+    {
+        QFile ini(w.folder.iniPath());
+        QVERIFY(ini.open(QIODevice::WriteOnly));
+        QCOMPARE(ini.write(file), file.size());
+    }
+    w.start();
+
+    const QString shown = GridText(w, 0, 1);
+    const std::optional<Bytes> shownBytes = ToShiftJis(shown);
+    QVERIFY(shownBytes.has_value());
+    QVERIFY(shownBytes->size() <= ReminderGridModel::kShownCellBytes);
+    QCOMPARE(QByteArray::fromStdString(*shownBytes),
+             comment.left(static_cast<qsizetype>(ReminderGridModel::kShownCellBytes) - 1));
+    QCOMPARE(GridText(w, 0, 2), QStringLiteral("60秒"));
+
+    w.form->Show1Click();
+    QTest::mouseClick(w.child<QPushButton>("Button3"), Qt::LeftButton);
+
+    QCOMPARE(MessageBox::takeShown().size(), 0);
+    QVERIFY(IsWithdrawn(w));
+    // QVERIFY rather than QCOMPARE: a difference would be printed megabytes long.
+    QVERIFY(w.folder.iniBytes() == file);
 }
 
 void MainWindowTest::enterPressesTheFocusedOrTheDefaultButton()
