@@ -13,4 +13,17 @@ Bytes WithoutLastCharacter(const Bytes &text)
     return text.substr(0, last);
 }
 
+Bytes LongestStartWithin(const Bytes &text, std::size_t byteLimit)
+{
+    if (text.size() <= byteLimit) return text;
+    // Stepping from the start is the only sure way: a trail byte may also look like a lead byte.
+    std::size_t end = 0;
+    while (end < text.size()) {
+        const std::size_t next = end + CharLength(text, end);
+        if (next > byteLimit) break;
+        end = next;
+    }
+    return text.substr(0, end);
+}
+
 }  // namespace sjis

@@ -23,6 +23,10 @@ inline std::size_t CharLength(const Bytes &text, std::size_t pos)
 // `text` without its final character (both bytes of a double-byte one).
 Bytes WithoutLastCharacter(const Bytes &text);
 
+// The longest start of `text` that is at most `byteLimit` bytes long and ends between two
+// characters: a double-byte character that the limit would cut is left out whole.
+Bytes LongestStartWithin(const Bytes &text, std::size_t byteLimit);
+
 // Fixed texts of the program, as Shift-JIS bytes.
 inline const Bytes kSecondsMark = "\x95\x62";        // 秒
 inline const Bytes kInfinityMark = "\x81\x87";       // ∞

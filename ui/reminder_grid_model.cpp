@@ -26,7 +26,8 @@ int ReminderGridModel::columnCount(const QModelIndex &parent) const
 QVariant ReminderGridModel::data(const QModelIndex &index, int role) const
 {
     if (role != Qt::DisplayRole || !index.isValid()) return {};
-    return FromShiftJis(table_.cell(index.row() + 1, index.column()));
+    const Bytes &cell = table_.cell(index.row() + 1, index.column());
+    return FromShiftJis(sjis::LongestStartWithin(cell, kShownCellBytes));
 }
 
 QVariant ReminderGridModel::headerData(int section, Qt::Orientation orientation, int role) const

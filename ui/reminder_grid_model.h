@@ -6,10 +6,18 @@
 
 // Shows a ReminderTable in StringGrid1: the table's row 0 is the grid's header, its rows 1..n
 // are the grid's rows 0..n-1. Cells are decoded from Shift-JIS each time they are shown, so the
-// table stays the only store of the reminders. Read-only.
+// table stays the only store of the reminders; only as much of a cell as the grid can show is
+// decoded, never the rest of a huge one. Read-only.
 class ReminderGridModel : public QAbstractTableModel {
     Q_OBJECT
 public:
+    // The most bytes of a cell that are decoded for the grid. StringGrid1 is 310 pixels wide
+    // with fixed columns, and no font draws a character in less than a pixel, so no cell ever
+    // shows more than a few hundred characters; 1024 bytes (at least 512 characters) is more
+    // than that. A cell of many megabytes, which a damaged Timer.ini may hold, would otherwise
+    // be decoded whole at every repaint and freeze the window.
+    static constexpr std::size_t kShownCellBytes = 1024;
+
     explicit ReminderGridModel(const ReminderTable &table, QObject *parent = nullptr);
 
     // Call after the table has been changed behind the model's back (load, delete, add).

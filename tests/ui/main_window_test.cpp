@@ -13,15 +13,20 @@
 #include <QTableView>
 #include <QTimer>
 #include <QWindow>
+#include <optional>
 #include <sys/resource.h>
 #include <unistd.h>
 
 #include "alarm_countdown.h"
 #include "Unit2.h"
+#include "reminder_grid_model.h"
 #include "shift_jis_text.h"
 #include "window_test_support.h"
 
 namespace {
+
+// How an Apply's save is made to fail.
+enum class DiskFailure { ImmutableTimerIni, ImmutableFolder, TimerIniIsAFolder, DiskFillsPartWay };
 
 const QString kOffsetMessage = QStringLiteral("表示時刻のオフセット値が不正です。正の整数を半角で入力してください。");
 const QString kCloseMessage = QStringLiteral(
@@ -33,6 +38,13 @@ const QString kQuitQuestion = QStringLiteral(
 
 bool IsWithdrawn(const WindowUnderTest &w) { return !w.form->isVisible() && w.tray.shown; }
 
+// Every name in `folder`, hidden ones included: a temporary file left by a failed save shows here.
+QStringList EntriesOf(const QString &folder)
+{
+    return QDir(folder).entryList(
+        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+}
+
 QString GridText(const WindowUnderTest &w, int row, int column)
 {
     auto *grid = w.child<QTableView>("StringGrid1");
@@ -40,6 +52,8 @@ QString GridText(const WindowUnderTest &w, int row, int column)
 }
 
 }  // namespace
+
+Q_DECLARE_METATYPE(DiskFailure)
 
 class MainWindowTest : public QObject {
     Q_OBJECT
@@ -57,6 +71,7 @@ private slots:
     void alarmIsArmedForTheNextReminder();
     void clockChangeChoosesTheAlarmAgain();
     void applyWritesTheFileAndReloads();
+    void hugeCommentShowsItsStartAndIsWrittenBackWhole();
     void enterPressesTheFocusedOrTheDefaultButton();
     void offsetValidation_data();
     void offsetValidation();
@@ -64,6 +79,7 @@ private slots:
     void deleteRemovesTheSelectedRow();
     void addButtonPutsTheNewReminderInTimeOrder();
     void addThatCannotSortReportsTheBadTime();
+    void applyThatCannotWriteKeepsTheEdits_data();
     void applyThatCannotWriteKeepsTheEdits();
     void closeBoxWithValidOffsetAppliesAndWithdraws();
     void closeBoxWithInvalidOffsetOnlyComplains();
@@ -298,6 +314,39 @@ void MainWindowTest::applyWritesTheFileAndReloads()
     QVERIFY(!w.child<AlarmCountdown>("Timer1")->isActive());
 }
 
+// A comment of megabytes, as a damaged Timer.ini may hold: the grid decodes only what it can
+// show, while the table keeps every byte for the next Apply.
+void MainWindowTest::hugeCommentShowsItsStartAndIsWrittenBackWhole()
+{
+    const QByteArray den("\x93\x64");  // 電
+    // After the "a", the limit falls between the two bytes of a 電.
+    const QByteArray comment = "a" + den.repeated(4 << 20);
+    const QByteArray file = "0\r\nTrue\r\nFalse\r\n0\r\n07:30," + comment + ",60\x95\x62\r\n";
+    WindowUnderTest w;
+    {
+        QFile ini(w.folder.iniPath());
+        QVERIFY(ini.open(QIODevice::WriteOnly));
+        QCOMPARE(ini.write(file), file.size());
+    }
+    w.start();
+
+    const QString shown = GridText(w, 0, 1);
+    const std::optional<Bytes> shownBytes = ToShiftJis(shown);
+    QVERIFY(shownBytes.has_value());
+    QVERIFY(shownBytes->size() <= ReminderGridModel::kShownCellBytes);
+    QCOMPARE(QByteArray::fromStdString(*shownBytes),
+             comment.left(static_cast<qsizetype>(ReminderGridModel::kShownCellBytes) - 1));
+    QCOMPARE(GridText(w, 0, 2), QStringLiteral("60秒"));
+
+    w.form->Show1Click();
+    QTest::mouseClick(w.child<QPushButton>("Button3"), Qt::LeftButton);
+
+    QCOMPARE(MessageBox::takeShown().size(), 0);
+    QVERIFY(IsWithdrawn(w));
+    // QVERIFY rather than QCOMPARE: a difference would be printed megabytes long.
+    QVERIFY(w.folder.iniBytes() == file);
+}
+
 void MainWindowTest::enterPressesTheFocusedOrTheDefaultButton()
 {
     WindowUnderTest w;
@@ -471,30 +520,86 @@ void MainWindowTest::addThatCannotSortReportsTheBadTime()
     QCOMPARE(GridText(w, 0, 0), QStringLiteral("9:00"));
 }
 
+void MainWindowTest::applyThatCannotWriteKeepsTheEdits_data()
+{
+    QTest::addColumn<DiskFailure>("failure");
+    QTest::addColumn<QString>("report");
+
+    const QString notOpened = QStringLiteral("I/O エラー (103)");
+    QTest::newRow("Timer.ini immutable") << DiskFailure::ImmutableTimerIni << notOpened;
+    QTest::newRow("program folder immutable") << DiskFailure::ImmutableFolder << notOpened;
+    QTest::newRow("Timer.ini replaced by a folder") << DiskFailure::TimerIniIsAFolder << notOpened;
+    // The error box ends a report with a full stop unless it already ends in one or in a bracket.
+    QTest::newRow("disk fills part-way")
+        << DiskFailure::DiskFillsPartWay << QStringLiteral("ディスクがいっぱいです.");
+}
+
 void MainWindowTest::applyThatCannotWriteKeepsTheEdits()
 {
+    QFETCH(DiskFailure, failure);
+    QFETCH(QString, report);
+
     WindowUnderTest w;
     QVERIFY(w.folder.useFixture(QStringLiteral("two_reminders_15_before.ini")));
     w.start();
     const QDateTime armed = w.child<AlarmCountdown>("Timer1")->deadline();
+    QVERIFY(armed.isValid());
     w.form->Show1Click();
     w.child<QLineEdit>("Edit1")->setText(QStringLiteral("30"));
+    w.child<QTableView>("StringGrid1")->selectRow(1);
+    QTest::mouseClick(w.child<QPushButton>("Button2"), Qt::LeftButton);
+    const QByteArray oldBytes = w.folder.iniBytes();
+    QCOMPARE(oldBytes, ProgramFolder::fixtureBytes(QStringLiteral("two_reminders_15_before.ini")));
+    if (failure == DiskFailure::TimerIniIsAFolder) {
+        QVERIFY(QFile::remove(w.folder.iniPath()));
+        QVERIFY(QDir().mkdir(w.folder.iniPath()));
+        QFile inside(w.folder.iniPath() + QStringLiteral("/inside"));
+        QVERIFY(inside.open(QIODevice::WriteOnly));
+        QCOMPARE(inside.write(oldBytes), oldBytes.size());
+    }
+    const QStringList entriesBefore = EntriesOf(w.folder.exeDir());
 
     {
-        ImmutableFile guard(w.folder.iniPath());
-        QVERIFY(guard.isSet());
+        // Each guard is undone as the scope ends, however it is left.
+        std::optional<ImmutableFile> immutable;
+        std::optional<FileSizeLimit> sizeLimit;
+        switch (failure) {
+        case DiskFailure::ImmutableTimerIni: immutable.emplace(w.folder.iniPath()); break;
+        case DiskFailure::ImmutableFolder: immutable.emplace(w.folder.exeDir()); break;
+        case DiskFailure::TimerIniIsAFolder: break;
+        case DiskFailure::DiskFillsPartWay:
+            // Far less than the file being written, more than nothing: the save gets some way.
+            sizeLimit.emplace(32);
+            break;
+        }
+        if (immutable && !immutable->isSet())
+            QSKIP("chattr +i is refused here (not root, or a file system without the flag)");
+        if (sizeLimit && !sizeLimit->isSet()) QSKIP("the file size limit cannot be lowered here");
         QTest::mouseClick(w.child<QPushButton>("Button3"), Qt::LeftButton);
     }
 
     const QList<MessageBox::Shown> shown = MessageBox::takeShown();
     QCOMPARE(shown.size(), 1);
     QCOMPARE(shown[0].kind, MessageBox::Kind::Error);
-    QCOMPARE(shown[0].text, QStringLiteral("I/O エラー (103)"));
-    QCOMPARE(w.child<QLineEdit>("Edit1")->text(), QStringLiteral("30"));
+    QCOMPARE(shown[0].text, report);
+    // The old file stays whole and no half-written file is left beside it.
+    QCOMPARE(EntriesOf(w.folder.exeDir()), entriesBefore);
+    if (failure == DiskFailure::TimerIniIsAFolder) {
+        QVERIFY(QFileInfo(w.folder.iniPath()).isDir());
+        QFile inside(w.folder.iniPath() + QStringLiteral("/inside"));
+        QVERIFY(inside.open(QIODevice::ReadOnly));
+        QCOMPARE(inside.readAll(), oldBytes);
+    } else {
+        QCOMPARE(w.folder.iniBytes(), oldBytes);
+    }
+    // The window stays up as the user left it: no reload has undone the edits.
     QVERIFY(w.form->isVisible());
     QVERIFY(!w.tray.shown);
+    QCOMPARE(w.child<QLineEdit>("Edit1")->text(), QStringLiteral("30"));
+    QCOMPARE(w.child<QTableView>("StringGrid1")->model()->rowCount(), 1);
+    QCOMPARE(GridText(w, 0, 0), QStringLiteral("07:30"));
+    QVERIFY(w.child<AlarmCountdown>("Timer1")->isActive());
     QCOMPARE(w.child<AlarmCountdown>("Timer1")->deadline(), armed);
-    QCOMPARE(w.folder.iniBytes(), ProgramFolder::fixtureBytes(QStringLiteral("two_reminders_15_before.ini")));
 }
 
 void MainWindowTest::closeBoxWithValidOffsetAppliesAndWithdraws()

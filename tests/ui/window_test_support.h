@@ -6,7 +6,9 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+#include <signal.h>
 #include <memory>
+#include <sys/resource.h>
 
 #include "Unit1.h"
 #include "alert_sound.h"
@@ -92,10 +94,45 @@ public:
     {
         if (set_) QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("-i"), path_});
     }
+    ImmutableFile(const ImmutableFile &) = delete;
+    ImmutableFile &operator=(const ImmutableFile &) = delete;
     bool isSet() const { return set_; }
 
 private:
     QString path_;
+    bool set_ = false;
+};
+
+// Lets this process write no regular file beyond `bytes` for the rest of a scope: a disk that
+// fills part-way through a write, as write() then stops short and fails with EFBIG. SIGXFSZ,
+// which would otherwise end the process, is ignored meanwhile.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        struct sigaction ignore {};
+        ignore.sa_handler = SIG_IGN;
+        sigemptyset(&ignore.sa_mask);
+        if (sigaction(SIGXFSZ, &ignore, &savedAction_) != 0) return;
+        actionSet_ = true;
+        if (getrlimit(RLIMIT_FSIZE, &saved_) != 0) return;
+        rlimit limited = saved_;
+        limited.rlim_cur = bytes;
+        set_ = setrlimit(RLIMIT_FSIZE, &limited) == 0;
+    }
+    ~FileSizeLimit()
+    {
+        if (set_) setrlimit(RLIMIT_FSIZE, &saved_);
+        if (actionSet_) sigaction(SIGXFSZ, &savedAction_, nullptr);
+    }
+    FileSizeLimit(const FileSizeLimit &) = delete;
+    FileSizeLimit &operator=(const FileSizeLimit &) = delete;
+    bool isSet() const { return set_; }
+
+private:
+    struct sigaction savedAction_ {};
+    rlimit saved_{};
+    bool actionSet_ = false;
     bool set_ = false;
 };
 
