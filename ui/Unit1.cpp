@@ -550,7 +550,7 @@ void TForm1::Timer1Timer()
 
     Label6->setText(FromShiftJis(ReminderTimeText(time)));
     Label6->adjustSize();
-    Memo1->setPlainText(FromShiftJis(state_.table.cell(schedule_.alarmRow, ReminderTable::CommentCell)));
+    Memo1->setPlainText(ShownStartOf(state_.table.cell(schedule_.alarmRow, ReminderTable::CommentCell)));
     autoCloseSeconds_ =
         ReminderTable::AutoCloseSecondsOf(state_.table.cell(schedule_.alarmRow, ReminderTable::DurationCell));
     elapsedTicks_ = 0;

@@ -27,7 +27,7 @@ QVariant ReminderGridModel::data(const QModelIndex &index, int role) const
 {
     if (role != Qt::DisplayRole || !index.isValid()) return {};
     const Bytes &cell = table_.cell(index.row() + 1, index.column());
-    return FromShiftJis(sjis::LongestStartWithin(cell, kShownCellBytes));
+    return ShownStartOf(cell);
 }
 
 QVariant ReminderGridModel::headerData(int section, Qt::Orientation orientation, int role) const

@@ -11,13 +11,6 @@
 class ReminderGridModel : public QAbstractTableModel {
     Q_OBJECT
 public:
-    // The most bytes of a cell that are decoded for the grid. StringGrid1 is 310 pixels wide
-    // with fixed columns, and no font draws a character in less than a pixel, so no cell ever
-    // shows more than a few hundred characters; 1024 bytes (at least 512 characters) is more
-    // than that. A cell of many megabytes, which a damaged Timer.ini may hold, would otherwise
-    // be decoded whole at every repaint and freeze the window.
-    static constexpr std::size_t kShownCellBytes = 1024;
-
     explicit ReminderGridModel(const ReminderTable &table, QObject *parent = nullptr);
 
     // Call after the table has been changed behind the model's back (load, delete, add).

@@ -31,6 +31,8 @@ QString FromShiftJis(const Bytes &bytes)
     return decoder.decode(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())));
 }
 
+QString ShownStartOf(const Bytes &bytes) { return FromShiftJis(sjis::LongestStartWithin(bytes, kShownTextBytes)); }
+
 std::optional<Bytes> ToShiftJis(const QString &text)
 {
     QStringEncoder encoder("CP932");

@@ -9,6 +9,7 @@
 
 #include "alarm_countdown.h"
 #include "second_ticker.h"
+#include "shift_jis_text.h"
 #include "window_test_support.h"
 
 namespace {
@@ -64,6 +65,7 @@ private slots:
     void showFromTheIconUndoesTheCompactLayout();
     void alarmWhileTheMainWindowIsOpen();
     void alarmRowThatNoLongerParsesOnlyReports();
+    void hugeCommentShowsItsStartAndStillDismisses();
     void dismissalWithTheFileGoneStaysOnScreen();
     void withoutNotificationAreaDismissalLeavesTheFullLayoutOnTheTaskBar();
 };
@@ -274,6 +276,33 @@ void AlarmPopupTest::alarmWhileTheMainWindowIsOpen()
     QCOMPARE(w.child<QLineEdit>("Edit1")->text(), QStringLiteral("10"));
     QVERIFY(!w.form->isVisible());
     QVERIFY(w.tray.shown);
+}
+
+void AlarmPopupTest::hugeCommentShowsItsStartAndStillDismisses()
+{
+    // 4 MB of "会議" after one "a", so that the shown start ends between the two bytes of a 議.
+    const QByteArray comment = "a" + QByteArray("\x89\xEF\x8B\x63").repeated(1 << 20);
+    const QByteArray file = "0\r\nTrue\r\nFalse\r\n0\r\n12:00," + comment + ",1\x95\x62\r\n";
+    PopupUnderTest w;
+    w.clock.moment = QDateTime(TestDay(), QTime(11, 0));
+    {
+        QFile ini(w.folder.iniPath());
+        QVERIFY(ini.open(QIODevice::WriteOnly));
+        QCOMPARE(ini.write(file), file.size());
+    }
+    w.start();
+
+    QVERIFY(w.ring(QTime(12, 0)));
+    QVERIFY(w.popupShown());
+    const std::optional<Bytes> shown = ToShiftJis(w.child<QPlainTextEdit>("Memo1")->toPlainText());
+    QVERIFY(shown.has_value());
+    QCOMPARE(QByteArray::fromStdString(*shown), comment.left(static_cast<qsizetype>(kShownTextBytes) - 1));
+
+    w.tick();
+    w.tick();
+    QVERIFY(!w.popupShown());
+    QVERIFY(w.tray.shown);
+    QVERIFY(w.folder.iniBytes() == file);  // not QCOMPARE: a difference would print megabytes
 }
 
 void AlarmPopupTest::alarmRowThatNoLongerParsesOnlyReports()

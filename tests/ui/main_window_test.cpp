@@ -333,9 +333,9 @@ void MainWindowTest::hugeCommentShowsItsStartAndIsWrittenBackWhole()
     const QString shown = GridText(w, 0, 1);
     const std::optional<Bytes> shownBytes = ToShiftJis(shown);
     QVERIFY(shownBytes.has_value());
-    QVERIFY(shownBytes->size() <= ReminderGridModel::kShownCellBytes);
+    QVERIFY(shownBytes->size() <= kShownTextBytes);
     QCOMPARE(QByteArray::fromStdString(*shownBytes),
-             comment.left(static_cast<qsizetype>(ReminderGridModel::kShownCellBytes) - 1));
+             comment.left(static_cast<qsizetype>(kShownTextBytes) - 1));
     QCOMPARE(GridText(w, 0, 2), QStringLiteral("60秒"));
 
     w.form->Show1Click();
