@@ -1,4 +1,5 @@
-"""A private X desktop for the end-to-end suite: Xvfb, openbox and the trayer notification area.
+"""A private X desktop for the end-to-end suite: Xvfb, openbox and the trayer notification area,
+and on demand a private PulseAudio server (sound.py) whose speaker a scenario can listen to.
 
 Every process started here is remembered by its process id and ended by it, also when a scenario
 fails or the suite is interrupted. No session bus is started: Qt is told that there is none, so its
@@ -15,6 +16,7 @@ import time
 
 from Xlib import X, display as xdisplay
 
+import sound
 from wait import wait_for
 
 
@@ -37,6 +39,7 @@ class Desktop:
         self.env = None
         self.x = None
         self.runtime_dir = None
+        self.sound = None
 
     # ---- start -------------------------------------------------------------------------------
 
@@ -55,6 +58,9 @@ class Desktop:
             LC_ALL="C.UTF-8",
             TZ=os.environ.get("TZ", "UTC"),
             QT_QPA_PLATFORM="xcb",
+            # Sound goes only to this desktop's own server, and only once a scenario starts it;
+            # until then a sound finds no server and starts none.
+            **sound.client_env(self.runtime_dir),
         )
         if "ASAN_OPTIONS" in self.env:
             # Under the sanitizer pass: libxkbcommon-x11, which Qt's X11 platform calls at start,
@@ -131,13 +137,21 @@ class Desktop:
 
     # ---- processes of the scenarios ------------------------------------------------------------
 
-    def spawn(self, name, argv, cwd=None, extra_env=None):
-        """Starts a process on this desktop; it is ended by its pid in stop() if still running."""
+    def start_sound(self):
+        """Starts the private sound server and its recorder; ended in stop() like the others.
+        Programs started afterwards play to it (their environment already names its socket)."""
+        self.sound = sound.SoundServer(self).start()
+        return self.sound
+
+    def spawn(self, name, argv, cwd=None, extra_env=None, stdout=None, stderr=None):
+        """Starts a process on this desktop; it is ended by its pid in stop() if still running.
+        Its output is dropped unless files are given for it."""
         env = dict(self.env)
         if extra_env:
             env.update(extra_env)
         process = subprocess.Popen(argv, env=env, cwd=cwd, stdin=subprocess.DEVNULL,
-                                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                                   stdout=stdout or subprocess.DEVNULL,
+                                   stderr=stderr or subprocess.DEVNULL,
                                    start_new_session=True, preexec_fn=end_with_parent)
         self.processes.append((name, process))
         return process
@@ -179,7 +193,7 @@ class Desktop:
             except Exception:
                 pass
             self.x = None
-        # Latest first: programs, then trayer and openbox, Xvfb last.
+        # Latest first: programs and the sound server, then trayer and openbox, Xvfb last.
         for _, process in reversed(self.processes):
             try:
                 self.end_process(process)
@@ -189,6 +203,7 @@ class Desktop:
                 if stream is not None:
                     stream.close()
         self.processes = []
+        self.sound = None
         if self.runtime_dir:
             shutil.rmtree(self.runtime_dir, ignore_errors=True)
             self.runtime_dir = None

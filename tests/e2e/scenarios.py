@@ -11,6 +11,7 @@ import time
 
 from Xlib import X
 
+import sound as sound_module
 import timer_ini
 from desktop import end_with_parent
 from program import Brantel, CONFIRMATION_TITLE, TITLE
@@ -285,6 +286,39 @@ def wait_popup(run, moment, timeout_after_moment=3):
     return popup, seen_at
 
 
+# How soon after the pop-up comes its sound must reach the speaker.
+HEARD_WITHIN = 2.0
+
+
+def expect_heard(run, sound, mark, shown_at, what):
+    """The private speaker carries sound recorded since `mark` (taken before the reminder's
+    moment) by HEARD_WITHIN seconds after the pop-up was seen."""
+    try:
+        peak = wait_for(lambda: sound.heard(mark), max(0.0, shown_at + HEARD_WITHIN - time.time()),
+                        "%s to reach the speaker" % what)
+    except WaitTimeout as exc:
+        raise AssertionError("%s\n%s" % (exc, sound.describe(mark)))
+    run.notes.append("%s heard %.0f ms after the pop-up was seen, peak sample %d" % (
+        what, (time.time() - shown_at) * 1000, peak))
+
+
+def expect_silent(run, sound, mark, seen_position, what):
+    """Nothing reached the speaker from `mark` until the recording has gone on HEARD_WITHIN
+    seconds past `seen_position`, its length when the pop-up was seen. The sink passes silence
+    on all the time, so the recording grows whether or not anything plays."""
+    wanted = seen_position + sound.bytes_for(HEARD_WITHIN)
+    try:
+        wait_for(lambda: sound.position() >= wanted, HEARD_WITHIN + 5,
+                 "the recording to go on %.1f s past the pop-up" % HEARD_WITHIN)
+    except WaitTimeout as exc:
+        raise AssertionError("%s\n%s" % (exc, sound.describe(mark)))
+    peak = sound.peak(mark)
+    expect(peak < sound_module.LOUD, "%s reached the speaker with the beep off\n%s" % (
+        what, sound.describe(mark)))
+    run.notes.append("%s: %.1f s recorded from before the reminder's moment, peak sample %d" % (
+        what, sound.seconds(sound.position() - mark), peak))
+
+
 def show_from_icon(run):
     icon = run.wait_docked()
     file_before = run.ini_state()
@@ -416,12 +450,18 @@ def reminder_rings_and_closes(context):
     # more than that ahead of the reload that arms it.
     first, first_moment = clock_time(7)
     second, second_moment = clock_time(17)
-    original = timer_ini.build(history=["会議の時間"], rows=[
+    original = timer_ini.build(beep=True, history=["会議の時間"], rows=[
         (first, "会議の時間です", "2秒"), (second, "電車の時間", "∞")])
     run = context.start(original)
+    # The sound server comes up while the program starts: the program reaches for it only at
+    # the first alarm.
+    sound = context.desktop.start_sound()
     run.wait_withdrawn_and_docked()
-    # The first reminder: shown at its moment, closes itself on its third tick.
+    # The first reminder: shown at its moment, with the beep on heard at once, and closes
+    # itself on its third tick.
+    mark = sound.position()
     popup, shown_at = wait_popup(run, first_moment)
+    expect_heard(run, sound, mark, shown_at, "the first alarm's sound")
     context.note("pop-up: " + popup.describe())
     popup_shows_alarm(run, popup)
     stays(lambda: run.shown_main() is not None, max(0, shown_at + 2.5 - time.time()),
@@ -431,7 +471,10 @@ def reminder_rings_and_closes(context):
     context.note("first pop-up closed itself %.2f s after it was seen" % closed_after)
     expect(closed_after < 4.5, "the pop-up closed only %.2f s after it came" % closed_after)
     # The next reminder was armed: it comes at its moment and stays until a click.
+    # Its sound comes from the server's cache, where the first alarm left it.
+    mark = sound.position()
     popup, shown_at = wait_popup(run, second_moment)
+    expect_heard(run, sound, mark, shown_at, "the second alarm's sound")
     stays(lambda: run.shown_main() is not None, 3.5, "an ∞ pop-up without a click")
     run.click_client(popup, COMMENT_MEMO[0] + 40, COMMENT_MEMO[1] + 12)
     run.wait_withdrawn_and_docked(timeout=5)
@@ -631,12 +674,17 @@ def two_reminders_due_at_once(context):
     rows.sort(key=lambda r: seconds(r[0]))
     original = timer_ini.build(rows=rows)
     run = context.start(original)
+    sound = context.desktop.start_sound()
     run.wait_withdrawn_and_docked()
+    mark = sound.position()
     popup, shown_at = wait_popup(run, moment)
+    seen_position = sound.position()
     run.wait_withdrawn_and_docked(timeout=6)
     context.note("the first pop-up closed itself %.2f s after it came" % (time.time() - shown_at))
     # The other row's moment has passed: it must not ring now.
     stays(lambda: run.shown_main() is None, 4.0, "no second pop-up for the same moment")
+    # The beep is off: the alarm was not heard.
+    expect_silent(run, sound, mark, seen_position, "the alarm's sound")
     expect_equal(run.ini(), original, "Timer.ini after the alarm")
 
 

@@ -31,6 +31,9 @@ def report_failure(scenario, exc, context, seconds, shot):
             print("  " + line)
     for note in context.notes:
         print("  seen: " + note)
+    sound = context.desktop.sound if context.desktop is not None else None
+    if sound is not None:
+        print("  sound server: " + sound.describe().replace("\n", "\n  "))
     print("  screenshot: %s" % shot)
     sys.stdout.flush()
 
