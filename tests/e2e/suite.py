@@ -1,7 +1,9 @@
 #!/usr/bin/python3 -B
 """End-to-end suite: the real Brantel in Xvfb with openbox and trayer, driven like a user would.
 
-Usage: suite.py BRANTEL_BINARY [SCENARIO_NAME ...]
+Usage: suite.py BRANTEL_BINARY [--part K/N] [SCENARIO_NAME ...]
+With --part K/N, runs only every N-th scenario starting from the K-th, so that N suites can run
+side by side, each on its own desktop (most of a scenario's time is waiting for a reminder).
 Prints one line per scenario and a closing line "N passed, N failed"; exits non-zero on any
 failure. A failed scenario prints what it saw and keeps a screenshot in the artifacts folder
 (BRANTEL_E2E_ARTIFACTS, or a new folder under /tmp) whose path it prints.
@@ -43,7 +45,19 @@ def main(argv):
         print(__doc__)
         return 2
     binary = os.path.abspath(argv[1])
-    wanted = set(argv[2:])
+    names = argv[2:]
+    part, parts = 1, 1
+    if names and names[0] == "--part":
+        try:
+            part, parts = (int(n) for n in names[1].split("/"))
+        except (IndexError, ValueError):
+            print(__doc__)
+            return 2
+        names = names[2:]
+        if not 1 <= part <= parts:
+            print(__doc__)
+            return 2
+    wanted = set(names)
     if not os.access(binary, os.X_OK):
         print("not an executable program: %s" % binary)
         return 2
@@ -62,7 +76,7 @@ def main(argv):
         for name in os.listdir(artifacts):
             if name.endswith(".png"):
                 os.remove(os.path.join(artifacts, name))
-    selected = [s for s in scenarios.ALL if not wanted or s.name in wanted]
+    selected = [s for s in scenarios.ALL if not wanted or s.name in wanted][part - 1::parts]
     passed = failed = 0
     started = time.monotonic()
     for scenario in selected:
