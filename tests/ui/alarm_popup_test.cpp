@@ -285,11 +285,7 @@ void AlarmPopupTest::hugeCommentShowsItsStartAndStillDismisses()
     const QByteArray file = "0\r\nTrue\r\nFalse\r\n0\r\n12:00," + comment + ",1\x95\x62\r\n";
     PopupUnderTest w;
     w.clock.moment = QDateTime(TestDay(), QTime(11, 0));
-    {
-        QFile ini(w.folder.iniPath());
-        QVERIFY(ini.open(QIODevice::WriteOnly));
-        QCOMPARE(ini.write(file), file.size());
-    }
+    QVERIFY(w.folder.writeIni(file));
     w.start();
 
     QVERIFY(w.ring(QTime(12, 0)));

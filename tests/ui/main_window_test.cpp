@@ -19,7 +19,6 @@
 
 #include "alarm_countdown.h"
 #include "Unit2.h"
-#include "reminder_grid_model.h"
 #include "shift_jis_text.h"
 #include "window_test_support.h"
 
@@ -323,11 +322,7 @@ void MainWindowTest::hugeCommentShowsItsStartAndIsWrittenBackWhole()
     const QByteArray comment = "a" + den.repeated(4 << 20);
     const QByteArray file = "0\r\nTrue\r\nFalse\r\n0\r\n07:30," + comment + ",60\x95\x62\r\n";
     WindowUnderTest w;
-    {
-        QFile ini(w.folder.iniPath());
-        QVERIFY(ini.open(QIODevice::WriteOnly));
-        QCOMPARE(ini.write(file), file.size());
-    }
+    QVERIFY(w.folder.writeIni(file));
     w.start();
 
     const QString shown = GridText(w, 0, 1);
@@ -503,10 +498,7 @@ void MainWindowTest::addButtonPutsTheNewReminderInTimeOrder()
 void MainWindowTest::addThatCannotSortReportsTheBadTime()
 {
     WindowUnderTest w;
-    QFile ini(w.folder.iniPath());
-    QVERIFY(ini.open(QIODevice::WriteOnly));
-    ini.write("0\r\nTrue\r\nFalse\r\n0\r\n9:00,a,\r\n25:00,b,\r\n");
-    ini.close();
+    QVERIFY(w.folder.writeIni("0\r\nTrue\r\nFalse\r\n0\r\n9:00,a,\r\n25:00,b,\r\n"));
     w.start();
     w.form->Show1Click();
     AddThroughTheDialog(w, QStringLiteral("8:00"), QString());

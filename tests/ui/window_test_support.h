@@ -64,6 +64,12 @@ public:
         return QFile::copy(fixturePath(name), iniPath()) &&
                QFile::setPermissions(iniPath(), QFile::ReadOwner | QFile::WriteOwner);
     }
+    // Writes `bytes` as Timer.ini, for contents made by the test itself.
+    bool writeIni(const QByteArray &bytes) const
+    {
+        QFile file(iniPath());
+        return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+    }
     static QString fixturePath(const QString &name)
     {
         return QStringLiteral(BRANTEL_UI_FIXTURES "/") + name;
