@@ -26,7 +26,7 @@ struct Loaded {
 Loaded LoadedWithRows(int rows)
 {
     Loaded loaded;
-    loaded.result = ReadSettings(TimerIniWithRows(rows), loaded.state, TimeLocale{});
+    loaded.result = readSettings(TimerIniWithRows(rows), loaded.state, TimeLocale{});
     return loaded;
 }
 
@@ -35,7 +35,7 @@ void Load(benchmark::State &run)
     const std::string bytes = TimerIniWithRows(static_cast<int>(run.range(0)));
     for (auto _ : run) {
         SettingsState state;
-        LoadResult result = ReadSettings(bytes, state, TimeLocale{});
+        LoadResult result = readSettings(bytes, state, TimeLocale{});
         benchmark::DoNotOptimize(result);
         benchmark::DoNotOptimize(state);
     }
@@ -46,7 +46,7 @@ void Save(benchmark::State &run)
 {
     const Loaded loaded = LoadedWithRows(static_cast<int>(run.range(0)));
     for (auto _ : run) {
-        std::string bytes = WriteSettings(loaded.state);
+        std::string bytes = writeSettings(loaded.state);
         benchmark::DoNotOptimize(bytes);
     }
 }
@@ -56,7 +56,7 @@ void Schedule(benchmark::State &run)
     const Loaded loaded = LoadedWithRows(static_cast<int>(run.range(0)));
     const std::int64_t nowMs = 13 * 3'600'000LL + 1234;
     for (auto _ : run) {
-        AlarmSchedule schedule = ScheduleNextAlarm(loaded.result.loadedTimes, 15, 0, nowMs);
+        AlarmSchedule schedule = scheduleNextAlarm(loaded.result.loadedTimes, 15, 0, nowMs);
         benchmark::DoNotOptimize(schedule);
     }
 }
@@ -70,11 +70,11 @@ void AddThenSort(benchmark::State &run)
         run.PauseTiming();
         ReminderTable table = loaded.state.table;
         run.ResumeTiming();
-        const int row = table.PlaceNewReminder();
+        const int row = table.placeNewReminder();
         table.setCell(row, ReminderTable::TimeCell, "12:34:56");
         table.setCell(row, ReminderTable::CommentCell, "\x93\x64\x8E\xD4\x82\xCC\x8E\x9E\x8A\xD4");
         table.setCell(row, ReminderTable::DurationCell, "30" + sjis::kSecondsMark);
-        table.STGridSort(locale);
+        table.sortByTime(locale);
         benchmark::DoNotOptimize(table);
         run.PauseTiming();
         { ReminderTable discarded = std::move(table); }

@@ -29,5 +29,5 @@ std::string TimerIniWithRows(int rows)
         state.table.setCell(row, ReminderTable::CommentCell, kTrainTime + " " + std::to_string(row));
         state.table.setCell(row, ReminderTable::DurationCell, "30" + sjis::kSecondsMark);
     }
-    return WriteSettings(state);
+    return writeSettings(state);
 }

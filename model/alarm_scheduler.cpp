@@ -10,7 +10,7 @@ std::int64_t ModuloDay(std::int64_t value)
 
 }  // namespace
 
-AlarmSchedule ScheduleNextAlarm(const std::vector<std::optional<TimeOfDay>> &loadedTimes,
+AlarmSchedule scheduleNextAlarm(const std::vector<std::optional<TimeOfDay>> &loadedTimes,
                                 std::int32_t offsetMinutes, int directionIndex, std::int64_t nowMs)
 {
     AlarmSchedule chosen;
@@ -19,7 +19,7 @@ AlarmSchedule ScheduleNextAlarm(const std::vector<std::optional<TimeOfDay>> &loa
     const std::int64_t now = ModuloDay(nowMs);
     for (std::size_t i = 0; i < loadedTimes.size(); ++i) {
         if (!loadedTimes[i]) continue;
-        const std::int64_t moment = ModuloDay(TimeOfDayToMilliseconds(*loadedTimes[i]) + shift);
+        const std::int64_t moment = ModuloDay(timeOfDayToMilliseconds(*loadedTimes[i]) + shift);
         std::int64_t delay = ModuloDay(moment - now);
         if (delay < kAlarmMarginMilliseconds) delay += kMillisecondsPerDay;
         if (chosen.alarmRow == 0 || delay < chosen.delayMs) {

@@ -22,5 +22,5 @@ struct AlarmSchedule {
 // offset (minutes, before when directionIndex is 0, after when 1), taken modulo one day; the
 // next alarm is the soonest such moment at least the margin after `nowMs` (milliseconds since
 // local midnight), today or else tomorrow. Among equal moments the lowest row wins.
-AlarmSchedule ScheduleNextAlarm(const std::vector<std::optional<TimeOfDay>> &loadedTimes,
+AlarmSchedule scheduleNextAlarm(const std::vector<std::optional<TimeOfDay>> &loadedTimes,
                                 std::int32_t offsetMinutes, int directionIndex, std::int64_t nowMs);

@@ -17,7 +17,7 @@ Bytes Padded(long long number)
 
 }  // namespace
 
-Bytes ReminderTimeText(TimeOfDay time)
+Bytes reminderTimeText(TimeOfDay time)
 {
     const double x = time + 1E-5;
     const auto hours = static_cast<long long>(std::floor(x * 24));
@@ -25,7 +25,7 @@ Bytes ReminderTimeText(TimeOfDay time)
     return Padded(hours) + kHourMark + Padded(minutes) + kMinuteMark;
 }
 
-Bytes ClockText(std::int64_t msSinceMidnight)
+Bytes clockText(std::int64_t msSinceMidnight)
 {
     // Whole milliseconds keep the truncation exact: the same sums in floating point land a hair
     // below a second boundary for some times and would show the previous second twice.

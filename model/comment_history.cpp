@@ -4,7 +4,7 @@
 
 #include "settings_file.h"
 
-CommentList OpenCommentList(const std::vector<Bytes> &history, std::int32_t &historyCount)
+CommentList openCommentList(const std::vector<Bytes> &history, std::int32_t &historyCount)
 {
     CommentList list;
     if (historyCount == 0) {
@@ -22,14 +22,14 @@ CommentList OpenCommentList(const std::vector<Bytes> &history, std::int32_t &his
     return list;
 }
 
-void DeleteCommentEntry(CommentList &list, std::size_t index)
+void deleteCommentEntry(CommentList &list, std::size_t index)
 {
     if (index >= list.entries.size()) return;
     list.entries.erase(list.entries.begin() + static_cast<std::ptrdiff_t>(index));
     --list.itemCount;
 }
 
-std::optional<Bytes> CloseCommentList(CommentList list, bool accepted, const CommentChoice &choice,
+std::optional<Bytes> closeCommentList(CommentList list, bool accepted, const CommentChoice &choice,
                                       std::vector<Bytes> &history, std::int32_t &historyCount)
 {
     historyCount = std::min(list.itemCount, kHistoryCapacity);

@@ -32,10 +32,10 @@ struct CommentChoice {
 // The list the dialog offers for the history. An empty history (count 0) offers the two default
 // comments and counts them as history at once (historyCount becomes 2); a negative count offers
 // nothing. Only historyCount may change.
-CommentList OpenCommentList(const std::vector<Bytes> &history, std::int32_t &historyCount);
+CommentList openCommentList(const std::vector<Bytes> &history, std::int32_t &historyCount);
 
 // Removes entry `index` and lowers itemCount by one. An index outside the list changes nothing.
-void DeleteCommentEntry(CommentList &list, std::size_t index);
+void deleteCommentEntry(CommentList &list, std::size_t index);
 
 // After the dialog has closed, accepted or not: the history becomes what the list holds (so
 // deletions stand even after Cancel), at most kHistoryCapacity entries, with historyCount equal to
@@ -43,5 +43,5 @@ void DeleteCommentEntry(CommentList &list, std::size_t index);
 // comment is empty or the placeholder: a picked entry is used unchanged and leaves the history as
 // the list has it; a typed comment not yet in the list is appended, and when the history is full
 // the oldest entry gives way to it.
-std::optional<Bytes> CloseCommentList(CommentList list, bool accepted, const CommentChoice &choice,
+std::optional<Bytes> closeCommentList(CommentList list, bool accepted, const CommentChoice &choice,
                                       std::vector<Bytes> &history, std::int32_t &historyCount);

@@ -53,7 +53,7 @@ std::vector<Bytes> SplitRowText(const Bytes &text)
             if (!closed) {
                 // No closing quote: the field runs to the end of the text less its last character.
                 field.append(text, pos, Bytes::npos);
-                field = sjis::WithoutLastCharacter(field);
+                field = sjis::withoutLastCharacter(field);
                 pos = end;
             }
         } else {
@@ -102,14 +102,14 @@ void ReminderTable::setCell(int row, int cell, Bytes text)
 
 void ReminderTable::setCurrentRow(int row) { currentRow_ = std::clamp(row, 1, rowCount() - 1); }
 
-Bytes ReminderTable::GetRowText(int row) const
+Bytes ReminderTable::rowText(int row) const
 {
     Bytes text;
-    AppendRowText(row, text);
+    appendRowText(row, text);
     return text;
 }
 
-void ReminderTable::AppendRowText(int row, Bytes &out) const
+void ReminderTable::appendRowText(int row, Bytes &out) const
 {
     for (int c = 0; c < kCellCount; ++c) {
         if (c > 0) out += ',';
@@ -129,7 +129,7 @@ void ReminderTable::AppendRowText(int row, Bytes &out) const
     }
 }
 
-void ReminderTable::SetRowText(int row, const Bytes &rowText)
+void ReminderTable::setRowText(int row, const Bytes &rowText)
 {
     if (row < 0) return;
     if (row >= rowCount()) setRowCount(row + 1);
@@ -139,13 +139,13 @@ void ReminderTable::SetRowText(int row, const Bytes &rowText)
     for (std::size_t i = 0; i < fields.size() && i < target.size(); ++i) target[i] = std::move(fields[i]);
 }
 
-int ReminderTable::PlaceNewReminder()
+int ReminderTable::placeNewReminder()
 {
     if (rowCount() > 2 || holdsReminders()) setRowCount(rowCount() + 1);
     return rowCount() - 1;
 }
 
-void ReminderTable::DeleteCurrentRow()
+void ReminderTable::deleteCurrentRow()
 {
     const int row = currentRow_;
     if (row <= 0 || row >= rowCount()) return;
@@ -154,13 +154,13 @@ void ReminderTable::DeleteCurrentRow()
     if (currentRow_ >= rowCount()) currentRow_ = rowCount() - 1;
 }
 
-void ReminderTable::STGridSort(const TimeLocale &locale)
+void ReminderTable::sortByTime(const TimeLocale &locale)
 {
     const int dataRows = rowCount() - 1;
     if (dataRows <= 1) return;
     std::vector<std::int64_t> times(static_cast<std::size_t>(dataRows));
     for (int i = 0; i < dataRows; ++i)
-        times[static_cast<std::size_t>(i)] = TimeOfDayToMilliseconds(ParseTime(cell(i + 1, TimeCell), locale));
+        times[static_cast<std::size_t>(i)] = timeOfDayToMilliseconds(parseTime(cell(i + 1, TimeCell), locale));
 
     std::vector<std::size_t> order(times.size());
     std::iota(order.begin(), order.end(), 0);
@@ -185,12 +185,12 @@ void ReminderTable::STGridSort(const TimeLocale &locale)
     }
 }
 
-Bytes ReminderTable::DurationCellFor(const Bytes &secondsText)
+Bytes ReminderTable::durationCellFor(const Bytes &secondsText)
 {
-    return ReadWholeNumber(secondsText, 0) > 0 ? secondsText + sjis::kSecondsMark : sjis::kInfinityMark;
+    return readWholeNumber(secondsText, 0) > 0 ? secondsText + sjis::kSecondsMark : sjis::kInfinityMark;
 }
 
-std::int32_t ReminderTable::AutoCloseSecondsOf(const Bytes &durationCell)
+std::int32_t ReminderTable::autoCloseSecondsOf(const Bytes &durationCell)
 {
-    return ReadWholeNumber(sjis::WithoutLastCharacter(durationCell), 0);
+    return readWholeNumber(sjis::withoutLastCharacter(durationCell), 0);
 }

@@ -37,28 +37,28 @@ public:
     bool holdsReminders() const { return !cell(1, TimeCell).empty(); }
 
     // The one-line, comma-separated form of a row used by Timer.ini, the delete and the sort.
-    // SetRowText(r, GetRowText(r)) leaves every cell exactly as it was.
-    Bytes GetRowText(int row) const;
-    // GetRowText(row) added to the end of `out`, for writing many rows into one text.
-    void AppendRowText(int row, Bytes &out) const;
-    void SetRowText(int row, const Bytes &rowText);
+    // setRowText(r, rowText(r)) leaves every cell exactly as it was.
+    Bytes rowText(int row) const;
+    // rowText(row) added to the end of `out`, for writing many rows into one text.
+    void appendRowText(int row, Bytes &out) const;
+    void setRowText(int row, const Bytes &rowText);
 
     // The row the add flow writes a new reminder into: row 1 of the empty table, otherwise a new
     // blank row at the end. Always the last row.
-    int PlaceNewReminder();
+    int placeNewReminder();
 
     // Removes the current row; deleting the only reminder leaves the empty table.
-    void DeleteCurrentRow();
+    void deleteCurrentRow();
 
     // Stable sort of the data rows by parsed time. If any time cell does not parse, throws
     // ConversionError for that cell and leaves the table exactly as it was.
-    void STGridSort(const TimeLocale &locale);
+    void sortByTime(const TimeLocale &locale);
 
     // The display-duration cell for the seconds text typed in the add dialog: the text followed by
     // "秒" when it reads as a whole number above 0, "∞" otherwise.
-    static Bytes DurationCellFor(const Bytes &secondsText);
+    static Bytes durationCellFor(const Bytes &secondsText);
     // The seconds a display-duration cell keeps the pop-up up; 0 or less means until clicked.
-    static std::int32_t AutoCloseSecondsOf(const Bytes &durationCell);
+    static std::int32_t autoCloseSecondsOf(const Bytes &durationCell);
 
 private:
     std::vector<Row> rows_;

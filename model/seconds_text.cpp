@@ -17,7 +17,7 @@ std::size_t SkipDigits(const Bytes &text, std::size_t pos)
 
 }  // namespace
 
-double ReadSecondsText(const Bytes &text, const Bytes &decimalSeparator)
+double readSecondsText(const Bytes &text, const Bytes &decimalSeparator)
 {
     constexpr double kNotANumber = -1;
     if (text.empty()) return 0;

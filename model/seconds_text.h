@@ -7,4 +7,4 @@
 // an optional exponent ("e" or "E", optional sign, digits that may be absent), trailing spaces.
 // Returns 0 for the empty text and -1 for a text that is not such a number (so both a negative
 // number and a non-number come out below 0). Magnitudes beyond a double give +-infinity or 0.
-double ReadSecondsText(const Bytes &text, const Bytes &decimalSeparator);
+double readSecondsText(const Bytes &text, const Bytes &decimalSeparator);

@@ -107,10 +107,10 @@ public:
     // Writes out and closes; a close that fails (an NFS quota, a full disk) is a failed save.
     void close()
     {
-        if (::fsync(fd_) != 0) throw FileError(FileError::CodeForSystemError(errno));
+        if (::fsync(fd_) != 0) throw FileError(FileError::codeForSystemError(errno));
         const int fd = fd_;
         fd_ = -1;
-        if (::close(fd) != 0) throw FileError(FileError::CodeForSystemError(errno));
+        if (::close(fd) != 0) throw FileError(FileError::codeForSystemError(errno));
     }
 
     void renameOver(const std::string &target)
@@ -143,7 +143,7 @@ void WriteAll(int fd, const std::string &bytes)
         const ssize_t written = ::write(fd, bytes.data() + done, bytes.size() - done);
         if (written < 0) {
             if (errno == EINTR) continue;
-            throw FileError(FileError::CodeForSystemError(errno));
+            throw FileError(FileError::codeForSystemError(errno));
         }
         if (written == 0) throw FileError(101);  // nothing more fits
         done += static_cast<std::size_t>(written);
@@ -184,7 +184,7 @@ std::string ResolvedTarget(const std::string &path)
 
 FileError::FileError(int code) : Failure(ReportText(code)), code_(code) {}
 
-int FileError::CodeForSystemError(int errorNumber)
+int FileError::codeForSystemError(int errorNumber)
 {
     switch (errorNumber) {
     case ENOENT: return 2;
@@ -201,20 +201,20 @@ int FileError::CodeForSystemError(int errorNumber)
     }
 }
 
-LoadResult ReadSettings(const std::string &bytes, SettingsState &state, const TimeLocale &locale)
+LoadResult readSettings(const std::string &bytes, SettingsState &state, const TimeLocale &locale)
 {
     LoadResult result;
     LineReader reader(bytes);
 
     const Bytes offsetLine = reader.readLine();
-    result.offsetMinutes = ReadWholeNumber(offsetLine, 0);
-    if (IsWholeNumber(offsetLine) && result.offsetMinutes >= 0) state.offsetText = offsetLine;
+    result.offsetMinutes = readWholeNumber(offsetLine, 0);
+    if (isWholeNumber(offsetLine) && result.offsetMinutes >= 0) state.offsetText = offsetLine;
 
     state.directionIndex = reader.readLine() == kTrue ? 0 : 1;
     state.beepChecked = reader.readLine() == kTrue;
     result.beepOnAlarm = state.beepChecked;
 
-    state.historyCount = std::min(ReadWholeNumber(reader.readLine(), 0), kHistoryCapacity);
+    state.historyCount = std::min(readWholeNumber(reader.readLine(), 0), kHistoryCapacity);
     if (state.historyCount > 0) {
         if (state.history.size() < static_cast<std::size_t>(state.historyCount))
             state.history.resize(static_cast<std::size_t>(state.historyCount));
@@ -229,14 +229,14 @@ LoadResult ReadSettings(const std::string &bytes, SettingsState &state, const Ti
     while (!reader.atEnd()) {
         const Bytes line = reader.readLine();
         state.table.setRowCount(row + 1);
-        state.table.SetRowText(row, line);
-        result.loadedTimes.push_back(TryParseTime(state.table.cell(row, ReminderTable::TimeCell), locale));
+        state.table.setRowText(row, line);
+        result.loadedTimes.push_back(tryParseTime(state.table.cell(row, ReminderTable::TimeCell), locale));
         ++row;
     }
     return result;
 }
 
-std::string WriteSettings(const SettingsState &state)
+std::string writeSettings(const SettingsState &state)
 {
     std::string out;
     // Room for the rows at once: a table of many rows would otherwise be copied over and over
@@ -259,13 +259,13 @@ std::string WriteSettings(const SettingsState &state)
     for (int i = 0; i < state.historyCount; ++i)
         line(static_cast<std::size_t>(i) < state.history.size() ? state.history[static_cast<std::size_t>(i)] : Bytes());
     for (int row = 1; row < state.table.rowCount(); ++row) {
-        state.table.AppendRowText(row, out);
+        state.table.appendRowText(row, out);
         out += "\r\n";
     }
     return out;
 }
 
-LoadResult LoadSettingsFile(const std::string &path, SettingsState &state, const TimeLocale &locale)
+LoadResult loadSettingsFile(const std::string &path, SettingsState &state, const TimeLocale &locale)
 {
     // Only a regular file is read: a FIFO would block the reload until some writer came, and
     // a device such as /dev/zero never ends. O_NONBLOCK keeps the open itself from waiting.
@@ -278,10 +278,10 @@ LoadResult LoadSettingsFile(const std::string &path, SettingsState &state, const
     }
     const std::string bytes = ReadAll(fd);
     ::close(fd);
-    return ReadSettings(bytes, state, locale);
+    return readSettings(bytes, state, locale);
 }
 
-void SaveSettingsFile(const std::string &path, const SettingsState &state)
+void saveSettingsFile(const std::string &path, const SettingsState &state)
 {
     const std::string target = ResolvedTarget(path);
 
@@ -303,7 +303,7 @@ void SaveSettingsFile(const std::string &path, const SettingsState &state)
     if (fd < 0) throw FileError(103);
     TemporaryFile temporary(temporaryPath, fd);
     ::fchmod(fd, mode);
-    WriteAll(fd, WriteSettings(state));
+    WriteAll(fd, writeSettings(state));
     temporary.close();
     temporary.renameOver(target);
     SyncFolderOf(target);

@@ -37,7 +37,7 @@ public:
     explicit FileError(int code);
     int code() const { return code_; }
     // The report code for a system error number (errno).
-    static int CodeForSystemError(int errorNumber);
+    static int codeForSystemError(int errorNumber);
 
 private:
     int code_;
@@ -46,17 +46,17 @@ private:
 // Applies the bytes of a Timer.ini to `state` by the file's line rules. A setting that a line
 // does not give leaves `state` as it was (an offset that is not a non-negative whole number,
 // a history count of 0 or below, a file without row lines). Every row line reaches the table.
-LoadResult ReadSettings(const std::string &bytes, SettingsState &state, const TimeLocale &locale);
+LoadResult readSettings(const std::string &bytes, SettingsState &state, const TimeLocale &locale);
 
-// The bytes SaveSettingsFile writes for `state`: CR LF after every line, the last one included.
-std::string WriteSettings(const SettingsState &state);
+// The bytes saveSettingsFile writes for `state`: CR LF after every line, the last one included.
+std::string writeSettings(const SettingsState &state);
 
 // Reads the file at `path` into `state`. Throws FileError(103) when it cannot be opened or is
 // not a regular file (a FIFO, a device); then nothing in `state` changes.
-LoadResult LoadSettingsFile(const std::string &path, SettingsState &state, const TimeLocale &locale);
+LoadResult loadSettingsFile(const std::string &path, SettingsState &state, const TimeLocale &locale);
 
-// Replaces the file at `path` with WriteSettings(state): written to a temporary file beside it,
+// Replaces the file at `path` with writeSettings(state): written to a temporary file beside it,
 // synced, then renamed over it, keeping the old file's permission bits. Throws FileError on any
 // failure (103 when the file cannot be created or replaced); the old file then stays whole and
 // no temporary file is left.
-void SaveSettingsFile(const std::string &path, const SettingsState &state);
+void saveSettingsFile(const std::string &path, const SettingsState &state);

@@ -2,24 +2,24 @@
 
 namespace sjis {
 
-Bytes WithoutLastCharacter(const Bytes &text)
+Bytes withoutLastCharacter(const Bytes &text)
 {
     std::size_t pos = 0;
     std::size_t last = 0;
     while (pos < text.size()) {
         last = pos;
-        pos += CharLength(text, pos);
+        pos += charLength(text, pos);
     }
     return text.substr(0, last);
 }
 
-Bytes LongestStartWithin(const Bytes &text, std::size_t byteLimit)
+Bytes longestStartWithin(const Bytes &text, std::size_t byteLimit)
 {
     if (text.size() <= byteLimit) return text;
     // Stepping from the start is the only sure way: a trail byte may also look like a lead byte.
     std::size_t end = 0;
     while (end < text.size()) {
-        const std::size_t next = end + CharLength(text, end);
+        const std::size_t next = end + charLength(text, end);
         if (next > byteLimit) break;
         end = next;
     }

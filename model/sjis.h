@@ -11,21 +11,21 @@ namespace sjis {
 // A byte that opens a double-byte character. The second byte (0x40..0xFC) never falls in the
 // ASCII control, space, quote or comma range, so byte scans for those are safe; only rules
 // that speak of "the last character" or that fold letter case need to step over pairs.
-inline bool IsLeadByte(unsigned char b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
+inline bool isLeadByte(unsigned char b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
 
 // Length in bytes of the character that starts at `pos`: 2 for a complete double-byte pair,
 // otherwise 1 (a lead byte at the very end stands alone).
-inline std::size_t CharLength(const Bytes &text, std::size_t pos)
+inline std::size_t charLength(const Bytes &text, std::size_t pos)
 {
-    return IsLeadByte(static_cast<unsigned char>(text[pos])) && pos + 1 < text.size() ? 2 : 1;
+    return isLeadByte(static_cast<unsigned char>(text[pos])) && pos + 1 < text.size() ? 2 : 1;
 }
 
 // `text` without its final character (both bytes of a double-byte one).
-Bytes WithoutLastCharacter(const Bytes &text);
+Bytes withoutLastCharacter(const Bytes &text);
 
 // The longest start of `text` that is at most `byteLimit` bytes long and ends between two
 // characters: a double-byte character that the limit would cut is left out whole.
-Bytes LongestStartWithin(const Bytes &text, std::size_t byteLimit);
+Bytes longestStartWithin(const Bytes &text, std::size_t byteLimit);
 
 // Fixed texts of the program, as Shift-JIS bytes.
 inline const Bytes kSecondsMark = "\x95\x62";        // 秒

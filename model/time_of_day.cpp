@@ -85,13 +85,13 @@ private:
         if (designator.empty() || text_.size() - pos_ < designator.size()) return false;
         std::size_t i = 0;
         while (i < designator.size()) {
-            const std::size_t length = sjis::CharLength(designator, i);
+            const std::size_t length = sjis::charLength(designator, i);
             if (length == 2) {
                 if (text_.compare(pos_ + i, 2, designator, i, 2) != 0) return false;
-                if (sjis::CharLength(text_, pos_ + i) != 2) return false;
+                if (sjis::charLength(text_, pos_ + i) != 2) return false;
             } else {
-                if (sjis::IsLeadByte(static_cast<unsigned char>(text_[pos_ + i])) &&
-                    sjis::CharLength(text_, pos_ + i) == 2)
+                if (sjis::isLeadByte(static_cast<unsigned char>(text_[pos_ + i])) &&
+                    sjis::charLength(text_, pos_ + i) == 2)
                     return false;
                 if (FoldAscii(text_[pos_ + i]) != FoldAscii(designator[i])) return false;
             }
@@ -128,21 +128,21 @@ ConversionError::ConversionError(const Bytes &text)
 {
 }
 
-std::int64_t TimeOfDayToMilliseconds(TimeOfDay time)
+std::int64_t timeOfDayToMilliseconds(TimeOfDay time)
 {
     return std::llround(time * kMillisecondsPerDay);
 }
 
-std::optional<TimeOfDay> TryParseTime(const Bytes &text, const TimeLocale &locale)
+std::optional<TimeOfDay> tryParseTime(const Bytes &text, const TimeLocale &locale)
 {
     const auto milliseconds = TimeScanner(text, locale).scan();
     if (!milliseconds) return std::nullopt;
     return static_cast<double>(*milliseconds) / kMillisecondsPerDay;
 }
 
-TimeOfDay ParseTime(const Bytes &text, const TimeLocale &locale)
+TimeOfDay parseTime(const Bytes &text, const TimeLocale &locale)
 {
-    const auto time = TryParseTime(text, locale);
+    const auto time = tryParseTime(text, locale);
     if (!time) throw ConversionError(text);
     return *time;
 }

@@ -13,7 +13,7 @@ constexpr std::int64_t kMillisecondsPerDay = 86'400'000;
 
 // The milliseconds since midnight that a parsed TimeOfDay stands for (exact: every parsed
 // time is a whole number of milliseconds).
-std::int64_t TimeOfDayToMilliseconds(TimeOfDay time);
+std::int64_t timeOfDayToMilliseconds(TimeOfDay time);
 
 // The user's locale values that a time text may use. The window layer reads them once at
 // start-up; "AM" and "PM" are always accepted besides the designators given here.
@@ -36,7 +36,7 @@ private:
 
 // Reads a time text such as "9:05", "12:00:30.5", "PM 3:00" or "3:00pm" into a time of day.
 // Returns nothing when the text is not a time; never throws.
-std::optional<TimeOfDay> TryParseTime(const Bytes &text, const TimeLocale &locale);
+std::optional<TimeOfDay> tryParseTime(const Bytes &text, const TimeLocale &locale);
 
-// As TryParseTime, but a text that is not a time throws ConversionError carrying that text.
-TimeOfDay ParseTime(const Bytes &text, const TimeLocale &locale);
+// As tryParseTime, but a text that is not a time throws ConversionError carrying that text.
+TimeOfDay parseTime(const Bytes &text, const TimeLocale &locale);

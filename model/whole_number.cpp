@@ -57,9 +57,9 @@ std::optional<std::int32_t> Read(const Bytes &text)
 
 }  // namespace
 
-std::int32_t ReadWholeNumber(const Bytes &text, std::int32_t fallback)
+std::int32_t readWholeNumber(const Bytes &text, std::int32_t fallback)
 {
     return Read(text).value_or(fallback);
 }
 
-bool IsWholeNumber(const Bytes &text) { return Read(text).has_value(); }
+bool isWholeNumber(const Bytes &text) { return Read(text).has_value(); }

@@ -324,7 +324,7 @@ void TForm1::FormCreate()
     }
 
     copyControlsToState();
-    const LoadResult loaded = LoadSettingsFile(QFile::encodeName(path).toStdString(), state_, timeLocale_);
+    const LoadResult loaded = loadSettingsFile(QFile::encodeName(path).toStdString(), state_, timeLocale_);
     copyStateToControls();
     refreshGrid();
     lastLoad_ = loaded;
@@ -341,7 +341,7 @@ void TForm1::FormCreate()
 void TForm1::scheduleAlarm()
 {
     const QDateTime now = clock_.now();
-    schedule_ = ScheduleNextAlarm(lastLoad_.loadedTimes, lastLoad_.offsetMinutes, loadedDirectionIndex_,
+    schedule_ = scheduleNextAlarm(lastLoad_.loadedTimes, lastLoad_.offsetMinutes, loadedDirectionIndex_,
                                   MsSinceMidnight(now));
     if (schedule_.alarmRow == 0) {
         Timer1->stop();
@@ -375,11 +375,11 @@ bool TForm1::ErrCheck()
 {
     const auto text = ToShiftJis(Edit1->text());
     // The magnitude of the lowest 32-bit number has no 32-bit value, so it is refused as well.
-    if (!text || !IsWholeNumber(*text) || ReadWholeNumber(*text, 0) == std::numeric_limits<std::int32_t>::min()) {
+    if (!text || !isWholeNumber(*text) || readWholeNumber(*text, 0) == std::numeric_limits<std::int32_t>::min()) {
         MessageBox::showMessage(this, kOffsetMessage);
         return false;
     }
-    const std::int32_t offset = ReadWholeNumber(*text, 0);
+    const std::int32_t offset = readWholeNumber(*text, 0);
     if (offset < 0) {
         radioGroup1Items_->button(0)->setChecked(true);
         Edit1->setText(QString::number(-offset));
@@ -396,7 +396,7 @@ void TForm1::Button1Click()
 
 void TForm1::Button2Click()
 {
-    state_.table.DeleteCurrentRow();
+    state_.table.deleteCurrentRow();
     refreshGrid();
 }
 
@@ -405,7 +405,7 @@ bool TForm1::Button3Click()
     if (!ErrCheck()) return false;
     return runReporting([this] {
         copyControlsToState();
-        SaveSettingsFile(QFile::encodeName(exeDir_ + QStringLiteral("Timer.ini")).toStdString(), state_);
+        saveSettingsFile(QFile::encodeName(exeDir_ + QStringLiteral("Timer.ini")).toStdString(), state_);
         FormCreate();
     });
 }
@@ -541,20 +541,20 @@ void TForm1::Timer1Timer()
     Timer1->stop();
     TimeOfDay time = 0;
     try {
-        time = ParseTime(state_.table.cell(schedule_.alarmRow, ReminderTable::TimeCell), timeLocale_);
+        time = parseTime(state_.table.cell(schedule_.alarmRow, ReminderTable::TimeCell), timeLocale_);
     } catch (const Failure &failure) {
         trayIcon_.remove();
         MessageBox::showError(this, FromShiftJis(failure.message()));
         return;
     }
 
-    Label6->setText(FromShiftJis(ReminderTimeText(time)));
+    Label6->setText(FromShiftJis(reminderTimeText(time)));
     Label6->adjustSize();
     Memo1->setPlainText(ShownStartOf(state_.table.cell(schedule_.alarmRow, ReminderTable::CommentCell)));
     autoCloseSeconds_ =
-        ReminderTable::AutoCloseSecondsOf(state_.table.cell(schedule_.alarmRow, ReminderTable::DurationCell));
+        ReminderTable::autoCloseSecondsOf(state_.table.cell(schedule_.alarmRow, ReminderTable::DurationCell));
     elapsedTicks_ = 0;
-    Label8->setText(FromShiftJis(ClockText(MsSinceMidnight(clock_.now()))));
+    Label8->setText(FromShiftJis(clockText(MsSinceMidnight(clock_.now()))));
     Label8->adjustSize();
 
     showCompactLayout();
@@ -573,7 +573,7 @@ void TForm1::Timer1Timer()
 
 void TForm1::Timer2Timer()
 {
-    Label8->setText(FromShiftJis(ClockText(MsSinceMidnight(clock_.now()))));
+    Label8->setText(FromShiftJis(clockText(MsSinceMidnight(clock_.now()))));
     Label8->adjustSize();
     if (elapsedTicks_ >= autoCloseSeconds_ && autoCloseSeconds_ > 0) Panel1Click();
     if (elapsedTicks_ < std::numeric_limits<std::int32_t>::max()) ++elapsedTicks_;

@@ -168,12 +168,12 @@ void TForm2::Button1Click()
 {
     bool error = false;
     const std::optional<Bytes> time = ToShiftJis(Edit1->text());
-    if (!time || !TryParseTime(*time, locale_)) {
+    if (!time || !tryParseTime(*time, locale_)) {
         MessageBox::showMessage(this, QStringLiteral("時刻が不正です。半角でXX:YYの形式で入力してください。"));
         error = true;
     }
     const std::optional<Bytes> secondsText = ToShiftJis(Edit2->text());
-    const double seconds = secondsText ? ReadSecondsText(*secondsText, locale_.decimalSeparator) : -1;
+    const double seconds = secondsText ? readSecondsText(*secondsText, locale_.decimalSeparator) : -1;
     if (seconds < 0) {
         MessageBox::showMessage(this, QStringLiteral("表示時間が不正です。半角で単位無しの数値を入力してください。"));
         error = true;
@@ -196,7 +196,7 @@ void TForm2::Button3Click()
     if (!pickedEntry_) return;
     const QString shown = ComboBox1->currentText();
     const int index = static_cast<int>(*pickedEntry_);
-    DeleteCommentEntry(comments_, *pickedEntry_);
+    deleteCommentEntry(comments_, *pickedEntry_);
     pickedEntry_.reset();
     ComboBox1->removeItem(index);
     // Removing the current entry would show a neighbour's text; the field keeps the removed one's.
@@ -221,19 +221,19 @@ void RunAddFlow(QWidget *owner, SettingsState &state, const TimeLocale &locale)
     QPointer<TForm2> dialog = new TForm2(owner, locale);
     // The dialog lives for this one add, and goes even when the sort throws.
     const auto destroy = qScopeGuard([&dialog] { delete dialog.data(); });
-    dialog->setCommentList(OpenCommentList(state.history, state.historyCount));
+    dialog->setCommentList(openCommentList(state.history, state.historyCount));
     dialog->exec();
     if (!dialog) return;
 
     const bool accepted = dialog->accepted();
     const std::optional<Bytes> comment =
-        CloseCommentList(dialog->commentList(), accepted, dialog->commentChoice(), state.history, state.historyCount);
+        closeCommentList(dialog->commentList(), accepted, dialog->commentChoice(), state.history, state.historyCount);
     if (!accepted) return;
 
     ReminderTable &table = state.table;
-    const int row = table.PlaceNewReminder();
+    const int row = table.placeNewReminder();
     table.setCell(row, ReminderTable::TimeCell, dialog->timeText());
     if (comment) table.setCell(row, ReminderTable::CommentCell, *comment);
-    table.setCell(row, ReminderTable::DurationCell, ReminderTable::DurationCellFor(dialog->secondsText()));
-    table.STGridSort(locale);
+    table.setCell(row, ReminderTable::DurationCell, ReminderTable::durationCellFor(dialog->secondsText()));
+    table.sortByTime(locale);
 }

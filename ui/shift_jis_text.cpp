@@ -31,7 +31,7 @@ QString FromShiftJis(const Bytes &bytes)
     return decoder.decode(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())));
 }
 
-QString ShownStartOf(const Bytes &bytes) { return FromShiftJis(sjis::LongestStartWithin(bytes, kShownTextBytes)); }
+QString ShownStartOf(const Bytes &bytes) { return FromShiftJis(sjis::longestStartWithin(bytes, kShownTextBytes)); }
 
 std::optional<Bytes> ToShiftJis(const QString &text)
 {

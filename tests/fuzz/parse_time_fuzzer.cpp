@@ -1,4 +1,4 @@
-// ParseTime against a second, independent reading of the time grammar written as regular
+// parseTime against a second, independent reading of the time grammar written as regular
 // expressions, for both a plain locale and the Japanese one; longer texts only have to give a
 // whole number of milliseconds within the day.
 #include <cstddef>
@@ -29,7 +29,7 @@ Grammar MakeGrammar(const TimeLocale &locale)
         Bytes out;
         for (std::size_t i = 0; i < text.size(); ++i) {
             const char c = text[i];
-            if (sjis::CharLength(text, i) == 2) out += text.substr(i++, 2);
+            if (sjis::charLength(text, i) == 2) out += text.substr(i++, 2);
             else if (c >= 'a' && c <= 'z') out += std::string("[") + c + char(c - 'a' + 'A') + "]";
             else if (c >= 'A' && c <= 'Z') out += std::string("[") + char(c - 'A' + 'a') + c + "]";
             else out += c;
@@ -92,15 +92,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const Grammar &grammar = data[0] & 1 ? japanese : plain;
     const Bytes text(reinterpret_cast<const char *>(data) + 1, size - 1);
 
-    const std::optional<TimeOfDay> time = TryParseTime(text, grammar.locale);
+    const std::optional<TimeOfDay> time = tryParseTime(text, grammar.locale);
     if (time) {
         FUZZ_CHECK(*time >= 0.0 && *time < 1.0);
-        const std::int64_t milliseconds = TimeOfDayToMilliseconds(*time);
+        const std::int64_t milliseconds = timeOfDayToMilliseconds(*time);
         FUZZ_CHECK(static_cast<double>(milliseconds) / kMillisecondsPerDay == *time);
     }
     // The throwing form fails exactly when the other gives nothing, and names the whole text.
     try {
-        const TimeOfDay thrown = ParseTime(text, grammar.locale);
+        const TimeOfDay thrown = parseTime(text, grammar.locale);
         FUZZ_CHECK(time && thrown == *time);
     } catch (const ConversionError &error) {
         FUZZ_CHECK(!time && error.text() == text);
@@ -110,7 +110,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     if (text.size() <= 48) {
         const std::optional<std::int64_t> expected = Reference(text, grammar);
         FUZZ_CHECK(expected.has_value() == time.has_value());
-        if (expected) FUZZ_CHECK(TimeOfDayToMilliseconds(*time) == *expected);
+        if (expected) FUZZ_CHECK(timeOfDayToMilliseconds(*time) == *expected);
     }
     return 0;
 }

@@ -40,15 +40,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 
     const ReminderTable::Row cells = CellsFrom(data, size);
     for (int c = 0; c < ReminderTable::kCellCount; ++c) table.setCell(1, c, cells[static_cast<std::size_t>(c)]);
-    const Bytes rowText = table.GetRowText(1);
-    table.SetRowText(2, rowText);
+    const Bytes rowText = table.rowText(1);
+    table.setRowText(2, rowText);
     FUZZ_CHECK(CellsOf(table, 2) == cells);
 
     // Any line of a hand-edited file.
     const Bytes anyText(reinterpret_cast<const char *>(data), size);
-    table.SetRowText(3, anyText);
+    table.setRowText(3, anyText);
     const ReminderTable::Row read = CellsOf(table, 3);
-    table.SetRowText(2, table.GetRowText(3));
+    table.setRowText(2, table.rowText(3));
     FUZZ_CHECK(CellsOf(table, 2) == read);
     // The rows around are untouched.
     FUZZ_CHECK(CellsOf(table, 1) == cells);

@@ -36,18 +36,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const TimeLocale locale;
 
     SettingsState first;
-    const LoadResult firstResult = ReadSettings(file, first, locale);
+    const LoadResult firstResult = readSettings(file, first, locale);
     // One time slot per row line read; each agrees with its row's time cell.
     if (!firstResult.loadedTimes.empty())
         FUZZ_CHECK(firstResult.loadedTimes.size() == static_cast<std::size_t>(first.table.rowCount() - 1));
     for (std::size_t i = 0; i < firstResult.loadedTimes.size(); ++i)
         FUZZ_CHECK(firstResult.loadedTimes[i] ==
-                   TryParseTime(first.table.cell(static_cast<int>(i) + 1, ReminderTable::TimeCell), locale));
+                   tryParseTime(first.table.cell(static_cast<int>(i) + 1, ReminderTable::TimeCell), locale));
     FUZZ_CHECK(first.historyCount <= kHistoryCapacity);
 
-    const std::string saved = WriteSettings(first);
+    const std::string saved = writeSettings(first);
     SettingsState second;
-    const LoadResult secondResult = ReadSettings(saved, second, locale);
+    const LoadResult secondResult = readSettings(saved, second, locale);
     FUZZ_CHECK(second.offsetText == first.offsetText);
     FUZZ_CHECK(second.directionIndex == first.directionIndex);
     FUZZ_CHECK(second.beepChecked == first.beepChecked);
@@ -56,6 +56,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     FUZZ_CHECK(SameRows(first.table, second.table));
     if (!firstResult.loadedTimes.empty()) FUZZ_CHECK(secondResult.loadedTimes == firstResult.loadedTimes);
 
-    FUZZ_CHECK(WriteSettings(second) == saved);
+    FUZZ_CHECK(writeSettings(second) == saved);
     return 0;
 }

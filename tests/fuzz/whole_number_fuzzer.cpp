@@ -1,4 +1,4 @@
-// ReadWholeNumber against a second reading written from the grammar alone: split off the
+// readWholeNumber against a second reading written from the grammar alone: split off the
 // spaces, the sign and the marker, then judge the digits as text, never by overflowing arithmetic.
 #include <cstddef>
 #include <cstdint>
@@ -64,13 +64,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const std::optional<std::int32_t> expected = Reference(text);
 
     // Two different defaults tell a number from a text that falls back.
-    const std::int32_t first = ReadWholeNumber(text, 0);
-    const std::int32_t second = ReadWholeNumber(text, -1);
-    FUZZ_CHECK(IsWholeNumber(text) == expected.has_value());
+    const std::int32_t first = readWholeNumber(text, 0);
+    const std::int32_t second = readWholeNumber(text, -1);
+    FUZZ_CHECK(isWholeNumber(text) == expected.has_value());
     if (expected) {
         FUZZ_CHECK(first == *expected && second == *expected);
         // What the program writes back (a history count, say) reads as the same number.
-        FUZZ_CHECK(ReadWholeNumber(std::to_string(*expected), 1) == *expected);
+        FUZZ_CHECK(readWholeNumber(std::to_string(*expected), 1) == *expected);
     } else {
         FUZZ_CHECK(first == 0 && second == -1);
     }

@@ -27,7 +27,7 @@ class ScheduleNextAlarmTest : public testing::TestWithParam<ScheduleCase> {};
 TEST_P(ScheduleNextAlarmTest, ChoosesRowAndDelay)
 {
     const auto &c = GetParam();
-    const AlarmSchedule schedule = ScheduleNextAlarm(c.times, c.offsetMinutes, c.direction, c.now);
+    const AlarmSchedule schedule = scheduleNextAlarm(c.times, c.offsetMinutes, c.direction, c.now);
     EXPECT_EQ(schedule.alarmRow, c.alarmRow);
     if (c.alarmRow == 0) return;
     EXPECT_EQ(schedule.delayMs, c.delay);
@@ -68,11 +68,11 @@ INSTANTIATE_TEST_SUITE_P(
                      kMillisecondsPerDay + 500, 2}),
     [](const testing::TestParamInfo<ScheduleCase> &info) { return info.param.name; });
 
-TEST(ScheduleNextAlarm, DelayAlwaysFitsWithinADayAndTheMargin)
+TEST(scheduleNextAlarm, DelayAlwaysFitsWithinADayAndTheMargin)
 {
     for (std::int32_t offset : {0, 1, 59, 1439, 1440, 1441, 100'000, -100'000}) {
         for (std::int64_t now = 0; now < kMillisecondsPerDay; now += 7'777'777) {
-            const AlarmSchedule schedule = ScheduleNextAlarm({At(0, 0), At(12, 34, 56)}, offset, kBefore, now);
+            const AlarmSchedule schedule = scheduleNextAlarm({At(0, 0), At(12, 34, 56)}, offset, kBefore, now);
             ASSERT_NE(schedule.alarmRow, 0);
             EXPECT_GE(schedule.delayMs, kAlarmMarginMilliseconds);
             EXPECT_LT(schedule.delayMs, kMillisecondsPerDay + kAlarmMarginMilliseconds);

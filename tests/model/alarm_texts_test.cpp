@@ -24,7 +24,7 @@ class ReminderTimeTextTest : public ::testing::TestWithParam<ReminderCase> {};
 
 TEST_P(ReminderTimeTextTest, PadsEachNumberToTwoWithSpaces)
 {
-    EXPECT_EQ(ReminderTimeText(GetParam().time), GetParam().expected);
+    EXPECT_EQ(reminderTimeText(GetParam().time), GetParam().expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -40,13 +40,13 @@ INSTANTIATE_TEST_SUITE_P(
         ReminderCase{"nineteen_fiftynine", At(19, 59), "19\x8E\x9E" "59\x95\xAA"}),
     [](const auto &info) { return std::string(info.param.name); });
 
-TEST(ReminderTimeText, EveryMinuteOfTheDayShowsItsOwnHourAndMinute)
+TEST(reminderTimeText, EveryMinuteOfTheDayShowsItsOwnHourAndMinute)
 {
     for (int h = 0; h < 24; ++h) {
         for (int m = 0; m < 60; ++m) {
             char expected[16];
             std::snprintf(expected, sizeof expected, "%2d\x8E\x9E%2d\x95\xAA", h, m);
-            ASSERT_EQ(ReminderTimeText(At(h, m)), Bytes(expected)) << h << ":" << m;
+            ASSERT_EQ(reminderTimeText(At(h, m)), Bytes(expected)) << h << ":" << m;
         }
     }
 }
@@ -63,7 +63,7 @@ class ClockTextTest : public ::testing::TestWithParam<ClockCase> {};
 
 TEST_P(ClockTextTest, TruncatesToTheWholeSecond)
 {
-    EXPECT_EQ(ClockText(GetParam().ms), GetParam().expected);
+    EXPECT_EQ(clockText(GetParam().ms), GetParam().expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -78,13 +78,13 @@ INSTANTIATE_TEST_SUITE_P(
 
 // Taken in floating point from ms / 86 400 000, the sums land a hair below the boundary for about
 // one second in seven (00:00:11 would show 10 s); every second must show as itself.
-TEST(ClockText, EverySecondBoundaryOfTheDayShowsThatSecond)
+TEST(clockText, EverySecondBoundaryOfTheDayShowsThatSecond)
 {
     for (std::int64_t s = 0; s < 86400; ++s) {
         char expected[24];
         std::snprintf(expected, sizeof expected, "%2d\x8E\x9E%2d\x95\xAA%2d\x95\x62", static_cast<int>(s / 3600),
                       static_cast<int>(s / 60 % 60), static_cast<int>(s % 60));
-        ASSERT_EQ(ClockText(s * 1000), Bytes(expected)) << s;
+        ASSERT_EQ(clockText(s * 1000), Bytes(expected)) << s;
     }
 }
 

@@ -17,47 +17,47 @@ std::vector<Bytes> Numbered(int count)
     return entries;
 }
 
-TEST(OpenCommentList, OffersTheDefaultsForAnEmptyHistoryAndCountsThemAtOnce)
+TEST(openCommentList, OffersTheDefaultsForAnEmptyHistoryAndCountsThemAtOnce)
 {
     std::int32_t count = 0;
-    const CommentList list = OpenCommentList({"stale"}, count);
+    const CommentList list = openCommentList({"stale"}, count);
     EXPECT_EQ(list.entries, (std::vector<Bytes>{kTrain, kLastTrain}));
     EXPECT_EQ(list.itemCount, 2);
     EXPECT_EQ(count, 2);
 }
 
-TEST(OpenCommentList, OffersTheHistoryEntriesInOrder)
+TEST(openCommentList, OffersTheHistoryEntriesInOrder)
 {
     std::int32_t count = 2;
-    const CommentList list = OpenCommentList({"b", "a", "unused"}, count);
+    const CommentList list = openCommentList({"b", "a", "unused"}, count);
     EXPECT_EQ(list.entries, (std::vector<Bytes>{"b", "a"}));
     EXPECT_EQ(list.itemCount, 2);
     EXPECT_EQ(count, 2);
 }
 
-TEST(OpenCommentList, OffersNothingForANegativeCount)
+TEST(openCommentList, OffersNothingForANegativeCount)
 {
     std::int32_t count = -3;
-    const CommentList list = OpenCommentList({"a"}, count);
+    const CommentList list = openCommentList({"a"}, count);
     EXPECT_TRUE(list.entries.empty());
     EXPECT_EQ(list.itemCount, -3);
     EXPECT_EQ(count, -3);
 }
 
-TEST(OpenCommentList, OffersEmptyEntriesWhereTheCountRunsPastTheHistory)
+TEST(openCommentList, OffersEmptyEntriesWhereTheCountRunsPastTheHistory)
 {
     std::int32_t count = 3;
-    const CommentList list = OpenCommentList({"a"}, count);
+    const CommentList list = openCommentList({"a"}, count);
     EXPECT_EQ(list.entries, (std::vector<Bytes>{"a", "", ""}));
 }
 
-TEST(DeleteCommentEntry, RemovesOneEntryAndLowersTheCount)
+TEST(deleteCommentEntry, RemovesOneEntryAndLowersTheCount)
 {
     CommentList list{{"a", "b", "c"}, 3};
-    DeleteCommentEntry(list, 1);
+    deleteCommentEntry(list, 1);
     EXPECT_EQ(list.entries, (std::vector<Bytes>{"a", "c"}));
     EXPECT_EQ(list.itemCount, 2);
-    DeleteCommentEntry(list, 2);
+    deleteCommentEntry(list, 2);
     EXPECT_EQ(list.entries, (std::vector<Bytes>{"a", "c"}));
     EXPECT_EQ(list.itemCount, 2);
 }
@@ -122,16 +122,16 @@ std::vector<AddCase> AddCases()
     };
 }
 
-TEST(CloseCommentList, BringsTheHistoryUpToDate)
+TEST(closeCommentList, BringsTheHistoryUpToDate)
 {
     for (const AddCase &c : AddCases()) {
         SCOPED_TRACE(c.name);
         std::vector<Bytes> history = c.history;
         std::int32_t count = c.historyCount;
-        CommentList list = OpenCommentList(history, count);
-        for (std::size_t index : c.deletions) DeleteCommentEntry(list, index);
+        CommentList list = openCommentList(history, count);
+        for (std::size_t index : c.deletions) deleteCommentEntry(list, index);
 
-        const std::optional<Bytes> comment = CloseCommentList(list, c.accepted, c.choice, history, count);
+        const std::optional<Bytes> comment = closeCommentList(list, c.accepted, c.choice, history, count);
 
         EXPECT_EQ(comment, c.expectedComment);
         EXPECT_EQ(history, c.expectedHistory);

@@ -47,9 +47,9 @@ TEST_P(RowText, IsWrittenAndReadBack)
 {
     const auto &c = GetParam();
     ReminderTable table = TableOf({c.cells});
-    EXPECT_EQ(table.GetRowText(1), c.rowText);
+    EXPECT_EQ(table.rowText(1), c.rowText);
     ReminderTable readBack;
-    readBack.SetRowText(1, c.rowText);
+    readBack.setRowText(1, c.rowText);
     EXPECT_EQ(RowOf(readBack, 1), c.cells);
 }
 
@@ -73,18 +73,18 @@ struct ReadCase {
     ReminderTable::Row cells;
 };
 
-class SetRowText : public testing::TestWithParam<ReadCase> {};
+class setRowText : public testing::TestWithParam<ReadCase> {};
 
-TEST_P(SetRowText, ReadsMalformedTextByTheFieldRules)
+TEST_P(setRowText, ReadsMalformedTextByTheFieldRules)
 {
     const auto &c = GetParam();
     ReminderTable table = TableOf({{"old", "old", "old"}});
-    table.SetRowText(1, c.rowText);
+    table.setRowText(1, c.rowText);
     EXPECT_EQ(RowOf(table, 1), c.cells);
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Texts, SetRowText,
+    Texts, setRowText,
     testing::Values(ReadCase{"SpaceEndsUnquotedField", "8:00,a b," + kInfinity, {"8:00", "a", "b"}},
                     ReadCase{"TwoCommas", ",,", {"", "", ""}},
                     ReadCase{"Empty", "", {"", "", ""}},
@@ -100,10 +100,10 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(ReminderTable, DeletingTheOnlyReminderLeavesTheEmptyTable)
 {
     ReminderTable table = TableOf({{"9:00", "a", "60" + kSeconds}});
-    table.DeleteCurrentRow();
+    table.deleteCurrentRow();
     EXPECT_EQ(table.rowCount(), 2);
     EXPECT_EQ(RowOf(table, 1), (ReminderTable::Row{"", "", ""}));
-    EXPECT_EQ(table.PlaceNewReminder(), 1) << "the next add goes into row 1";
+    EXPECT_EQ(table.placeNewReminder(), 1) << "the next add goes into row 1";
     EXPECT_EQ(table.rowCount(), 2);
 }
 
@@ -111,13 +111,13 @@ TEST(ReminderTable, DeletingMovesTheLaterRowsUp)
 {
     ReminderTable table = TableOf({{"7:00", "a", ""}, {"8:00", "b", ""}, {"9:00", "c", ""}});
     table.setCurrentRow(1);
-    table.DeleteCurrentRow();
+    table.deleteCurrentRow();
     EXPECT_EQ(table.rowCount(), 3);
     EXPECT_EQ(table.cell(1, 1), "b");
     EXPECT_EQ(table.cell(2, 1), "c");
 
     table.setCurrentRow(2);
-    table.DeleteCurrentRow();
+    table.deleteCurrentRow();
     EXPECT_EQ(table.rowCount(), 2);
     EXPECT_EQ(table.currentRow(), 1) << "the new last row becomes current";
     EXPECT_EQ(table.cell(1, 1), "b");
@@ -126,11 +126,11 @@ TEST(ReminderTable, DeletingMovesTheLaterRowsUp)
 TEST(ReminderTable, PlaceNewReminderAppendsOnceRowOneHoldsAReminder)
 {
     ReminderTable table;
-    EXPECT_EQ(table.PlaceNewReminder(), 1);
+    EXPECT_EQ(table.placeNewReminder(), 1);
     table.setCell(1, 0, "9:00");
-    EXPECT_EQ(table.PlaceNewReminder(), 2);
+    EXPECT_EQ(table.placeNewReminder(), 2);
     EXPECT_EQ(table.rowCount(), 3);
-    EXPECT_EQ(table.PlaceNewReminder(), 3);
+    EXPECT_EQ(table.placeNewReminder(), 3);
     EXPECT_EQ(RowOf(table, 3), (ReminderTable::Row{"", "", ""}));
 }
 
@@ -139,7 +139,7 @@ TEST(ReminderTable, SortIsStableAndComparesParsedTimes)
     ReminderTable table = TableOf({{"12:00", "A", ""}, {"9:00", "B", ""}, {"12:00:00", "C", ""},
                                    {"pm 1:00", "D", ""}, {"10:00", "E", ""}, {"12:30", "F", ""}});
     table.setCurrentRow(2);
-    table.STGridSort(TimeLocale{});
+    table.sortByTime(TimeLocale{});
     std::vector<Bytes> comments;
     for (int row = 1; row < table.rowCount(); ++row) comments.push_back(table.cell(row, 1));
     EXPECT_EQ(comments, (std::vector<Bytes>{"B", "E", "A", "C", "F", "D"}));
@@ -150,7 +150,7 @@ TEST(ReminderTable, SortWithAnUnparsableTimeLeavesTheTableAsItWas)
 {
     ReminderTable table = TableOf({{"12:00", "A", ""}, {"9:00", "B", ""}, {"25:00", "C", ""}});
     try {
-        table.STGridSort(TimeLocale{});
+        table.sortByTime(TimeLocale{});
         FAIL() << "the sort accepted 25:00";
     } catch (const ConversionError &error) {
         EXPECT_EQ(error.text(), "25:00");
@@ -171,8 +171,8 @@ class DurationCell : public testing::TestWithParam<DurationCase> {};
 TEST_P(DurationCell, IsWrittenFromTheTypedSecondsAndReadBack)
 {
     const auto &c = GetParam();
-    EXPECT_EQ(ReminderTable::DurationCellFor(c.typed), c.cell);
-    EXPECT_EQ(ReminderTable::AutoCloseSecondsOf(c.cell), c.autoCloseSeconds);
+    EXPECT_EQ(ReminderTable::durationCellFor(c.typed), c.cell);
+    EXPECT_EQ(ReminderTable::autoCloseSecondsOf(c.cell), c.autoCloseSeconds);
 }
 
 INSTANTIATE_TEST_SUITE_P(Seconds, DurationCell,
@@ -184,9 +184,9 @@ INSTANTIATE_TEST_SUITE_P(Seconds, DurationCell,
 
 TEST(DurationCell, HandEditedCellsWithoutAUnitStillLoseOnlyTheirLastCharacter)
 {
-    EXPECT_EQ(ReminderTable::AutoCloseSecondsOf("300"), 30);
-    EXPECT_EQ(ReminderTable::AutoCloseSecondsOf(""), 0);
-    EXPECT_EQ(ReminderTable::AutoCloseSecondsOf("abc" + kSeconds), 0);
+    EXPECT_EQ(ReminderTable::autoCloseSecondsOf("300"), 30);
+    EXPECT_EQ(ReminderTable::autoCloseSecondsOf(""), 0);
+    EXPECT_EQ(ReminderTable::autoCloseSecondsOf("abc" + kSeconds), 0);
 }
 
 }  // namespace

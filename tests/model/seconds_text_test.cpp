@@ -62,11 +62,11 @@ const SecondsCase kCases[] = {
     {"hexadecimal", "$3C", ".", kRejected},
 };
 
-TEST(ReadSecondsText, ReadsTheNumberGrammar)
+TEST(readSecondsText, ReadsTheNumberGrammar)
 {
     for (const SecondsCase &c : kCases) {
         SCOPED_TRACE(c.name);
-        const double value = ReadSecondsText(c.text, c.separator);
+        const double value = readSecondsText(c.text, c.separator);
         if (std::isinf(c.expected)) {
             EXPECT_EQ(value, c.expected);
         } else {

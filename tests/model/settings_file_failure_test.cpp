@@ -89,7 +89,7 @@ SettingsState LargeState()
     state.historyCount = 1;
     state.history = {"comment"};
     state.table.setRowCount(2001);
-    for (int row = 1; row <= 2000; ++row) state.table.SetRowText(row, "12:00,\"a comment that takes room\",60");
+    for (int row = 1; row <= 2000; ++row) state.table.setRowText(row, "12:00,\"a comment that takes room\",60");
     return state;
 }
 
@@ -150,7 +150,7 @@ protected:
     int saveInChild(const std::function<bool()> &prepare, const fs::path &target)
     {
         const SettingsState state = LargeState();
-        return runInChild(prepare, [&] { SaveSettingsFile(target.string(), state); });
+        return runInChild(prepare, [&] { saveSettingsFile(target.string(), state); });
     }
 
     fs::path folder_;
@@ -162,7 +162,7 @@ protected:
 void ExpectSaveFails(const fs::path &target, int code, const Bytes &report)
 {
     try {
-        SaveSettingsFile(target.string(), LargeState());
+        saveSettingsFile(target.string(), LargeState());
         ADD_FAILURE() << "the save reported success";
     } catch (const FileError &error) {
         EXPECT_EQ(error.code(), code);
@@ -258,7 +258,7 @@ TEST_F(SettingsFileFailureTest, DiskFullPartWayIsReportedAndTimerIniKept)
     ASSERT_EQ(errno, ENOSPC);
     ASSERT_EQ(::ftruncate(fd, filled - 8192), 0);
     ::close(fd);
-    ASSERT_LT(8192u, WriteSettings(LargeState()).size());
+    ASSERT_LT(8192u, writeSettings(LargeState()).size());
 
     ExpectSaveFails(target, 101, kDiskFullReport);
 
@@ -271,7 +271,7 @@ TEST_F(SettingsFileFailureTest, DiskFullPartWayIsReportedAndTimerIniKept)
 TEST_F(SettingsFileFailureTest, FileSizeLimitPartWayIsReportedAsDiskFull)
 {
     WriteBytes(timerIni(), kOldFile);
-    ASSERT_LT(4096u, WriteSettings(LargeState()).size());
+    ASSERT_LT(4096u, writeSettings(LargeState()).size());
 
     const int code = saveInChild(
         [] {
@@ -297,7 +297,7 @@ TEST_F(SettingsFileFailureTest, FifoNamedTimerIniIsReportedWithoutWaiting)
     EXPECT_EQ(runInChild([] { return true; },
                          [&] {
                              SettingsState state;
-                             LoadSettingsFile(timerIni().string(), state, TimeLocale{});
+                             loadSettingsFile(timerIni().string(), state, TimeLocale{});
                          }),
               103);
     EXPECT_EQ(saveInChild([] { return true; }, timerIni()), 103);
@@ -315,7 +315,7 @@ TEST_F(SettingsFileFailureTest, DeviceNamedTimerIniIsReportedAndKept)
     SettingsState state;
     state.offsetText = "20";
     try {
-        LoadSettingsFile(timerIni().string(), state, TimeLocale{});
+        loadSettingsFile(timerIni().string(), state, TimeLocale{});
         ADD_FAILURE() << "the load of a device reported success";
     } catch (const FileError &error) {
         EXPECT_EQ(error.code(), 103);

@@ -32,9 +32,9 @@ std::vector<Bytes> CellsOf(const ReminderTable &table, int row)
 // back to the same bytes.
 void ExpectSaveKeepsWhatWasLoaded(const SettingsState &loaded)
 {
-    const std::string saved = WriteSettings(loaded);
+    const std::string saved = writeSettings(loaded);
     SettingsState reloaded;
-    ReadSettings(saved, reloaded, TimeLocale{});
+    readSettings(saved, reloaded, TimeLocale{});
     EXPECT_EQ(reloaded.offsetText, loaded.offsetText);
     EXPECT_EQ(reloaded.directionIndex, loaded.directionIndex);
     EXPECT_EQ(reloaded.beepChecked, loaded.beepChecked);
@@ -44,7 +44,7 @@ void ExpectSaveKeepsWhatWasLoaded(const SettingsState &loaded)
     ASSERT_EQ(reloaded.table.rowCount(), loaded.table.rowCount());
     for (int row = 1; row < loaded.table.rowCount(); ++row)
         ASSERT_EQ(CellsOf(reloaded.table, row), CellsOf(loaded.table, row)) << "row " << row;
-    EXPECT_TRUE(WriteSettings(reloaded) == saved);
+    EXPECT_TRUE(writeSettings(reloaded) == saved);
 }
 
 // 100 MB in one line: a comment no one would type, but a file that a broken program may leave.
@@ -67,7 +67,7 @@ TEST(HostileSettingsFile, HundredMegabyteRowLineLoadsAndSavesWhole)
     file += "\",60" + kSeconds + "\r\n";
 
     SettingsState state;
-    const LoadResult result = ReadSettings(file, state, TimeLocale{});
+    const LoadResult result = readSettings(file, state, TimeLocale{});
 
     ASSERT_EQ(state.table.rowCount(), 2);
     EXPECT_EQ(state.table.cell(1, ReminderTable::TimeCell), "12:00");
@@ -75,7 +75,7 @@ TEST(HostileSettingsFile, HundredMegabyteRowLineLoadsAndSavesWhole)
     EXPECT_EQ(state.table.cell(1, ReminderTable::DurationCell), "60" + kSeconds);
     ASSERT_EQ(result.loadedTimes.size(), 1u);
     EXPECT_EQ(result.loadedTimes[0], 0.5);
-    EXPECT_TRUE(WriteSettings(state) == file);
+    EXPECT_TRUE(writeSettings(state) == file);
 }
 
 TEST(HostileSettingsFile, HundredMegabyteFirstLineIsNoOffset)
@@ -84,7 +84,7 @@ TEST(HostileSettingsFile, HundredMegabyteFirstLineIsNoOffset)
 
     SettingsState state;
     state.offsetText = "20";
-    const LoadResult result = ReadSettings(file, state, TimeLocale{});
+    const LoadResult result = readSettings(file, state, TimeLocale{});
 
     EXPECT_EQ(state.offsetText, "20");
     EXPECT_EQ(result.offsetMinutes, 0);
@@ -108,16 +108,16 @@ TEST(HostileSettingsFile, MillionRowLinesAllLoadAndSaveBack)
     }
 
     SettingsState state;
-    const LoadResult result = ReadSettings(file, state, TimeLocale{});
+    const LoadResult result = readSettings(file, state, TimeLocale{});
 
     ASSERT_EQ(state.table.rowCount(), kRows + 1);
     ASSERT_EQ(result.loadedTimes.size(), static_cast<std::size_t>(kRows));
     for (int i : {0, 1, 4'999, 500'000, kRows - 1}) {
         EXPECT_EQ(state.table.cell(i + 1, ReminderTable::CommentCell), "r" + std::to_string(i));
         ASSERT_TRUE(result.loadedTimes[static_cast<std::size_t>(i)].has_value()) << "row " << i + 1;
-        EXPECT_EQ(TimeOfDayToMilliseconds(*result.loadedTimes[static_cast<std::size_t>(i)]), timeOf(i));
+        EXPECT_EQ(timeOfDayToMilliseconds(*result.loadedTimes[static_cast<std::size_t>(i)]), timeOf(i));
     }
-    EXPECT_TRUE(WriteSettings(state) == file);
+    EXPECT_TRUE(writeSettings(state) == file);
 }
 
 // Random bytes, and random lines made of the bytes the reader treats specially, so that the
@@ -136,7 +136,7 @@ TEST(HostileSettingsFile, RandomBytesLoadAndSaveBackUnchanged)
                             : static_cast<char>(std::uniform_int_distribution<int>(0, 255)(random));
 
         SettingsState state;
-        const LoadResult result = ReadSettings(file, state, TimeLocale{});
+        const LoadResult result = readSettings(file, state, TimeLocale{});
         SCOPED_TRACE("round " + std::to_string(round));
         EXPECT_LE(state.historyCount, kHistoryCapacity);
         EXPECT_TRUE(result.loadedTimes.empty() ||
@@ -163,7 +163,7 @@ TEST_P(CutQuoteTest, FieldRunsToTheEndLessItsLastCharacter)
 {
     const CutQuoteCase &c = GetParam();
     SettingsState state;
-    const LoadResult result = ReadSettings(kFixedLines + "7:00,a,1" + kSeconds + "\r\n" + c.lastLine, state, TimeLocale{});
+    const LoadResult result = readSettings(kFixedLines + "7:00,a,1" + kSeconds + "\r\n" + c.lastLine, state, TimeLocale{});
 
     ASSERT_EQ(state.table.rowCount(), 3);
     EXPECT_EQ(CellsOf(state.table, 2), c.cells);
@@ -196,7 +196,7 @@ TEST(HostileSettingsFile, NulBytesAreKeptOrEndTheRowText)
 
     SettingsState state;
     state.offsetText = "20";
-    const LoadResult result = ReadSettings(file, state, TimeLocale{});
+    const LoadResult result = readSettings(file, state, TimeLocale{});
 
     EXPECT_EQ(state.offsetText, "20");
     EXPECT_EQ(result.offsetMinutes, 0);
@@ -214,13 +214,13 @@ TEST(HostileSettingsFile, NulBytesAreKeptOrEndTheRowText)
     EXPECT_FALSE(result.loadedTimes[2].has_value());
     ExpectSaveKeepsWhatWasLoaded(state);
     // The quoted NUL goes back quoted, the history's NULs go back as they were.
-    EXPECT_NE(WriteSettings(state).find("h\0i\r\n\0\r\n12:00,\"a\0b\",60\r\n"s), std::string::npos);
+    EXPECT_NE(writeSettings(state).find("h\0i\r\n\0\r\n12:00,\"a\0b\",60\r\n"s), std::string::npos);
 }
 
 TEST(HostileSettingsFile, MegabyteOfNulBytesIsOneEmptyLine)
 {
     SettingsState state;
-    const LoadResult result = ReadSettings(std::string(1u << 20, '\0'), state, TimeLocale{});
+    const LoadResult result = readSettings(std::string(1u << 20, '\0'), state, TimeLocale{});
 
     EXPECT_EQ(state.historyCount, 0);
     EXPECT_TRUE(result.loadedTimes.empty());
@@ -231,7 +231,7 @@ TEST(HostileSettingsFile, MegabyteOfNulBytesIsOneEmptyLine)
 struct HistoryCountCase {
     const char *name;
     const char *line;
-    std::int32_t count;      // HistoryCount after the load
+    std::int32_t count;      // the history count after the load
     const char *savedLine;   // line 4 as the next Apply writes it
 };
 
@@ -246,7 +246,7 @@ TEST_P(HistoryCountTest, CountIsCappedOrKeptAndRowsFollow)
     for (int i = 0; i < 60; ++i) file += "c" + std::to_string(i) + "\r\n";
 
     SettingsState state;
-    const LoadResult result = ReadSettings(file, state, TimeLocale{});
+    const LoadResult result = readSettings(file, state, TimeLocale{});
 
     EXPECT_EQ(state.historyCount, c.count);
     const int historyLines = std::max(c.count, 0);
@@ -257,7 +257,7 @@ TEST_P(HistoryCountTest, CountIsCappedOrKeptAndRowsFollow)
     // Every line after the history is a row.
     ASSERT_EQ(result.loadedTimes.size(), static_cast<std::size_t>(60 - historyLines));
     EXPECT_EQ(state.table.cell(1, ReminderTable::TimeCell), "c" + std::to_string(historyLines));
-    const std::string saved = WriteSettings(state);
+    const std::string saved = writeSettings(state);
     EXPECT_EQ(saved.substr(0, saved.find("\r\n", 16)), "0\r\nTrue\r\nFalse\r\n" + std::string(c.savedLine));
     ExpectSaveKeepsWhatWasLoaded(state);
 }

@@ -35,14 +35,14 @@ SettingsState PreviousState()
     state.beepChecked = true;
     state.history = {"old"};
     state.historyCount = 1;
-    state.table.SetRowText(1, "1:00,previous,");
+    state.table.setRowText(1, "1:00,previous,");
     return state;
 }
 
 std::vector<Bytes> RowTexts(const ReminderTable &table)
 {
     std::vector<Bytes> rows;
-    for (int row = 1; row < table.rowCount(); ++row) rows.push_back(table.GetRowText(row));
+    for (int row = 1; row < table.rowCount(); ++row) rows.push_back(table.rowText(row));
     return rows;
 }
 
@@ -50,7 +50,7 @@ std::vector<std::optional<std::int64_t>> LoadedMilliseconds(const LoadResult &re
 {
     std::vector<std::optional<std::int64_t>> times;
     for (const auto &time : result.loadedTimes)
-        times.push_back(time ? std::optional<std::int64_t>(TimeOfDayToMilliseconds(*time)) : std::nullopt);
+        times.push_back(time ? std::optional<std::int64_t>(timeOfDayToMilliseconds(*time)) : std::nullopt);
     return times;
 }
 
@@ -77,7 +77,7 @@ TEST_P(LoadSettings, AppliesTheFileByItsLineRules)
 {
     const LoadCase &c = GetParam();
     SettingsState state = PreviousState();
-    const LoadResult result = ReadSettings(Fixture(c.fixture), state, TimeLocale{});
+    const LoadResult result = readSettings(Fixture(c.fixture), state, TimeLocale{});
     EXPECT_EQ(state.offsetText, c.offsetText);
     EXPECT_EQ(state.directionIndex, c.directionIndex);
     EXPECT_EQ(state.beepChecked, c.beep);
@@ -142,7 +142,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(LoadSettings, EmptyFileChangesOnlyTheFixedSettings)
 {
     SettingsState state = PreviousState();
-    const LoadResult result = ReadSettings("", state, TimeLocale{});
+    const LoadResult result = readSettings("", state, TimeLocale{});
     EXPECT_EQ(state.offsetText, "99");
     EXPECT_EQ(result.offsetMinutes, 0);
     EXPECT_EQ(state.directionIndex, 1);
@@ -159,14 +159,14 @@ TEST(SaveSettings, LoadThenWriteGivesTheSameBytes)
     for (const char *name : {"written_by_the_program.ini", "invalid_shift_jis_comment.ini"}) {
         SettingsState state;
         const std::string bytes = Fixture(name);
-        ReadSettings(bytes, state, TimeLocale{});
-        EXPECT_EQ(WriteSettings(state), bytes) << name;
+        readSettings(bytes, state, TimeLocale{});
+        EXPECT_EQ(writeSettings(state), bytes) << name;
     }
 }
 
 TEST(SaveSettings, WritesTheDefaultsOfAFreshWindow)
 {
-    EXPECT_EQ(WriteSettings(SettingsState{}), "0\r\nTrue\r\nFalse\r\n0\r\n,,\r\n");
+    EXPECT_EQ(writeSettings(SettingsState{}), "0\r\nTrue\r\nFalse\r\n0\r\n,,\r\n");
 }
 
 TEST(SaveSettings, NegativeHistoryCountIsWrittenWithoutEntries)
@@ -174,7 +174,7 @@ TEST(SaveSettings, NegativeHistoryCountIsWrittenWithoutEntries)
     SettingsState state;
     state.history = {"kept in memory"};
     state.historyCount = -3;
-    EXPECT_EQ(WriteSettings(state), "0\r\nTrue\r\nFalse\r\n-3\r\n,,\r\n");
+    EXPECT_EQ(writeSettings(state), "0\r\nTrue\r\nFalse\r\n-3\r\n,,\r\n");
 }
 
 class SettingsFileOnDisk : public testing::Test {
@@ -201,14 +201,14 @@ protected:
 TEST_F(SettingsFileOnDisk, SaveThenLoadGivesBackEverything)
 {
     SettingsState saved;
-    ReadSettings(Fixture("written_by_the_program.ini"), saved, TimeLocale{});
+    readSettings(Fixture("written_by_the_program.ini"), saved, TimeLocale{});
     saved.offsetText = "$1E";
     saved.beepChecked = true;
-    SaveSettingsFile(path_, saved);
+    saveSettingsFile(path_, saved);
     EXPECT_EQ(FolderEntries(), std::vector<std::string>{"Timer.ini"}) << "no temporary file is left";
 
     SettingsState loaded;
-    const LoadResult result = LoadSettingsFile(path_, loaded, TimeLocale{});
+    const LoadResult result = loadSettingsFile(path_, loaded, TimeLocale{});
     EXPECT_EQ(loaded.offsetText, "$1E");
     EXPECT_EQ(result.offsetMinutes, 30);
     EXPECT_TRUE(result.beepOnAlarm);
@@ -222,7 +222,7 @@ TEST_F(SettingsFileOnDisk, SaveReplacesTheFileAndKeepsItsPermissionBits)
 {
     WriteBytes(path_, "old content\r\n");
     ::chmod(path_.c_str(), 0600);
-    SaveSettingsFile(path_, SettingsState{});
+    saveSettingsFile(path_, SettingsState{});
     EXPECT_EQ(ReadBytes(path_), "0\r\nTrue\r\nFalse\r\n0\r\n,,\r\n");
     struct stat info {};
     ASSERT_EQ(::stat(path_.c_str(), &info), 0);
@@ -234,7 +234,7 @@ TEST_F(SettingsFileOnDisk, SaveThroughASymbolicLinkWritesTheLinkedFile)
     const fs::path real = folder_ / "real.ini";
     WriteBytes(real, "old\r\n");
     fs::create_symlink(real, path_);
-    SaveSettingsFile(path_, SettingsState{});
+    saveSettingsFile(path_, SettingsState{});
     EXPECT_TRUE(fs::is_symlink(path_));
     EXPECT_EQ(ReadBytes(real), "0\r\nTrue\r\nFalse\r\n0\r\n,,\r\n");
 }
@@ -245,7 +245,7 @@ TEST_F(SettingsFileOnDisk, LoadOfAMissingFileOrAFolderReports103AndChangesNothin
         if (folder) fs::create_directory(path_);
         SettingsState state = PreviousState();
         try {
-            LoadSettingsFile(path_, state, TimeLocale{});
+            loadSettingsFile(path_, state, TimeLocale{});
             ADD_FAILURE() << "no failure reported";
         } catch (const FileError &error) {
             EXPECT_EQ(error.code(), 103);
@@ -260,7 +260,7 @@ TEST_F(SettingsFileOnDisk, SaveOntoAFolderReports103)
 {
     fs::create_directory(path_);
     try {
-        SaveSettingsFile(path_, SettingsState{});
+        saveSettingsFile(path_, SettingsState{});
         FAIL() << "no failure reported";
     } catch (const FileError &error) {
         EXPECT_EQ(error.code(), 103);
@@ -292,12 +292,12 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(FailureReport, SystemErrorsMapOntoTheCodes)
 {
-    EXPECT_EQ(FileError::CodeForSystemError(ENOENT), 2);
-    EXPECT_EQ(FileError::CodeForSystemError(ENOTDIR), 3);
-    EXPECT_EQ(FileError::CodeForSystemError(EMFILE), 4);
-    EXPECT_EQ(FileError::CodeForSystemError(EACCES), 5);
-    EXPECT_EQ(FileError::CodeForSystemError(ENOSPC), 101);
-    EXPECT_EQ(FileError::CodeForSystemError(EIO), EIO);
+    EXPECT_EQ(FileError::codeForSystemError(ENOENT), 2);
+    EXPECT_EQ(FileError::codeForSystemError(ENOTDIR), 3);
+    EXPECT_EQ(FileError::codeForSystemError(EMFILE), 4);
+    EXPECT_EQ(FileError::codeForSystemError(EACCES), 5);
+    EXPECT_EQ(FileError::codeForSystemError(ENOSPC), 101);
+    EXPECT_EQ(FileError::codeForSystemError(EIO), EIO);
 }
 
 }  // namespace

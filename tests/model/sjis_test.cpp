@@ -22,7 +22,7 @@ class LongestStartWithinTest : public testing::TestWithParam<StartCase> {};
 TEST_P(LongestStartWithinTest, KeepsWholeCharactersUpToTheLimit)
 {
     const auto &c = GetParam();
-    EXPECT_EQ(sjis::LongestStartWithin(c.text, c.byteLimit), c.expected);
+    EXPECT_EQ(sjis::longestStartWithin(c.text, c.byteLimit), c.expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -28,8 +28,8 @@ class ParseTimeAccepts : public testing::TestWithParam<AcceptedCase> {};
 TEST_P(ParseTimeAccepts, GivesTheTimeOfDay)
 {
     const auto &c = GetParam();
-    const TimeOfDay time = ParseTime(c.text, JapaneseLocale());
-    EXPECT_EQ(TimeOfDayToMilliseconds(time), c.milliseconds) << c.text;
+    const TimeOfDay time = parseTime(c.text, JapaneseLocale());
+    EXPECT_EQ(timeOfDayToMilliseconds(time), c.milliseconds) << c.text;
     EXPECT_DOUBLE_EQ(time, static_cast<double>(c.milliseconds) / kMillisecondsPerDay);
 }
 
@@ -50,9 +50,9 @@ class ParseTimeRejects : public testing::TestWithParam<Bytes> {};
 TEST_P(ParseTimeRejects, FailsWithTheConversionError)
 {
     const Bytes &text = GetParam();
-    EXPECT_FALSE(TryParseTime(text, JapaneseLocale()).has_value()) << text;
+    EXPECT_FALSE(tryParseTime(text, JapaneseLocale()).has_value()) << text;
     try {
-        ParseTime(text, JapaneseLocale());
+        parseTime(text, JapaneseLocale());
         ADD_FAILURE() << "accepted " << text;
     } catch (const ConversionError &error) {
         EXPECT_EQ(error.text(), text);
@@ -68,22 +68,22 @@ INSTANTIATE_TEST_SUITE_P(Texts, ParseTimeRejects,
                                          "\x82\x50\x82\x51:00" /* full-width 12 */, "12-00",
                                          "12:00 AM PM", "12:00 " + kGozen + " x"));
 
-TEST(ParseTime, DesignatorsFoldOnlySingleByteLetters)
+TEST(parseTime, DesignatorsFoldOnlySingleByteLetters)
 {
     // The second byte of 午前 is 0x4F ('O'): a designator of "o" must not match half of it.
     TimeLocale locale;
     locale.morningDesignator = "\x8C\x6F";  // a double-byte character whose second byte is 'o'
-    EXPECT_FALSE(TryParseTime("\x8C\x4F 9:00", locale).has_value());
-    EXPECT_TRUE(TryParseTime("\x8C\x6F 9:00", locale).has_value());
+    EXPECT_FALSE(tryParseTime("\x8C\x4F 9:00", locale).has_value());
+    EXPECT_TRUE(tryParseTime("\x8C\x6F 9:00", locale).has_value());
 }
 
-TEST(ParseTime, UsesTheLocaleSeparators)
+TEST(parseTime, UsesTheLocaleSeparators)
 {
     TimeLocale locale;
     locale.timeSeparator = ".";
     locale.decimalSeparator = ",";
-    EXPECT_EQ(TimeOfDayToMilliseconds(ParseTime("9.05.30,250", locale)), Ms(9, 5, 30, 250));
-    EXPECT_FALSE(TryParseTime("9:05", locale).has_value());
+    EXPECT_EQ(timeOfDayToMilliseconds(parseTime("9.05.30,250", locale)), Ms(9, 5, 30, 250));
+    EXPECT_FALSE(tryParseTime("9:05", locale).has_value());
 }
 
 }  // namespace

@@ -17,10 +17,10 @@ class WholeNumberTest : public testing::TestWithParam<WholeNumberCase> {};
 TEST_P(WholeNumberTest, ReadsTextWithDefault)
 {
     const WholeNumberCase &c = GetParam();
-    EXPECT_EQ(ReadWholeNumber(c.text, 0), c.value) << '"' << c.text << '"';
-    EXPECT_EQ(IsWholeNumber(c.text), c.isWholeNumber) << '"' << c.text << '"';
+    EXPECT_EQ(readWholeNumber(c.text, 0), c.value) << '"' << c.text << '"';
+    EXPECT_EQ(isWholeNumber(c.text), c.isWholeNumber) << '"' << c.text << '"';
     if (!c.isWholeNumber) {
-        EXPECT_EQ(ReadWholeNumber(c.text, -7), -7) << "the default stands for a non-number";
+        EXPECT_EQ(readWholeNumber(c.text, -7), -7) << "the default stands for a non-number";
     }
 }
 

@@ -128,7 +128,7 @@ QStringList rowsOf(const ReminderTable &table)
 
 void addRow(ReminderTable &table, const QString &time, const QString &comment)
 {
-    const int row = table.PlaceNewReminder();
+    const int row = table.placeNewReminder();
     table.setCell(row, ReminderTable::TimeCell, sjis(time));
     table.setCell(row, ReminderTable::CommentCell, sjis(comment));
     table.setCell(row, ReminderTable::DurationCell, sjis(QStringLiteral("60秒")));
