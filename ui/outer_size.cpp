@@ -8,6 +8,7 @@ OuterSizeHolder::OuterSizeHolder(QWidget *window, QSize outerSize, QMargins assu
     : QObject(window), window_(window), outerSize_(outerSize), frame_(assumedFrame)
 {
     window_->installEventFilter(this);
+    if (QWindow *handle = window_->windowHandle()) handle->installEventFilter(this);
     applySize();
 }
 
