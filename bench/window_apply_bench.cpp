@@ -111,7 +111,7 @@ int main(int argc, char **argv)
     DaysAheadClock clock;
     SilentAlertSound sound;
     QuietTrayIcon tray;
-    TForm1 form(exeDir, clock, sound, tray);
+    MainWindow form(exeDir, clock, sound, tray);
     form.ShowAtStartUp();
     if (form.settings().table.rowCount() != kRows + 1) {
         std::fprintf(stderr, "the start-up reload loaded %d rows, not %d\n", form.settings().table.rowCount() - 1, kRows);

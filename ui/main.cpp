@@ -1,10 +1,10 @@
 #include <QApplication>
 #include <QIcon>
 
-#include "Unit1.h"
-#include "Unit2.h"
 #include "alert_sound.h"
 #include "clock.h"
+#include "main_window.h"
+#include "reminder_controller.h"
 #include "single_instance.h"
 #include "tray_icon.h"
 
@@ -18,21 +18,20 @@ int main(int argc, char *argv[])
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/brantel.png")));
 
     // One copy per folder: a second start brings the running copy's window forward and ends.
-    SingleInstance instance(QCoreApplication::applicationDirPath());
+    const QString folder = QCoreApplication::applicationDirPath();
+    SingleInstance instance(folder);
     if (!instance.claim()) return 0;
 
     Clock clock;
     AlertSound alertSound;
     TrayIcon trayIcon;
-    TForm1 form(QCoreApplication::applicationDirPath() + QLatin1Char('/'), clock, alertSound, trayIcon);
-    Form1 = &form;
-    // Made once as the program starts and never shown: every add makes a dialog of its own.
-    TForm2 startUpDialog(&form);
-    Form2 = &startUpDialog;
-    QObject::connect(&instance, &SingleInstance::showRequested, &form, &TForm1::Show1Click);
-    // Not QCoreApplication::quit(): that asks every window to close first, and the close gate
-    // would refuse it.
-    QObject::connect(&form, &TForm1::programEnding, &app, [] { QCoreApplication::exit(0); });
-    form.ShowAtStartUp();
+    ReminderController controller(folder + QLatin1Char('/'), clock, alertSound, trayIcon);
+    MainWindow window(controller);
+    QObject::connect(&trayIcon, &TrayIcon::leftPressed, &controller, &ReminderController::showSettings);
+    QObject::connect(&trayIcon, &TrayIcon::rightPressed, &window, &MainWindow::openTrayMenu);
+    QObject::connect(&instance, &SingleInstance::showRequested, &controller, &ReminderController::showSettings);
+    // Not QCoreApplication::quit(): that asks every window to close first.
+    QObject::connect(&controller, &ReminderController::programEnding, &app, [] { QCoreApplication::exit(0); });
+    controller.start();
     return QApplication::exec();
 }

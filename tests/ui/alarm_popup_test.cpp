@@ -16,8 +16,8 @@ namespace {
 
 
 struct PopupUnderTest : WindowUnderTest {
-    AlarmCountdown *timer1() const { return child<AlarmCountdown>("Timer1"); }
-    SecondTicker *timer2() const { return child<SecondTicker>("Timer2"); }
+    AlarmCountdown *timer1() const { return child<AlarmCountdown>("alarmCountdown"); }
+    SecondTicker *timer2() const { return child<SecondTicker>("popupClockTicker"); }
     QString label(const char *name) const { return child<QLabel>(name)->text(); }
 
     // Starts at 11:00 with `fixture`, then lets the clock reach the armed moment and the alarm ring.
@@ -66,7 +66,7 @@ private slots:
     void alarmWhileTheMainWindowIsOpen();
     void alarmRowThatNoLongerParsesOnlyReports();
     void hugeCommentShowsItsStartAndStillDismisses();
-    void dismissalWithTheFileGoneStaysOnScreen();
+    void dismissalWithTheFileGoneShowsTheSettings();
     void withoutNotificationAreaDismissalLeavesTheFullLayoutOnTheTaskBar();
 };
 
@@ -76,21 +76,20 @@ void AlarmPopupTest::alarmShowsTheReminderInTheCompactLayout()
     // Noon's reminder, 10 minutes before: it rings at 11:50.
     QVERIFY(w.ringAt(QStringLiteral("noon_lunch_10_before_beep_5s.ini"), QTime(11, 50)));
 
-    QCOMPARE(w.label("Label6"), QStringLiteral("12時 0分"));
-    QCOMPARE(w.label("Label8"), QStringLiteral("11時50分 0秒"));
-    QCOMPARE(w.child<QPlainTextEdit>("Memo1")->toPlainText(), QStringLiteral("昼休み"));
-    QCOMPARE(w.form->autoCloseSeconds(), 5);
-    QCOMPARE(w.form->elapsedTicks(), 0);
+    QCOMPARE(w.label("reminderTimeLabel"), QStringLiteral("12時 0分"));
+    QCOMPARE(w.label("clockLabel"), QStringLiteral("11時50分 0秒"));
+    QCOMPARE(w.child<QPlainTextEdit>("commentMemo")->toPlainText(), QStringLiteral("昼休み"));
+    QCOMPARE(w.controller->autoCloseSeconds(), 5);
+    QCOMPARE(w.controller->elapsedTicks(), 0);
 
     QVERIFY(w.popupShown());
     QVERIFY(!w.form->isMinimized());
     QVERIFY(!w.tray.shown);
     QVERIFY(!w.timer1()->isActive());
-    QVERIFY(w.child<QWidget>("Panel1")->isVisible());
+    QVERIFY(w.child<QWidget>("alarmPage")->isVisible());
     QVERIFY(w.staysOnTop());
     const Qt::WindowFlags flags = w.form->windowHandle()->flags();
     QVERIFY(!(flags & (Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint)));
-    QCOMPARE(w.form->heldOuterHeight(), 185);
     QTRY_COMPARE(w.form->frameGeometry().size(), QSize(343, 185));
     QCOMPARE(w.sound.plays, 1);
 }
@@ -103,23 +102,23 @@ void AlarmPopupTest::clockTextFollowsEachSecondOnce()
     w.start();
     w.clock.moment = QDateTime(TestDay(), QTime(11, 59, 54, 700));
     emit w.timer1()->timeout();  // a countdown may come a little late
-    QCOMPARE(w.label("Label8"), QStringLiteral("11時59分54秒"));
+    QCOMPARE(w.label("clockLabel"), QStringLiteral("11時59分54秒"));
     QCOMPARE(w.timer2()->nextTickDue(), QDateTime(TestDay(), QTime(11, 59, 55)));
 
     // A timer that fires before the second has turned does not tick.
     w.clock.moment = QDateTime(TestDay(), QTime(11, 59, 54, 999));
     w.timer2()->tickIfDue();
-    QCOMPARE(w.form->elapsedTicks(), 0);
-    QCOMPARE(w.label("Label8"), QStringLiteral("11時59分54秒"));
+    QCOMPARE(w.controller->elapsedTicks(), 0);
+    QCOMPARE(w.label("clockLabel"), QStringLiteral("11時59分54秒"));
 
     QStringList clock;
     for (int i = 0; i < 7; ++i) {
         w.tick();
-        clock << w.label("Label8");
+        clock << w.label("clockLabel");
     }
     QCOMPARE(clock, QStringList({"11時59分55秒", "11時59分56秒", "11時59分57秒", "11時59分58秒", "11時59分59秒",
                                  "12時 0分 0秒", "12時 0分 1秒"}));
-    QCOMPARE(w.form->elapsedTicks(), 7);
+    QCOMPARE(w.controller->elapsedTicks(), 7);
 }
 
 void AlarmPopupTest::closesItselfOnTheTickAfterItsDuration()
@@ -145,7 +144,7 @@ void AlarmPopupTest::untilClickedNeverClosesItself()
 {
     PopupUnderTest w;
     QVERIFY(w.ringAt(QStringLiteral("noon_meeting_until_clicked.ini"), QTime(12, 0)));
-    QCOMPARE(w.form->autoCloseSeconds(), 0);
+    QCOMPARE(w.controller->autoCloseSeconds(), 0);
     for (int i = 0; i < 300; ++i) w.tick();
     QVERIFY(w.popupShown());
     QVERIFY(w.staysOnTop());
@@ -154,7 +153,7 @@ void AlarmPopupTest::untilClickedNeverClosesItself()
 void AlarmPopupTest::clickOnAnyPartOfThePanelDismisses_data()
 {
     QTest::addColumn<QString>("part");
-    for (const char *part : {"Panel1", "Label5", "Label6", "Label7", "Label8", "Label9", "Memo1", "Label10"})
+    for (const char *part : {"alarmPage", "reminderTimeCaption", "reminderTimeLabel", "clockCaption", "clockLabel", "commentCaption", "commentMemo", "dismissHint"})
         QTest::newRow(part) << QString::fromLatin1(part);
 }
 
@@ -227,8 +226,8 @@ void AlarmPopupTest::beepFollowsTheLoadedSetting()
     QVERIFY(w.folder.useFixture(fixture));
     w.start();
     if (tickBoxFirst) {
-        w.form->Show1Click();
-        w.child<QCheckBox>("CheckBox1")->setChecked(true);
+        w.controller->showSettings();
+        w.child<QCheckBox>("beepCheckBox")->setChecked(true);
     }
     QVERIFY(w.ring(moment));
     for (int i = 0; i < 3; ++i) w.tick();
@@ -239,15 +238,14 @@ void AlarmPopupTest::showFromTheIconUndoesTheCompactLayout()
 {
     PopupUnderTest w;
     QVERIFY(w.ringAt(QStringLiteral("noon_meeting_until_clicked.ini"), QTime(12, 0)));
-    w.form->Panel1Click();
+    w.controller->dismissAlarm();
     QVERIFY(w.form->isCompactLayout());
 
     emit w.tray.leftPressed();
 
     QVERIFY(!w.form->isCompactLayout());
-    QCOMPARE(w.form->heldOuterHeight(), 444);
     QTRY_COMPARE(w.form->frameGeometry().size(), QSize(343, 444));
-    QVERIFY(!w.child<QWidget>("Panel1")->isVisible());
+    QVERIFY(!w.child<QWidget>("alarmPage")->isVisible());
     const Qt::WindowFlags flags = w.form->windowHandle()->flags();
     QVERIFY(flags & Qt::WindowSystemMenuHint);
     QVERIFY(flags & Qt::WindowMinimizeButtonHint);
@@ -262,18 +260,18 @@ void AlarmPopupTest::alarmWhileTheMainWindowIsOpen()
     w.clock.moment = QDateTime(TestDay(), QTime(11, 0));
     QVERIFY(w.folder.useFixture(QStringLiteral("noon_lunch_10_before_beep_5s.ini")));
     w.start();
-    w.form->Show1Click();
+    w.controller->showSettings();
     const QPoint placed = w.form->pos();
-    w.child<QLineEdit>("Edit1")->setText(QStringLiteral("99"));
+    w.child<QLineEdit>("offsetField")->setText(QStringLiteral("99"));
 
     QVERIFY(w.ring(QTime(11, 50)));
     QVERIFY(w.popupShown());
     QVERIFY(w.form->isCompactLayout());
     QCOMPARE(w.form->pos(), placed);
 
-    QTest::mouseClick(w.child<QWidget>("Label10"), Qt::LeftButton);
+    QTest::mouseClick(w.child<QWidget>("dismissHint"), Qt::LeftButton);
     // The dismissal reloads from the file: the edit that was not applied is gone.
-    QCOMPARE(w.child<QLineEdit>("Edit1")->text(), QStringLiteral("10"));
+    QCOMPARE(w.child<QLineEdit>("offsetField")->text(), QStringLiteral("10"));
     QVERIFY(!w.form->isVisible());
     QVERIFY(w.tray.shown);
 }
@@ -290,7 +288,7 @@ void AlarmPopupTest::hugeCommentShowsItsStartAndStillDismisses()
 
     QVERIFY(w.ring(QTime(12, 0)));
     QVERIFY(w.popupShown());
-    const std::optional<Bytes> shown = ToShiftJis(w.child<QPlainTextEdit>("Memo1")->toPlainText());
+    const std::optional<Bytes> shown = ToShiftJis(w.child<QPlainTextEdit>("commentMemo")->toPlainText());
     QVERIFY(shown.has_value());
     QCOMPARE(QByteArray::fromStdString(*shown), comment.left(static_cast<qsizetype>(kShownTextBytes) - 1));
 
@@ -307,8 +305,8 @@ void AlarmPopupTest::alarmRowThatNoLongerParsesOnlyReports()
     w.clock.moment = QDateTime(TestDay(), QTime(11, 0));
     QVERIFY(w.folder.useFixture(QStringLiteral("noon_meeting_until_clicked.ini")));
     w.start();
-    w.form->Show1Click();
-    QTest::mouseClick(w.child<QPushButton>("Button2"), Qt::LeftButton);  // the only reminder goes
+    w.controller->showSettings();
+    QTest::mouseClick(w.child<QPushButton>("deleteButton"), Qt::LeftButton);  // the only reminder goes
 
     QVERIFY(w.ring(QTime(12, 0)));
 
@@ -320,23 +318,26 @@ void AlarmPopupTest::alarmRowThatNoLongerParsesOnlyReports()
     QVERIFY(!w.timer1()->isActive());
     QVERIFY(!w.timer2()->isActive());
     QVERIFY(!w.form->isCompactLayout());
-    QVERIFY(!w.child<QWidget>("Panel1")->isVisible());
-    QCOMPARE(w.label("Label6"), QString());
+    QVERIFY(!w.child<QWidget>("alarmPage")->isVisible());
+    QCOMPARE(w.label("reminderTimeLabel"), QString());
     QCOMPARE(w.sound.plays, 0);
     QVERIFY(w.form->isVisible());
 }
 
-void AlarmPopupTest::dismissalWithTheFileGoneStaysOnScreen()
+void AlarmPopupTest::dismissalWithTheFileGoneShowsTheSettings()
 {
     PopupUnderTest w;
     QVERIFY(w.ringAt(QStringLiteral("noon_meeting_until_clicked.ini"), QTime(12, 0)));
     QFile::remove(w.folder.iniPath());
 
-    w.form->Panel1Click();
+    w.controller->dismissAlarm();
 
+    // Nothing to reload and so nothing to withdraw with: the settings come up, where an Apply
+    // writes Timer.ini anew, rather than a pop-up that no longer rings.
     QVERIFY(w.form->isVisible());
     QVERIFY(!w.form->isMinimized());
-    QVERIFY(w.form->isCompactLayout());
+    QVERIFY(!w.form->isCompactLayout());
+    QVERIFY(w.controller->state() == ProgramState::Editing);
     QVERIFY(!w.staysOnTop());
     QVERIFY(!w.timer1()->isActive());
     QVERIFY(!w.timer2()->isActive());
@@ -349,14 +350,14 @@ void AlarmPopupTest::withoutNotificationAreaDismissalLeavesTheFullLayoutOnTheTas
     QVERIFY(w.ringAt(QStringLiteral("noon_meeting_until_clicked.ini"), QTime(12, 0)));
     QVERIFY(w.popupShown());
 
-    QTest::mouseClick(w.child<QWidget>("Memo1")->findChild<QWidget *>(QStringLiteral("qt_scrollarea_viewport")),
+    QTest::mouseClick(w.child<QWidget>("commentMemo")->findChild<QWidget *>(QStringLiteral("qt_scrollarea_viewport")),
                       Qt::LeftButton);
 
     // No icon to come back from: the task-bar entry must bring back the settings, not the pop-up.
     QVERIFY(w.form->isVisible());
     QVERIFY(w.form->isMinimized());
     QVERIFY(!w.form->isCompactLayout());
-    QVERIFY(!w.child<QWidget>("Panel1")->isVisible());
+    QVERIFY(!w.child<QWidget>("alarmPage")->isVisible());
     QVERIFY(w.timer1()->isActive());
 }
 

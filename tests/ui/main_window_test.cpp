@@ -46,7 +46,7 @@ QStringList EntriesOf(const QString &folder)
 
 QString GridText(const WindowUnderTest &w, int row, int column)
 {
-    auto *grid = w.child<QTableView>("StringGrid1");
+    auto *grid = w.child<QTableView>("reminderGrid");
     return grid->model()->index(row, column).data().toString();
 }
 
@@ -95,17 +95,17 @@ private slots:
 void MainWindowTest::firstStartShowsTheFullLayoutWithDefaults()
 {
     WindowUnderTest w;
-    TForm1 &form = w.start();
+    MainWindow &form = w.start();
 
     QVERIFY(form.isVisible());
     QCOMPARE(form.windowState() & Qt::WindowMinimized, Qt::WindowStates());
     QCOMPARE(form.windowTitle(), QStringLiteral("Brantel"));
-    QCOMPARE(w.child<QLineEdit>("Edit1")->text(), QStringLiteral("0"));
-    QVERIFY(w.child<QRadioButton>("RadioGroup1Item0")->isChecked());
-    QVERIFY(!w.child<QCheckBox>("CheckBox1")->isChecked());
-    QVERIFY(!w.child<QWidget>("Panel1")->isVisible());
+    QCOMPARE(w.child<QLineEdit>("offsetField")->text(), QStringLiteral("0"));
+    QVERIFY(w.child<QRadioButton>("beforeButton")->isChecked());
+    QVERIFY(!w.child<QCheckBox>("beepCheckBox")->isChecked());
+    QVERIFY(!w.child<QWidget>("alarmPage")->isVisible());
 
-    auto *grid = w.child<QTableView>("StringGrid1");
+    auto *grid = w.child<QTableView>("reminderGrid");
     QCOMPARE(grid->model()->rowCount(), 1);
     QCOMPARE(grid->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("時刻"));
     QCOMPARE(grid->model()->headerData(1, Qt::Horizontal).toString(), QStringLiteral("コメント"));
@@ -116,7 +116,7 @@ void MainWindowTest::firstStartShowsTheFullLayoutWithDefaults()
     QCOMPARE(grid->verticalHeader()->defaultSectionSize(), 24);
 
     QCOMPARE(w.tray.adds, 0);
-    QVERIFY(!w.child<AlarmCountdown>("Timer1")->isActive());
+    QVERIFY(!w.child<AlarmCountdown>("alarmCountdown")->isActive());
     QVERIFY(!w.folder.hasIni());
     // The outer size, frame included, is held whatever frame the window system draws.
     QTRY_COMPARE(form.frameGeometry().size(), QSize(343, 444));
@@ -127,26 +127,26 @@ void MainWindowTest::startWithSettingsFileWithdrawsIntoTheNotificationArea()
 {
     WindowUnderTest w;
     QVERIFY(w.folder.useFixture(QStringLiteral("two_reminders_15_before.ini")));
-    TForm1 &form = w.start();
+    MainWindow &form = w.start();
 
     QVERIFY(IsWithdrawn(w));
     QCOMPARE(w.tray.adds, 1);
-    QCOMPARE(w.child<QLineEdit>("Edit1")->text(), QStringLiteral("15"));
-    QVERIFY(w.child<QRadioButton>("RadioGroup1Item0")->isChecked());
-    QCOMPARE(w.child<QTableView>("StringGrid1")->model()->rowCount(), 2);
+    QCOMPARE(w.child<QLineEdit>("offsetField")->text(), QStringLiteral("15"));
+    QVERIFY(w.child<QRadioButton>("beforeButton")->isChecked());
+    QCOMPARE(w.child<QTableView>("reminderGrid")->model()->rowCount(), 2);
     QCOMPARE(GridText(w, 0, 0), QStringLiteral("07:30"));
     QCOMPARE(GridText(w, 0, 1), QStringLiteral("電車の時間"));
     QCOMPARE(GridText(w, 0, 2), QStringLiteral("60秒"));
     QCOMPARE(GridText(w, 1, 2), QStringLiteral("∞"));
-    QCOMPARE(form.settings().historyCount, 2);
-    QVERIFY(w.child<AlarmCountdown>("Timer1")->isActive());
+    QCOMPARE(w.controller->settings().historyCount, 2);
+    QVERIFY(w.child<AlarmCountdown>("alarmCountdown")->isActive());
 }
 
 void MainWindowTest::settingsFileThatIsAFolderCountsAsMissing()
 {
     WindowUnderTest w;
     QVERIFY(QDir().mkdir(w.folder.iniPath()));
-    TForm1 &form = w.start();
+    MainWindow &form = w.start();
 
     QCOMPARE(MessageBox::takeShown().size(), 0);
     QVERIFY(form.isVisible());
@@ -172,9 +172,8 @@ void MainWindowTest::startWhoseReloadFailsStaysOnTheTaskBar()
     rlimit exhausted = saved;
     exhausted.rlim_cur = static_cast<rlim_t>(lowestFree);
     QCOMPARE(setrlimit(RLIMIT_NOFILE, &exhausted), 0);
-    w.form = std::make_unique<TForm1>(w.folder.exeDir(), w.clock, w.sound, w.tray);
+    w.start();
     QCOMPARE(setrlimit(RLIMIT_NOFILE, &saved), 0);
-    w.form->ShowAtStartUp();
 
     const QList<MessageBox::Shown> shown = MessageBox::takeShown();
     QCOMPARE(shown.size(), 1);
@@ -183,7 +182,7 @@ void MainWindowTest::startWhoseReloadFailsStaysOnTheTaskBar()
     QVERIFY(w.form->isVisible());
     QTRY_VERIFY(w.form->isMinimized());
     QCOMPARE(w.tray.adds, 0);
-    QVERIFY(!w.child<AlarmCountdown>("Timer1")->isActive());
+    QVERIFY(!w.child<AlarmCountdown>("alarmCountdown")->isActive());
 }
 
 void MainWindowTest::controlsSitWhereTheLayoutPutsThem_data()
@@ -193,24 +192,24 @@ void MainWindowTest::controlsSitWhereTheLayoutPutsThem_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<int>("pixelSize");
 
-    QTest::newRow("Label1") << "Label1" << QRect(8, 8, 0, 0) << "表示時刻のオフセット" << 12;
-    QTest::newRow("Edit1") << "Edit1" << QRect(8, 32, 49, 20) << "0" << 12;
-    QTest::newRow("Label2") << "Label2" << QRect(64, 36, 0, 0) << "分" << 12;
-    QTest::newRow("RadioGroup1") << "RadioGroup1" << QRect(88, 24, 97, 33) << "" << 12;
-    QTest::newRow("Label3") << "Label3" << QRect(192, 36, 0, 0) << "に表示" << 12;
-    QTest::newRow("CheckBox1") << "CheckBox1" << QRect(8, 64, 233, 17) << "メッセージ表示時にBeep音を鳴らす" << 12;
-    QTest::newRow("Button1") << "Button1" << QRect(96, 96, 73, 23) << "時刻追加" << 12;
-    QTest::newRow("Label4") << "Label4" << QRect(8, 104, 0, 0) << "時刻設定" << 12;
-    QTest::newRow("Button2") << "Button2" << QRect(200, 96, 73, 25) << "時刻削除" << 12;
-    QTest::newRow("StringGrid1") << "StringGrid1" << QRect(12, 128, 310, 233) << "" << 12;
-    QTest::newRow("Button3") << "Button3" << QRect(10, 376, 89, 25) << "設定反映" << 16;
-    QTest::newRow("Button4") << "Button4" << QRect(122, 376, 89, 25) << "キャンセル" << 16;
-    QTest::newRow("Button5") << "Button5" << QRect(234, 376, 89, 25) << "終了" << 16;
-    QTest::newRow("Label5") << "Label5" << QRect(8, 8, 0, 0) << "設定時刻" << 16;
-    QTest::newRow("Label7") << "Label7" << QRect(112, 8, 0, 0) << "現在時刻" << 16;
-    QTest::newRow("Label9") << "Label9" << QRect(8, 52, 0, 0) << "コメント" << 16;
-    QTest::newRow("Memo1") << "Memo1" << QRect(8, 72, 305, 41) << "" << 19;
-    QTest::newRow("Label10") << "Label10" << QRect(88, 124, 0, 0) << "クリックすると閉じます！" << 16;
+    QTest::newRow("offsetLabel") << "offsetLabel" << QRect(8, 8, 0, 0) << "表示時刻のオフセット" << 12;
+    QTest::newRow("offsetField") << "offsetField" << QRect(8, 32, 49, 20) << "0" << 12;
+    QTest::newRow("minutesLabel") << "minutesLabel" << QRect(64, 36, 0, 0) << "分" << 12;
+    QTest::newRow("directionBox") << "directionBox" << QRect(88, 24, 97, 33) << "" << 12;
+    QTest::newRow("shownLabel") << "shownLabel" << QRect(192, 36, 0, 0) << "に表示" << 12;
+    QTest::newRow("beepCheckBox") << "beepCheckBox" << QRect(8, 64, 233, 17) << "メッセージ表示時にBeep音を鳴らす" << 12;
+    QTest::newRow("addButton") << "addButton" << QRect(96, 96, 73, 23) << "時刻追加" << 12;
+    QTest::newRow("reminderTableLabel") << "reminderTableLabel" << QRect(8, 104, 0, 0) << "時刻設定" << 12;
+    QTest::newRow("deleteButton") << "deleteButton" << QRect(200, 96, 73, 25) << "時刻削除" << 12;
+    QTest::newRow("reminderGrid") << "reminderGrid" << QRect(12, 128, 310, 233) << "" << 12;
+    QTest::newRow("applyButton") << "applyButton" << QRect(10, 376, 89, 25) << "設定反映" << 16;
+    QTest::newRow("cancelButton") << "cancelButton" << QRect(122, 376, 89, 25) << "キャンセル" << 16;
+    QTest::newRow("quitButton") << "quitButton" << QRect(234, 376, 89, 25) << "終了" << 16;
+    QTest::newRow("reminderTimeCaption") << "reminderTimeCaption" << QRect(8, 8, 0, 0) << "設定時刻" << 16;
+    QTest::newRow("clockCaption") << "clockCaption" << QRect(112, 8, 0, 0) << "現在時刻" << 16;
+    QTest::newRow("commentCaption") << "commentCaption" << QRect(8, 52, 0, 0) << "コメント" << 16;
+    QTest::newRow("commentMemo") << "commentMemo" << QRect(8, 72, 305, 41) << "" << 19;
+    QTest::newRow("dismissHint") << "dismissHint" << QRect(88, 124, 0, 0) << "クリックすると閉じます！" << 16;
 }
 
 void MainWindowTest::controlsSitWhereTheLayoutPutsThem()
@@ -241,15 +240,15 @@ void MainWindowTest::japaneseTextHasAFaceWithItsGlyphs()
 {
     WindowUnderTest w;
     w.start();
-    for (const char *name : {"Label1", "Button3", "Label5", "Memo1"}) {
+    for (const char *name : {"offsetLabel", "applyButton", "reminderTimeCaption", "commentMemo"}) {
         const QFont font = w.child<QWidget>(name)->font();
         QVERIFY2(QFontMetrics(font).inFont(QChar(u'時')), name);
         QVERIFY2(QFontMetrics(font).inFont(QChar(u'ッ')), name);
     }
-    auto *edit = w.child<QLineEdit>("Edit1");
+    auto *edit = w.child<QLineEdit>("offsetField");
     QVERIFY(!edit->testAttribute(Qt::WA_InputMethodEnabled));
     QVERIFY(edit->inputMethodHints() & Qt::ImhLatinOnly);
-    QVERIFY(w.child<QPushButton>("Button3")->isDefault());
+    QVERIFY(w.child<QPushButton>("applyButton")->isDefault());
 }
 
 void MainWindowTest::alarmIsArmedForTheNextReminder_data()
@@ -277,9 +276,9 @@ void MainWindowTest::alarmIsArmedForTheNextReminder()
     QVERIFY(w.folder.useFixture(QStringLiteral("two_reminders_15_before.ini")));
     w.start();
 
-    auto *timer1 = w.child<AlarmCountdown>("Timer1");
+    auto *timer1 = w.child<AlarmCountdown>("alarmCountdown");
     QVERIFY(timer1->isActive());
-    QCOMPARE(w.form->alarmRow(), alarmRow);
+    QCOMPARE(w.controller->alarmRow(), alarmRow);
     QCOMPARE(timer1->deadline(), deadline);
 }
 
@@ -288,7 +287,7 @@ void MainWindowTest::clockChangeChoosesTheAlarmAgain()
     WindowUnderTest w;
     QVERIFY(w.folder.useFixture(QStringLiteral("two_reminders_15_before.ini")));
     w.start();
-    auto *timer1 = w.child<AlarmCountdown>("Timer1");
+    auto *timer1 = w.child<AlarmCountdown>("alarmCountdown");
     QCOMPARE(timer1->deadline(), QDateTime(TestDay(), QTime(22, 55)));
 
     // The wall clock jumps past the pending reminder; even with the file gone, the loaded rows count.
@@ -296,7 +295,7 @@ void MainWindowTest::clockChangeChoosesTheAlarmAgain()
     w.clock.moment = QDateTime(TestDay(), QTime(23, 30));
     emit timer1->clockChanged();
 
-    QCOMPARE(w.form->alarmRow(), 1);
+    QCOMPARE(w.controller->alarmRow(), 1);
     QCOMPARE(timer1->deadline(), QDateTime(TestDay().addDays(1), QTime(7, 15)));
 }
 
@@ -304,13 +303,13 @@ void MainWindowTest::applyWritesTheFileAndReloads()
 {
     WindowUnderTest w;
     w.start();
-    QTest::mouseClick(w.child<QPushButton>("Button3"), Qt::LeftButton);
+    QTest::mouseClick(w.child<QPushButton>("applyButton"), Qt::LeftButton);
 
     QCOMPARE(MessageBox::takeShown().size(), 0);
     QCOMPARE(w.folder.iniBytes(), ProgramFolder::fixtureBytes(QStringLiteral("first_start_apply.ini")));
     QVERIFY(IsWithdrawn(w));
     // Nothing to ring in an empty table.
-    QVERIFY(!w.child<AlarmCountdown>("Timer1")->isActive());
+    QVERIFY(!w.child<AlarmCountdown>("alarmCountdown")->isActive());
 }
 
 // A comment of megabytes, as a damaged Timer.ini may hold: the grid decodes only what it can
@@ -333,8 +332,8 @@ void MainWindowTest::hugeCommentShowsItsStartAndIsWrittenBackWhole()
              comment.left(static_cast<qsizetype>(kShownTextBytes) - 1));
     QCOMPARE(GridText(w, 0, 2), QStringLiteral("60秒"));
 
-    w.form->Show1Click();
-    QTest::mouseClick(w.child<QPushButton>("Button3"), Qt::LeftButton);
+    w.controller->showSettings();
+    QTest::mouseClick(w.child<QPushButton>("applyButton"), Qt::LeftButton);
 
     QCOMPARE(MessageBox::takeShown().size(), 0);
     QVERIFY(IsWithdrawn(w));
@@ -347,14 +346,14 @@ void MainWindowTest::enterPressesTheFocusedOrTheDefaultButton()
     WindowUnderTest w;
     w.start();
     // On "キャンセル", Enter cancels: without a settings file that changes nothing.
-    w.child<QPushButton>("Button4")->setFocus();
-    QTest::keyClick(w.child<QPushButton>("Button4"), Qt::Key_Return);
+    w.child<QPushButton>("cancelButton")->setFocus();
+    QTest::keyClick(w.child<QPushButton>("cancelButton"), Qt::Key_Return);
     QVERIFY(!w.folder.hasIni());
     QVERIFY(w.form->isVisible());
 
     // In the offset field, Enter is "設定反映".
-    w.child<QLineEdit>("Edit1")->setFocus();
-    QTest::keyClick(w.child<QLineEdit>("Edit1"), Qt::Key_Return);
+    w.child<QLineEdit>("offsetField")->setFocus();
+    QTest::keyClick(w.child<QLineEdit>("offsetField"), Qt::Key_Return);
     QCOMPARE(w.folder.iniBytes(), ProgramFolder::fixtureBytes(QStringLiteral("first_start_apply.ini")));
     QVERIFY(IsWithdrawn(w));
 }
@@ -395,13 +394,13 @@ void MainWindowTest::offsetValidation()
 
     WindowUnderTest w;
     w.start();
-    w.child<QRadioButton>("RadioGroup1Item1")->setChecked(true);
-    w.child<QLineEdit>("Edit1")->setText(typed);
-    QTest::mouseClick(w.child<QPushButton>("Button3"), Qt::LeftButton);
+    w.child<QRadioButton>("afterButton")->setChecked(true);
+    w.child<QLineEdit>("offsetField")->setText(typed);
+    QTest::mouseClick(w.child<QPushButton>("applyButton"), Qt::LeftButton);
 
     const QStringList shown = TextsOf(MessageBox::takeShown());
-    QCOMPARE(w.child<QLineEdit>("Edit1")->text(), fieldAfter);
-    QCOMPARE(w.child<QRadioButton>("RadioGroup1Item0")->isChecked(), beforeAfter);
+    QCOMPARE(w.child<QLineEdit>("offsetField")->text(), fieldAfter);
+    QCOMPARE(w.child<QRadioButton>("beforeButton")->isChecked(), beforeAfter);
     if (accepted) {
         QCOMPARE(shown, QStringList());
         const QList<QByteArray> lines = w.folder.iniBytes().split('\n');
@@ -420,23 +419,23 @@ void MainWindowTest::cancelDiscardsEdits()
     WindowUnderTest w;
     QVERIFY(w.folder.useFixture(QStringLiteral("two_reminders_15_before.ini")));
     w.start();
-    w.form->Show1Click();
-    w.child<QTableView>("StringGrid1")->selectRow(0);
-    QTest::mouseClick(w.child<QPushButton>("Button2"), Qt::LeftButton);
-    w.form->settings().history.assign(1, "x");
-    w.form->settings().historyCount = 1;
-    w.child<QLineEdit>("Edit1")->setText(QStringLiteral("99"));
-    w.child<QRadioButton>("RadioGroup1Item1")->setChecked(true);
-    w.child<QCheckBox>("CheckBox1")->setChecked(true);
+    w.controller->showSettings();
+    w.child<QTableView>("reminderGrid")->selectRow(0);
+    QTest::mouseClick(w.child<QPushButton>("deleteButton"), Qt::LeftButton);
+    w.controller->settings().history.assign(1, "x");
+    w.controller->settings().historyCount = 1;
+    w.child<QLineEdit>("offsetField")->setText(QStringLiteral("99"));
+    w.child<QRadioButton>("afterButton")->setChecked(true);
+    w.child<QCheckBox>("beepCheckBox")->setChecked(true);
 
-    QTest::mouseClick(w.child<QPushButton>("Button4"), Qt::LeftButton);
+    QTest::mouseClick(w.child<QPushButton>("cancelButton"), Qt::LeftButton);
 
-    QCOMPARE(w.child<QLineEdit>("Edit1")->text(), QStringLiteral("15"));
-    QVERIFY(w.child<QRadioButton>("RadioGroup1Item0")->isChecked());
-    QVERIFY(!w.child<QCheckBox>("CheckBox1")->isChecked());
-    QCOMPARE(w.child<QTableView>("StringGrid1")->model()->rowCount(), 2);
+    QCOMPARE(w.child<QLineEdit>("offsetField")->text(), QStringLiteral("15"));
+    QVERIFY(w.child<QRadioButton>("beforeButton")->isChecked());
+    QVERIFY(!w.child<QCheckBox>("beepCheckBox")->isChecked());
+    QCOMPARE(w.child<QTableView>("reminderGrid")->model()->rowCount(), 2);
     QCOMPARE(GridText(w, 0, 0), QStringLiteral("07:30"));
-    QCOMPARE(w.form->settings().historyCount, 2);
+    QCOMPARE(w.controller->settings().historyCount, 2);
     QVERIFY(IsWithdrawn(w));
     QCOMPARE(w.folder.iniBytes(), ProgramFolder::fixtureBytes(QStringLiteral("two_reminders_15_before.ini")));
 }
@@ -446,16 +445,16 @@ void MainWindowTest::deleteRemovesTheSelectedRow()
     WindowUnderTest w;
     QVERIFY(w.folder.useFixture(QStringLiteral("two_reminders_15_before.ini")));
     w.start();
-    w.form->Show1Click();
-    auto *grid = w.child<QTableView>("StringGrid1");
+    w.controller->showSettings();
+    auto *grid = w.child<QTableView>("reminderGrid");
     grid->selectRow(1);
-    QTest::mouseClick(w.child<QPushButton>("Button2"), Qt::LeftButton);
+    QTest::mouseClick(w.child<QPushButton>("deleteButton"), Qt::LeftButton);
 
     QCOMPARE(grid->model()->rowCount(), 1);
     QCOMPARE(GridText(w, 0, 0), QStringLiteral("07:30"));
-    QCOMPARE(w.form->settings().table.currentRow(), 1);
+    QCOMPARE(w.controller->settings().table.currentRow(), 1);
     // Deleting the only reminder leaves the empty table.
-    QTest::mouseClick(w.child<QPushButton>("Button2"), Qt::LeftButton);
+    QTest::mouseClick(w.child<QPushButton>("deleteButton"), Qt::LeftButton);
     QCOMPARE(grid->model()->rowCount(), 1);
     QCOMPARE(GridText(w, 0, 0), QString());
 }
@@ -473,7 +472,7 @@ void AddThroughTheDialog(WindowUnderTest &w, const QString &time, const QString 
         QTest::mouseClick(dialog->Button1, Qt::LeftButton);
         if (dialog->isVisible()) dialog->Button2Click();
     });
-    QTest::mouseClick(w.child<QPushButton>("Button1"), Qt::LeftButton);
+    QTest::mouseClick(w.child<QPushButton>("addButton"), Qt::LeftButton);
     QVERIFY2(driven, "no add dialog came up");
 }
 
@@ -482,14 +481,14 @@ void MainWindowTest::addButtonPutsTheNewReminderInTimeOrder()
     WindowUnderTest w;
     QVERIFY(w.folder.useFixture(QStringLiteral("two_reminders_15_before.ini")));
     w.start();
-    w.form->Show1Click();
+    w.controller->showSettings();
     AddThroughTheDialog(w, QStringLiteral("12:00"), QStringLiteral("昼食〜"));
 
-    QCOMPARE(w.child<QTableView>("StringGrid1")->model()->rowCount(), 3);
+    QCOMPARE(w.child<QTableView>("reminderGrid")->model()->rowCount(), 3);
     QCOMPARE(GridText(w, 1, 0), QStringLiteral("12:00"));
     QCOMPARE(GridText(w, 1, 1), QStringLiteral("昼食～"));
     QCOMPARE(GridText(w, 1, 2), QStringLiteral("60秒"));
-    QCOMPARE(w.form->settings().historyCount, 3);
+    QCOMPARE(w.controller->settings().historyCount, 3);
     QVERIFY(MessageBox::takeShown().isEmpty());
     // Nothing reaches the file before Apply.
     QCOMPARE(w.folder.iniBytes(), ProgramFolder::fixtureBytes(QStringLiteral("two_reminders_15_before.ini")));
@@ -500,7 +499,7 @@ void MainWindowTest::addThatCannotSortReportsTheBadTime()
     WindowUnderTest w;
     QVERIFY(w.folder.writeIni("0\r\nTrue\r\nFalse\r\n0\r\n9:00,a,\r\n25:00,b,\r\n"));
     w.start();
-    w.form->Show1Click();
+    w.controller->showSettings();
     AddThroughTheDialog(w, QStringLiteral("8:00"), QString());
 
     const QList<MessageBox::Shown> shown = MessageBox::takeShown();
@@ -534,12 +533,12 @@ void MainWindowTest::applyThatCannotWriteKeepsTheEdits()
     WindowUnderTest w;
     QVERIFY(w.folder.useFixture(QStringLiteral("two_reminders_15_before.ini")));
     w.start();
-    const QDateTime armed = w.child<AlarmCountdown>("Timer1")->deadline();
+    const QDateTime armed = w.child<AlarmCountdown>("alarmCountdown")->deadline();
     QVERIFY(armed.isValid());
-    w.form->Show1Click();
-    w.child<QLineEdit>("Edit1")->setText(QStringLiteral("30"));
-    w.child<QTableView>("StringGrid1")->selectRow(1);
-    QTest::mouseClick(w.child<QPushButton>("Button2"), Qt::LeftButton);
+    w.controller->showSettings();
+    w.child<QLineEdit>("offsetField")->setText(QStringLiteral("30"));
+    w.child<QTableView>("reminderGrid")->selectRow(1);
+    QTest::mouseClick(w.child<QPushButton>("deleteButton"), Qt::LeftButton);
     const QByteArray oldBytes = w.folder.iniBytes();
     QCOMPARE(oldBytes, ProgramFolder::fixtureBytes(QStringLiteral("two_reminders_15_before.ini")));
     if (failure == DiskFailure::TimerIniIsAFolder) {
@@ -567,7 +566,7 @@ void MainWindowTest::applyThatCannotWriteKeepsTheEdits()
         if (immutable && !immutable->isSet())
             QSKIP("chattr +i is refused here (not root, or a file system without the flag)");
         if (sizeLimit && !sizeLimit->isSet()) QSKIP("the file size limit cannot be lowered here");
-        QTest::mouseClick(w.child<QPushButton>("Button3"), Qt::LeftButton);
+        QTest::mouseClick(w.child<QPushButton>("applyButton"), Qt::LeftButton);
     }
 
     const QList<MessageBox::Shown> shown = MessageBox::takeShown();
@@ -587,11 +586,11 @@ void MainWindowTest::applyThatCannotWriteKeepsTheEdits()
     // The window stays up as the user left it: no reload has undone the edits.
     QVERIFY(w.form->isVisible());
     QVERIFY(!w.tray.shown);
-    QCOMPARE(w.child<QLineEdit>("Edit1")->text(), QStringLiteral("30"));
-    QCOMPARE(w.child<QTableView>("StringGrid1")->model()->rowCount(), 1);
+    QCOMPARE(w.child<QLineEdit>("offsetField")->text(), QStringLiteral("30"));
+    QCOMPARE(w.child<QTableView>("reminderGrid")->model()->rowCount(), 1);
     QCOMPARE(GridText(w, 0, 0), QStringLiteral("07:30"));
-    QVERIFY(w.child<AlarmCountdown>("Timer1")->isActive());
-    QCOMPARE(w.child<AlarmCountdown>("Timer1")->deadline(), armed);
+    QVERIFY(w.child<AlarmCountdown>("alarmCountdown")->isActive());
+    QCOMPARE(w.child<AlarmCountdown>("alarmCountdown")->deadline(), armed);
 }
 
 void MainWindowTest::closeBoxWithValidOffsetAppliesAndWithdraws()
@@ -603,14 +602,14 @@ void MainWindowTest::closeBoxWithValidOffsetAppliesAndWithdraws()
     QCOMPARE(TextsOf(MessageBox::takeShown()), QStringList{kCloseMessage});
     QCOMPARE(w.folder.iniBytes(), ProgramFolder::fixtureBytes(QStringLiteral("first_start_apply.ini")));
     QVERIFY(IsWithdrawn(w));
-    QVERIFY(!w.form->quitRequested());
+    QVERIFY(w.controller->state() != ProgramState::Ending);
 }
 
 void MainWindowTest::closeBoxWithInvalidOffsetOnlyComplains()
 {
     WindowUnderTest w;
     w.start();
-    w.child<QLineEdit>("Edit1")->setText(QStringLiteral("x"));
+    w.child<QLineEdit>("offsetField")->setText(QStringLiteral("x"));
     QVERIFY(!w.form->close());
 
     QCOMPARE(TextsOf(MessageBox::takeShown()), QStringList{kOffsetMessage});
@@ -634,7 +633,7 @@ void MainWindowTest::minimiseWithInvalidOffsetStaysOnTheTaskBarUnsaved()
 {
     WindowUnderTest w;
     w.start();
-    w.child<QLineEdit>("Edit1")->setText(QStringLiteral("1.5"));
+    w.child<QLineEdit>("offsetField")->setText(QStringLiteral("1.5"));
     w.form->setWindowState(Qt::WindowMinimized);
     QCoreApplication::processEvents();
 
@@ -649,9 +648,9 @@ void MainWindowTest::quitAnsweredNoChangesNothing()
 {
     WindowUnderTest w;
     w.start();
-    QSignalSpy ending(w.form.get(), &TForm1::programEnding);
+    QSignalSpy ending(w.controller.get(), &ReminderController::programEnding);
     MessageBox::setNextAnswers({MessageBox::Answer::No});
-    QTest::mouseClick(w.child<QPushButton>("Button5"), Qt::LeftButton);
+    QTest::mouseClick(w.child<QPushButton>("quitButton"), Qt::LeftButton);
     QCOMPARE(ending.count(), 0);
 
     const QList<MessageBox::Shown> shown = MessageBox::takeShown();
@@ -660,7 +659,7 @@ void MainWindowTest::quitAnsweredNoChangesNothing()
     QCOMPARE(shown[0].caption, QStringLiteral("確認"));
     QCOMPARE(shown[0].text, kQuitQuestion);
     QVERIFY(w.form->isVisible());
-    QVERIFY(!w.form->quitRequested());
+    QVERIFY(w.controller->state() != ProgramState::Ending);
 }
 
 void MainWindowTest::quitAnsweredYesEndsWithoutWriting()
@@ -668,14 +667,14 @@ void MainWindowTest::quitAnsweredYesEndsWithoutWriting()
     WindowUnderTest w;
     QVERIFY(w.folder.useFixture(QStringLiteral("two_reminders_15_before.ini")));
     w.start();
-    w.form->Show1Click();
-    w.child<QLineEdit>("Edit1")->setText(QStringLiteral("45"));
-    QSignalSpy ending(w.form.get(), &TForm1::programEnding);
+    w.controller->showSettings();
+    w.child<QLineEdit>("offsetField")->setText(QStringLiteral("45"));
+    QSignalSpy ending(w.controller.get(), &ReminderController::programEnding);
     MessageBox::setNextAnswers({MessageBox::Answer::Yes});
 
-    QTest::mouseClick(w.child<QPushButton>("Button5"), Qt::LeftButton);
+    QTest::mouseClick(w.child<QPushButton>("quitButton"), Qt::LeftButton);
     QCOMPARE(ending.count(), 1);
-    QVERIFY(w.form->quitRequested());
+    QVERIFY(w.controller->state() == ProgramState::Ending);
     QVERIFY(!w.form->isVisible());
     QVERIFY(!w.tray.shown);
     QCOMPARE(w.folder.iniBytes(), ProgramFolder::fixtureBytes(QStringLiteral("two_reminders_15_before.ini")));
@@ -688,8 +687,8 @@ void MainWindowTest::quitFromTheIconMenuEndsWithoutAsking()
     w.start();
     QVERIFY(w.tray.shown);
 
-    QSignalSpy ending(w.form.get(), &TForm1::programEnding);
-    w.form->findChild<QAction *>(QStringLiteral("Exit1"))->trigger();
+    QSignalSpy ending(w.controller.get(), &ReminderController::programEnding);
+    w.form->findChild<QAction *>(QStringLiteral("quitAction"))->trigger();
     QCOMPARE(ending.count(), 1);
     QCOMPARE(MessageBox::takeShown().size(), 0);
     QVERIFY(!w.tray.shown);
@@ -701,18 +700,18 @@ void MainWindowTest::leftPressOnTheIconShowsTheFullLayout()
     WindowUnderTest w;
     QVERIFY(w.folder.useFixture(QStringLiteral("two_reminders_15_before.ini")));
     w.start();
-    const QDateTime armed = w.child<AlarmCountdown>("Timer1")->deadline();
+    const QDateTime armed = w.child<AlarmCountdown>("alarmCountdown")->deadline();
 
     emit w.tray.leftPressed();
 
     QVERIFY(w.form->isVisible());
     QVERIFY(!w.form->isMinimized());
     QVERIFY(!w.tray.shown);
-    QVERIFY(!w.child<QWidget>("Panel1")->isVisible());
+    QVERIFY(!w.child<QWidget>("alarmPage")->isVisible());
     QTRY_COMPARE(w.form->frameGeometry().size(), QSize(343, 444));
     // Showing the window leaves the pending alarm alone.
-    QVERIFY(w.child<AlarmCountdown>("Timer1")->isActive());
-    QCOMPARE(w.child<AlarmCountdown>("Timer1")->deadline(), armed);
+    QVERIFY(w.child<AlarmCountdown>("alarmCountdown")->isActive());
+    QCOMPARE(w.child<AlarmCountdown>("alarmCountdown")->deadline(), armed);
 }
 
 void MainWindowTest::rightPressOpensTheMenuLeftOfAndAboveThePointer()
@@ -724,7 +723,7 @@ void MainWindowTest::rightPressOpensTheMenuLeftOfAndAboveThePointer()
 
     emit w.tray.rightPressed();
 
-    auto *menu = w.child<QMenu>("PopupMenu1");
+    auto *menu = w.child<QMenu>("trayMenu");
     QVERIFY(menu->isVisible());
     QCOMPARE(menu->pos(), QPoint(430, 390));
     const QList<QAction *> items = menu->actions();

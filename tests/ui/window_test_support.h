@@ -10,10 +10,11 @@
 #include <memory>
 #include <sys/resource.h>
 
-#include "Unit1.h"
 #include "alert_sound.h"
 #include "clock.h"
+#include "main_window.h"
 #include "message_box.h"
+#include "reminder_controller.h"
 #include "tray_icon.h"
 
 // The day the tests live on. The alarm countdown itself waits on the real clock, so the test's
@@ -148,20 +149,40 @@ struct WindowUnderTest {
     FakeClock clock;
     RecordingAlertSound sound;
     FakeTrayIcon tray;
-    std::unique_ptr<TForm1> form;
+    std::unique_ptr<ReminderController> controller;
+    std::unique_ptr<MainWindow> form;
 
     WindowUnderTest() { MessageBox::setAnsweringInAdvance(true); }
-    ~WindowUnderTest() { MessageBox::setAnsweringInAdvance(false); }
-
-    // Creates the window (running the start-up reload) and does what start-up does after it.
-    TForm1 &start()
+    ~WindowUnderTest()
     {
-        form = std::make_unique<TForm1>(folder.exeDir(), clock, sound, tray);
-        form->ShowAtStartUp();
+        // The window shows the controller's settings: it goes first.
+        form.reset();
+        MessageBox::setAnsweringInAdvance(false);
+    }
+
+    // Makes the controller and the window, wired as the program wires them, without starting.
+    MainWindow &create()
+    {
+        controller = std::make_unique<ReminderController>(folder.exeDir(), clock, sound, tray);
+        form = std::make_unique<MainWindow>(*controller);
+        QObject::connect(&tray, &TrayIcon::leftPressed, controller.get(), &ReminderController::showSettings);
+        QObject::connect(&tray, &TrayIcon::rightPressed, form.get(), &MainWindow::openTrayMenu);
+        return *form;
+    }
+    // Makes them and runs the program's start-up: the first reload and the first state.
+    MainWindow &start()
+    {
+        create();
+        controller->start();
         return *form;
     }
 
-    template <typename T> T *child(const char *name) const { return form->findChild<T *>(QLatin1String(name)); }
+    // A control of the window, or an object of the controller (its countdown and ticker).
+    template <typename T> T *child(const char *name) const
+    {
+        if (T *found = form->findChild<T *>(QLatin1String(name))) return found;
+        return controller->findChild<T *>(QLatin1String(name));
+    }
 };
 
 inline QStringList TextsOf(const QList<MessageBox::Shown> &shown)

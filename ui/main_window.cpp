@@ -1,0 +1,293 @@
+#include "main_window.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QCursor>
+#include <QMenu>
+#include <QScreen>
+#include <QStackedWidget>
+#include <QWindow>
+
+#include "Unit2.h"
+#include "alarm_page.h"
+#include "form_font.h"
+#include "message_box.h"
+#include "outer_size.h"
+#include "reminder_controller.h"
+#include "settings_page.h"
+#include "shift_jis_text.h"
+#include "working_screen.h"
+
+namespace {
+
+constexpr int kOuterWidth = 343;
+constexpr QSize kFullOuterSize(kOuterWidth, 444);
+constexpr QSize kCompactOuterSize(kOuterWidth, 185);
+const QPoint kWindowPosition(214, 125);
+// Pointer offset of the notification menu: it opens left of and above the pointer.
+const QPoint kTrayMenuOffset(70, 10);
+// The frame the window was laid out for (the 337-pixel panel spans the client area of a 343-pixel
+// window; the 153-pixel panel fills a 185-pixel one). Used until the window system tells the real one.
+const QMargins kDesignFrameMargins(3, 29, 3, 3);
+
+const QString kCloseMessage = QStringLiteral(
+    "この操作ではアプリケーションを最小化してタスクトレイに格納する\r\n"
+    "だけでアプリケーションは終了されません。\r\n"
+    "アプリケーションを終了するには「終了」ボタンを押してください。");
+const QString kQuitQuestion = QStringLiteral(
+    "設定を変更している場合、変更分は保存されません。\r\nこのままアプリケーションを終了させますか");
+
+}  // namespace
+
+MainWindow::MainWindow(ReminderController &controller, QWidget *parent)
+    : QWidget(parent, Qt::Window), controller_(controller)
+{
+    setObjectName(QStringLiteral("mainWindow"));
+    setWindowTitle(QStringLiteral("Brantel"));
+    setFont(formFont(12));
+
+    pages_ = new QStackedWidget(this);
+    pages_->setObjectName(QStringLiteral("pages"));
+    settingsPage_ = new SettingsPage(controller_.settings(), pages_);
+    alarmPage_ = new AlarmPage(pages_);
+    pages_->addWidget(settingsPage_);
+    pages_->addWidget(alarmPage_);
+    settingsPage_->focusFirstControl();
+    createTrayMenu();
+
+    setTitleBarButtons(true);
+    outerSize_ = new OuterSizeHolder(this, kFullOuterSize, kDesignFrameMargins);
+    // The window was placed before its frame was known, so the window manager may have put the
+    // client area, not the frame, at the window's place; put the frame there. Only the first time:
+    // afterwards the window is where the user left it.
+    connect(outerSize_, &OuterSizeHolder::frameChanged, this, [this] {
+        if (!designPosition_) return;
+        move(*designPosition_);
+        designPosition_.reset();
+    });
+    // The window appears on the screen the user works on, at the same place on it.
+    if (QScreen *screen = workingScreen()) {
+        designPosition_ = screen->geometry().topLeft() + kWindowPosition;
+        move(*designPosition_);
+    }
+    winId();  // the window handle carries the stacking and title-bar changes from here on
+    windowHandle()->installEventFilter(this);
+
+    connect(settingsPage_, &SettingsPage::addRequested, this, &MainWindow::addReminder);
+    connect(settingsPage_, &SettingsPage::applyRequested, this, &MainWindow::applySettings);
+    connect(settingsPage_, &SettingsPage::cancelRequested, this, &MainWindow::discardEdits);
+    connect(settingsPage_, &SettingsPage::quitRequested, this, &MainWindow::confirmQuit);
+    connect(alarmPage_, &AlarmPage::dismissRequested, &controller_, &ReminderController::dismissAlarm);
+
+    connect(&controller_, &ReminderController::stateChanged, this, &MainWindow::followState);
+    connect(&controller_, &ReminderController::settingsReloaded, settingsPage_, &SettingsPage::showSettings);
+    connect(&controller_, &ReminderController::clockTicked, alarmPage_, &AlarmPage::showClock);
+    connect(&controller_, &ReminderController::failed, this,
+            [this](const QString &message) { MessageBox::showError(this, message); });
+}
+
+MainWindow::~MainWindow() = default;
+
+void MainWindow::createTrayMenu()
+{
+    trayMenu_ = new QMenu(this);
+    trayMenu_->setObjectName(QStringLiteral("trayMenu"));
+    QAction *show = trayMenu_->addAction(QStringLiteral("表示"));
+    show->setObjectName(QStringLiteral("showAction"));
+    QAction *quit = trayMenu_->addAction(QStringLiteral("終了"));
+    quit->setObjectName(QStringLiteral("quitAction"));
+    connect(show, &QAction::triggered, &controller_, &ReminderController::showSettings);
+    connect(quit, &QAction::triggered, &controller_, &ReminderController::quit);
+}
+
+bool MainWindow::isCompactLayout() const { return pages_->currentWidget() == alarmPage_; }
+
+void MainWindow::followState(ProgramState state, ProgramState previous)
+{
+    switch (state) {
+    case ProgramState::Withdrawn:
+        minimiseWhenExposed_ = false;
+        setStaysOnTop(false);
+        hide();
+        break;
+    case ProgramState::Editing:
+        minimiseWhenExposed_ = false;
+        setStaysOnTop(false);
+        showFullLayout();
+        // The pop-up had the keyboard; give it back to the table rather than to nothing.
+        if (previous == ProgramState::Ringing) settingsPage_->focusFirstControl();
+        bringForward();
+        break;
+    case ProgramState::Ringing:
+        alarmPage_->showAlarm(controller_.alarmTexts());
+        showCompactLayout();
+        minimiseWhenExposed_ = false;
+        bringForward();
+        alarmPage_->setFocus();
+        break;
+    case ProgramState::OnTaskBar:
+        setStaysOnTop(false);
+        // There is no icon to bring the full layout back from: the task bar entry is the way back.
+        showFullLayout();
+        showMinimisedOnTaskBar();
+        break;
+    case ProgramState::Ending:
+        hide();
+        break;
+    }
+}
+
+void MainWindow::addReminder()
+{
+    // A sort that meets an unparsable time is reported after the new row and history stand.
+    try {
+        RunAddFlow(this, controller_.settings(), controller_.timeLocale());
+    } catch (const Failure &failure) {
+        MessageBox::showError(this, FromShiftJis(failure.message()));
+    }
+    settingsPage_->showSettings();
+}
+
+bool MainWindow::applySettings() { return settingsPage_->checkOffset() && controller_.applySettings(); }
+
+void MainWindow::discardEdits() { controller_.reloadSettings(); }
+
+void MainWindow::confirmQuit()
+{
+    if (MessageBox::confirm(this, kQuitQuestion)) controller_.quit();
+}
+
+void MainWindow::openTrayMenu() { trayMenu_->popup(QCursor::pos() - kTrayMenuOffset); }
+
+void MainWindow::closeEvent(QCloseEvent *event)
+{
+    // The close box and Alt+F4 end up here; the window closes only as the program ends.
+    if (controller_.state() == ProgramState::Ending) {
+        event->accept();
+        return;
+    }
+    event->ignore();
+    handleWindowCommand(WindowCommand::Close);
+}
+
+void MainWindow::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    // A hidden window is not minimised by the user, whatever the window system reports for it
+    // while it withdraws.
+    if (event->type() != QEvent::WindowStateChange || !isVisible()) return;
+    // The window system reports back the states this program set as well; only a state that
+    // differs from the one asked for is the user's doing.
+    const Qt::WindowStates actual = windowState() & (Qt::WindowMinimized | Qt::WindowMaximized);
+    if (actual == intendedState_) return;
+    const bool wasMinimised = intendedState_ & Qt::WindowMinimized;
+    intendedState_ = actual;
+    // Handled after the state change has been delivered, since the handling may show boxes and
+    // hide this window.
+    if ((actual & Qt::WindowMinimized) && !wasMinimised) {
+        QMetaObject::invokeMethod(this, [this] { handleWindowCommand(WindowCommand::Minimise); }, Qt::QueuedConnection);
+    } else if (!(actual & Qt::WindowMinimized) && wasMinimised && controller_.state() == ProgramState::OnTaskBar) {
+        // Restored from the task bar: the user is editing now.
+        QMetaObject::invokeMethod(&controller_, &ReminderController::showSettings, Qt::QueuedConnection);
+    }
+}
+
+void MainWindow::handleWindowCommand(WindowCommand command)
+{
+    // The pop-up asks for no title-bar buttons, but some window managers draw them anyway (and
+    // Alt+F4 works regardless): closing or minimising the pop-up dismisses it, as a click does,
+    // rather than saving the settings underneath it.
+    if (controller_.state() == ProgramState::Ringing) {
+        controller_.dismissAlarm();
+        return;
+    }
+    if (!settingsPage_->checkOffset()) return;
+    if (command == WindowCommand::Close) MessageBox::showMessage(this, kCloseMessage);
+    // A failed Apply leaves the window as the user had it, on screen.
+    if (!controller_.applySettings() && command == WindowCommand::Minimise) {
+        setWindowStateQuietly(windowState() & ~Qt::WindowMinimized);
+    }
+}
+
+void MainWindow::showFullLayout()
+{
+    outerSize_->setOuterSize(kFullOuterSize);
+    setTitleBarButtons(true);
+    pages_->setCurrentWidget(settingsPage_);
+}
+
+void MainWindow::showCompactLayout()
+{
+    outerSize_->setOuterSize(kCompactOuterSize);
+    pages_->setCurrentWidget(alarmPage_);
+    setStaysOnTop(true);
+    setTitleBarButtons(false);
+}
+
+void MainWindow::bringForward()
+{
+    setWindowStateQuietly(windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized));
+    show();
+    raise();
+    activateWindow();
+}
+
+void MainWindow::showMinimisedOnTaskBar()
+{
+    if (isVisible()) {
+        setWindowStateQuietly(windowState() | Qt::WindowMinimized);
+        return;
+    }
+    // Window managers (openbox among them) ignore a minimise asked for before they have taken the
+    // window on: show it, and minimise it once it is on screen.
+    setWindowStateQuietly(windowState() & ~Qt::WindowMinimized);
+    minimiseWhenExposed_ = true;
+    show();
+}
+
+void MainWindow::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    // Both pages fill the client area, whatever height the window manager's frame leaves it.
+    pages_->setGeometry(rect());
+}
+
+bool MainWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == windowHandle() && event->type() == QEvent::Expose && windowHandle()->isExposed() &&
+        minimiseWhenExposed_) {
+        minimiseWhenExposed_ = false;
+        QMetaObject::invokeMethod(
+            this, [this] { setWindowStateQuietly(windowState() | Qt::WindowMinimized); }, Qt::QueuedConnection);
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void MainWindow::setTitleBarButtons(bool withSystemMenu)
+{
+    // Never maximised; the system menu brings the close and minimise boxes with it.
+    Qt::WindowFlags flags = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+    if (withSystemMenu) flags |= Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint;
+    if (QWindow *window = windowHandle()) {
+        // Through the window handle: QWidget::setWindowFlags would recreate a visible window.
+        window->setFlags(flags | (window->flags() & Qt::WindowStaysOnTopHint));
+        overrideWindowFlags(window->flags());
+    } else {
+        setWindowFlags(flags);
+    }
+}
+
+void MainWindow::setStaysOnTop(bool onTop)
+{
+    if (QWindow *window = windowHandle()) {
+        if (bool(window->flags() & Qt::WindowStaysOnTopHint) == onTop) return;
+        window->setFlag(Qt::WindowStaysOnTopHint, onTop);
+        overrideWindowFlags(window->flags());
+    }
+}
+
+void MainWindow::setWindowStateQuietly(Qt::WindowStates state)
+{
+    intendedState_ = state & (Qt::WindowMinimized | Qt::WindowMaximized);
+    setWindowState(state);
+}

@@ -1,0 +1,68 @@
+#pragma once
+
+#include <QPoint>
+#include <QWidget>
+#include <optional>
+
+#include "program_state.h"
+
+class AlarmPage;
+class OuterSizeHolder;
+class QMenu;
+class QStackedWidget;
+class ReminderController;
+class SettingsPage;
+
+// The program's one window. It shows what the controller is doing: the full layout (the settings
+// page) while editing or waiting on the task bar, the compact, always-on-top layout (the alarm page)
+// while a reminder rings, nothing while withdrawn. It turns the user's commands, the window
+// manager's close and minimise boxes and the notification icon's menu into the controller's commands.
+class MainWindow : public QWidget {
+    Q_OBJECT
+public:
+    explicit MainWindow(ReminderController &controller, QWidget *parent = nullptr);
+    ~MainWindow() override;
+
+    // The commands of the full layout.
+    void addReminder();
+    // Checks the offset, writes Timer.ini and reloads. True when all of it succeeded.
+    bool applySettings();
+    void discardEdits();
+    void confirmQuit();
+    void openTrayMenu();
+
+    bool isCompactLayout() const;
+
+protected:
+    void changeEvent(QEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    enum class WindowCommand { Minimise, Close };
+
+    void createTrayMenu();
+    void followState(ProgramState state, ProgramState previous);
+    void handleWindowCommand(WindowCommand command);
+    void showFullLayout();
+    void showCompactLayout();
+    void bringForward();
+    void showMinimisedOnTaskBar();
+    void setTitleBarButtons(bool withSystemMenu);
+    void setStaysOnTop(bool onTop);
+    // Changes the window state without taking it for the user's own minimise or restore.
+    void setWindowStateQuietly(Qt::WindowStates state);
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+    ReminderController &controller_;
+    QStackedWidget *pages_ = nullptr;
+    SettingsPage *settingsPage_ = nullptr;
+    AlarmPage *alarmPage_ = nullptr;
+    QMenu *trayMenu_ = nullptr;
+    OuterSizeHolder *outerSize_ = nullptr;
+    // Where the window's frame goes on its first showing, until the frame's size is known.
+    std::optional<QPoint> designPosition_;
+    // The minimised/maximised state this program last asked for; any other is the user's doing.
+    Qt::WindowStates intendedState_ = Qt::WindowNoState;
+    bool minimiseWhenExposed_ = false;
+};

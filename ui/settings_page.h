@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QWidget>
+
+#include "settings_file.h"
+
+class QButtonGroup;
+class QCheckBox;
+class QLineEdit;
+class QPushButton;
+class QTableView;
+class ReminderGridModel;
+
+// The main window's full layout: the offset, before or after, the beep, and the reminder table,
+// with the commands that work on them. It edits the settings it is given in place; the commands
+// themselves are the window's.
+class SettingsPage : public QWidget {
+    Q_OBJECT
+public:
+    explicit SettingsPage(SettingsState &settings, QWidget *parent = nullptr);
+    ~SettingsPage() override;
+
+    // Shows the settings again after they were replaced or changed behind the page (reload, add,
+    // delete).
+    void showSettings();
+    // Checks the offset field: a whole number is kept (a negative one turns into its magnitude
+    // before), anything else gets the offset message and false.
+    bool checkOffset();
+    // Where the keyboard starts when the page comes up.
+    void focusFirstControl();
+
+signals:
+    void addRequested();
+    void applyRequested();
+    void cancelRequested();
+    void quitRequested();
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    void createControls();
+    void setTabOrder();
+    void describeForScreenReaders();
+    void deleteReminder();
+
+    SettingsState &settings_;
+    ReminderGridModel *gridModel_ = nullptr;
+    QTableView *grid_ = nullptr;
+    QPushButton *addButton_ = nullptr;
+    QPushButton *deleteButton_ = nullptr;
+    QLineEdit *offsetField_ = nullptr;
+    QButtonGroup *direction_ = nullptr;
+    QCheckBox *beepCheckBox_ = nullptr;
+    QPushButton *applyButton_ = nullptr;
+    QPushButton *cancelButton_ = nullptr;
+    QPushButton *quitButton_ = nullptr;
+};
