@@ -6,11 +6,13 @@
 #include <QMenu>
 #include <QScreen>
 #include <QStackedWidget>
+#include <QTimer>
 #include <QWindow>
 
 #include "Unit2.h"
 #include "alarm_page.h"
 #include "form_font.h"
+#include "frame_extents.h"
 #include "message_box.h"
 #include "outer_size.h"
 #include "reminder_controller.h"
@@ -29,6 +31,9 @@ const QPoint kTrayMenuOffset(70, 10);
 // The frame the window was laid out for (the 337-pixel panel spans the client area of a 343-pixel
 // window; the 153-pixel panel fills a 185-pixel one). Used until the window system tells the real one.
 const QMargins kDesignFrameMargins(3, 29, 3, 3);
+// How long a first showing waits for the window manager to tell its frame before it goes ahead
+// with the frame assumed; a window manager that answers at all does so within milliseconds.
+constexpr int kFrameAnswerWaitMs = 250;
 
 const QString kCloseMessage = QStringLiteral(
     "この操作ではアプリケーションを最小化してタスクトレイに格納する\r\n"
@@ -72,6 +77,11 @@ MainWindow::MainWindow(ReminderController &controller, QWidget *parent)
     }
     winId();  // the window handle carries the stacking and title-bar changes from here on
     windowHandle()->installEventFilter(this);
+    frameRequest_ = new FrameExtentsRequest(windowHandle(), this);
+    connect(frameRequest_, &FrameExtentsRequest::answered, this, [this](QMargins frame) {
+        outerSize_->useFrame(frame);
+        if (auto show = std::exchange(showWhenFrameKnown_, nullptr)) show();
+    });
 
     connect(settingsPage_, &SettingsPage::addRequested, this, &MainWindow::addReminder);
     connect(settingsPage_, &SettingsPage::applyRequested, this, &MainWindow::applySettings);
@@ -107,6 +117,7 @@ void MainWindow::followState(ProgramState state, ProgramState previous)
     switch (state) {
     case ProgramState::Withdrawn:
         minimiseWhenExposed_ = false;
+        showWhenFrameKnown_ = nullptr;
         setStaysOnTop(false);
         hide();
         break;
@@ -132,6 +143,7 @@ void MainWindow::followState(ProgramState state, ProgramState previous)
         showMinimisedOnTaskBar();
         break;
     case ProgramState::Ending:
+        showWhenFrameKnown_ = nullptr;
         hide();
         break;
     }
@@ -227,9 +239,25 @@ void MainWindow::showCompactLayout()
 void MainWindow::bringForward()
 {
     setWindowStateQuietly(windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized));
-    show();
-    raise();
-    activateWindow();
+    showOnceFrameKnown([this] {
+        show();
+        raise();
+        activateWindow();
+    });
+}
+
+void MainWindow::showOnceFrameKnown(std::function<void()> show)
+{
+    if (isVisible() || outerSize_->frameKnown() || !frameRequest_->isPending()) {
+        show();
+        return;
+    }
+    const bool waiting = bool(showWhenFrameKnown_);
+    showWhenFrameKnown_ = std::move(show);
+    if (waiting) return;
+    QTimer::singleShot(kFrameAnswerWaitMs, this, [this] {
+        if (auto show = std::exchange(showWhenFrameKnown_, nullptr)) show();
+    });
 }
 
 void MainWindow::showMinimisedOnTaskBar()
@@ -242,7 +270,7 @@ void MainWindow::showMinimisedOnTaskBar()
     // window on: show it, and minimise it once it is on screen.
     setWindowStateQuietly(windowState() & ~Qt::WindowMinimized);
     minimiseWhenExposed_ = true;
-    show();
+    showOnceFrameKnown([this] { show(); });
 }
 
 void MainWindow::resizeEvent(QResizeEvent *event)

@@ -2,11 +2,13 @@
 
 #include <QPoint>
 #include <QWidget>
+#include <functional>
 #include <optional>
 
 #include "program_state.h"
 
 class AlarmPage;
+class FrameExtentsRequest;
 class OuterSizeHolder;
 class QMenu;
 class QStackedWidget;
@@ -47,6 +49,9 @@ private:
     void showFullLayout();
     void showCompactLayout();
     void bringForward();
+    // Runs `show` (which maps the window) once the window manager has told the frame it will draw,
+    // so that the window comes up at its final size; at once when it cannot or need not be asked.
+    void showOnceFrameKnown(std::function<void()> show);
     void showMinimisedOnTaskBar();
     void setTitleBarButtons(bool withSystemMenu);
     void setStaysOnTop(bool onTop);
@@ -60,6 +65,8 @@ private:
     AlarmPage *alarmPage_ = nullptr;
     QMenu *trayMenu_ = nullptr;
     OuterSizeHolder *outerSize_ = nullptr;
+    FrameExtentsRequest *frameRequest_ = nullptr;
+    std::function<void()> showWhenFrameKnown_;
     // Where the window's frame goes on its first showing, until the frame's size is known.
     std::optional<QPoint> designPosition_;
     // The minimised/maximised state this program last asked for; any other is the user's doing.

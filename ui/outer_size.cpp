@@ -18,17 +18,21 @@ void OuterSizeHolder::setOuterSize(QSize outerSize)
     applySize();
 }
 
+void OuterSizeHolder::useFrame(QMargins frame)
+{
+    if (frame.isNull() || (frameKnown_ && frame == frame_)) return;
+    frame_ = frame;
+    frameKnown_ = true;
+    applySize();
+    emit frameChanged(frame_);
+}
+
 void OuterSizeHolder::followFrame()
 {
     const QWindow *handle = window_->windowHandle();
     if (!handle) return;
-    const QMargins margins = handle->frameMargins();
     // No frame at all is what a withdrawn window reports, not a frame the window manager drew.
-    if (margins.isNull() || (frameKnown_ && margins == frame_)) return;
-    frame_ = margins;
-    frameKnown_ = true;
-    applySize();
-    emit frameChanged(frame_);
+    useFrame(handle->frameMargins());
 }
 
 void OuterSizeHolder::applySize()

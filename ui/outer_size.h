@@ -22,6 +22,8 @@ public:
     // Whether the frame came from the window manager rather than from the assumption.
     bool frameKnown() const { return frameKnown_; }
 
+    // The frame the window manager told for a window it has not mapped yet.
+    void useFrame(QMargins frame);
     // Reads the frame again from the window system, e.g. after the window manager has told the
     // frame of a window it has not mapped yet.
     void followFrame();

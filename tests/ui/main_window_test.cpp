@@ -127,7 +127,7 @@ void MainWindowTest::startWithSettingsFileWithdrawsIntoTheNotificationArea()
 {
     WindowUnderTest w;
     QVERIFY(w.folder.useFixture(QStringLiteral("two_reminders_15_before.ini")));
-    MainWindow &form = w.start();
+    w.start();
 
     QVERIFY(IsWithdrawn(w));
     QCOMPARE(w.tray.adds, 1);
