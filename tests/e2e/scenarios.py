@@ -16,6 +16,7 @@ import timer_ini
 from desktop import end_with_parent
 from program import Brantel, CONFIRMATION_TITLE, TITLE
 from wait import WaitTimeout, stays, wait_for
+from xstate import FrameRecorder
 
 FULL_SIZE = (343, 444)
 # Where the window's frame stands on the screen until the user moves it.
@@ -800,3 +801,172 @@ def second_copy_brings_the_first_forward(context):
     expect_equal(second.returncode, 0, "the second copy's exit status")
     expect(run.running(), "the first copy ended at a second start")
     expect_equal(run.ini(), original, "Timer.ini after a second start")
+
+
+@scenario
+def tab_leaves_the_reminder_grid(context):
+    rows = [(far_time(2), "一つ目", "60秒"), (far_time(3), "二つ目", "∞")]
+    rows.sort(key=lambda row: [int(p) for p in row[0].split(":")])
+    run = context.start(timer_ini.build(rows=rows))
+    window = show_from_icon(run)
+    # Backwards out of the offset field lands on 時刻追加, which Space presses.
+    run.click_client(window, *OFFSET_FIELD)
+    run.key("shift+Tab", "space")
+    try:
+        run.wait_dialog(DIALOG_TITLE, timeout=3)
+    except WaitTimeout:
+        raise AssertionError("Shift+Tab and Space from the offset field did not press 時刻追加")
+    run.click_client(run.dialogs(DIALOG_TITLE)[0], *DIALOG_CANCEL)
+    run.wait_no_dialog(DIALOG_TITLE)
+    # Forwards from a grid row: 時刻削除, 時刻追加, then the offset field, which Tab selects
+    # whole, so the 7 replaces the 0.
+    run.click_client(window, *GRID_ROW_2)
+    run.key("Tab", "Tab", "Tab")
+    run.type_text("7")
+    click_button(run, APPLY_BUTTON)
+    run.wait_withdrawn_and_docked()
+    expect_equal(run.ini().split(b"\r\n")[0], b"7",
+                 "Timer.ini's offset after three Tabs from the grid and typing 7")
+    expect_equal(run.ini(), timer_ini.build(offset="7", rows=rows), "Timer.ini after Apply")
+
+
+def popup_up(run):
+    w = run.shown_main()
+    return w is not None and "ABOVE" in w.net_state
+
+
+@scenario
+def keys_do_not_reach_under_the_popup(context):
+    first, first_moment = clock_time(9)
+    second, second_moment = clock_time(27)
+    original = timer_ini.build(rows=[(first, "会議", "∞"), (second, "電車", "∞")])
+    run = context.start(original)
+    show_from_icon(run)
+    # 終了 keeps the focus after いいえ.
+    click_button(run, QUIT_BUTTON)
+    run.answer_box(CONFIRMATION_TITLE, "Escape")
+    popup, _ = wait_popup(run, first_moment)
+    run.wait_active(popup)
+    # Someone typing when the pop-up comes must neither press the hidden 終了 nor dismiss the
+    # reminder unseen.
+    for key in ("space", "Return"):
+        run.key(key)
+        stays(lambda: popup_up(run) and not run.dialogs(), 1.0,
+              "the pop-up up, with no box, after %s" % key)
+    # Escape dismisses it like a click.
+    run.key("Escape")
+    run.wait_withdrawn_and_docked(timeout=5)
+    expect(run.running() and not run.dialogs(), "Escape on the pop-up did more than dismiss it")
+    # With the focus left on キャンセル, Space must not press it under the pop-up.
+    show_from_icon(run)
+    expect(time.time() < second_moment - 6, "the scenario was too slow: Cancel would come less "
+           "than 5 s before the second reminder, which then rings only tomorrow")
+    click_button(run, CANCEL_BUTTON)
+    run.wait_withdrawn_and_docked()
+    popup, _ = wait_popup(run, second_moment)
+    run.wait_active(popup)
+    run.key("space")
+    stays(lambda: popup_up(run) and not run.dialogs(), 1.0,
+          "the pop-up up after Space with the focus on キャンセル")
+    run.key("Escape")
+    run.wait_withdrawn_and_docked(timeout=5)
+    expect_equal(run.ini(), original, "Timer.ini after the two pop-ups")
+
+
+@scenario
+def second_start_ends_the_popup(context):
+    when, moment = clock_time(7)
+    original = timer_ini.build(rows=[(when, "会議", "3秒")])
+    run = context.start(original)
+    run.wait_withdrawn_and_docked()
+    _, shown_at = wait_popup(run, moment)
+    second = context.desktop.spawn("second Brantel", [run.program],
+                                   cwd=context.desktop.runtime_dir)
+    wait_for(lambda: second.poll() is not None, 10, "the second copy to exit")
+    run.wait_main_shown(height=FULL_SIZE[1])
+    set_offset_field(run, "42")
+    # The pop-up's 3 s are over: nothing may withdraw the full layout or undo the edit.
+    stays(lambda: (run.shown_main() is not None
+                   and run.shown_main().outer[3] == FULL_SIZE[1]),
+          max(0.0, shown_at + 5 - time.time()),
+          "the full layout on screen past the pop-up's display time")
+    expect_full_layout(run, run.shown_main(), "the window past the pop-up's display time")
+    # Its close box applies (the long message, then into the notification area), and what was
+    # typed is stored.
+    run.click(*title_bar_button(run.shown_main(), CLOSE_BOX))
+    expect_message(context, run, TITLE, 3, "Return")
+    run.wait_withdrawn_and_docked()
+    expect_equal(run.ini(), b"42" + original[1:], "Timer.ini after the close box")
+
+
+def dialog_closes(run, what):
+    try:
+        run.wait_no_dialog(DIALOG_TITLE, timeout=3)
+    except WaitTimeout:
+        raise AssertionError(what + " did not close the dialog")
+
+
+@scenario
+def enter_presses_focused_dialog_button(context):
+    run = context.start()
+    run.wait_main_shown()
+    # The focus on キャンセル (time, comment, seconds, OK, キャンセル): Enter closes, adds nothing.
+    click_button(run, ADD_BUTTON)
+    run.wait_active(run.wait_dialog(DIALOG_TITLE))
+    run.key("Tab", "Tab", "Tab", "Tab", "Return")
+    dialog_closes(run, "Enter on the add dialog's キャンセル")
+    # The focus on OK: Enter adds the row of the defaults, 12:00 for 60 s.
+    click_button(run, ADD_BUTTON)
+    run.wait_active(run.wait_dialog(DIALOG_TITLE))
+    run.key("Tab", "Tab", "Tab", "Return")
+    dialog_closes(run, "Enter on the add dialog's OK")
+    expect(not run.dialogs(), "a box came up at Enter on OK with the dialog's defaults")
+    click_button(run, APPLY_BUTTON)
+    run.wait_withdrawn_and_docked()
+    expect_equal(run.ini(), timer_ini.build(history=["電車の時間", "終電の時間"],
+                                            rows=[("12:00", "", "60秒")]),
+                 "Timer.ini after Enter on キャンセル, Enter on OK and Apply")
+
+
+def expect_no_jump(context, run, recorder, wanted_outer, what):
+    """The frame around the program's window has its final size when it is first mapped and
+    keeps it for a second; a change is recorded as a problem, so that the scenario goes on."""
+    def first_map():
+        history = recorder.frame_history(run.pid, TITLE)
+        maps = [i for i, record in enumerate(history) if record[1] == "map"]
+        return maps and history[maps[0]]
+    mapped_at, _, frame = wait_for(first_map, 10, what + " mapped")[:3]
+    stays(run.running, max(0.0, mapped_at + 1.0 - time.monotonic()),
+          "the program running through the second after the map")
+    history = recorder.frame_history(run.pid, TITLE)
+    start = history.index(first_map())
+    sizes = [(kind, w, h) for t, kind, f, w, h, _ in history[start:]
+             if f == frame and t <= mapped_at + 1.0]
+    context.note("%s: the frame from its map on (event, width, height): %r" % (what, sizes))
+    changes = list(dict.fromkeys(s[1:] for s in sizes if s[1:] != sizes[0][1:]))
+    if changes:
+        run.problems.append("%s was mapped at outer %dx%d and then resized to %s" % (
+            what, sizes[0][1], sizes[0][2], ", ".join("%dx%d" % size for size in changes)))
+    if sizes[0][1:] != wanted_outer:
+        run.problems.append("%s was mapped at outer %dx%d, not %dx%d" % (
+            (what,) + sizes[0][1:] + wanted_outer))
+
+
+@scenario
+def first_showing_does_not_jump(context):
+    recorder = FrameRecorder(context.desktop.display_name).start()
+    try:
+        # The first start, without Timer.ini, shows the full layout.
+        run = context.start()
+        expect_no_jump(context, run, recorder, FULL_SIZE, "the main window's first showing")
+        expect_full_layout(run, run.wait_main_shown())
+        context.desktop.end_process(run.process)
+        # A start into the notification area shows the window first as the pop-up.
+        when, moment = clock_time(7)
+        run = context.start(timer_ini.build(rows=[(when, "会議", "∞")]))
+        run.wait_withdrawn_and_docked()
+        wait_popup(run, moment)
+        expect_no_jump(context, run, recorder, (FULL_SIZE[0], COMPACT_HEIGHT),
+                       "the first pop-up")
+    finally:
+        recorder.stop()

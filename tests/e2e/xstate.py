@@ -5,7 +5,11 @@ title, type, mapped or not, position and size with the window manager's frame, t
 flags, whether it has a task-bar entry, and whether it is docked in trayer's notification area.
 """
 
-from Xlib import X, Xatom, error as xerror
+import select
+import threading
+import time
+
+from Xlib import X, Xatom, display as xdisplay, error as xerror
 
 WM_STATE_NAMES = {0: "Withdrawn", 1: "Normal", 3: "Iconic"}
 
@@ -165,3 +169,93 @@ class XState:
             except xerror.XError:
                 pass
         return lines
+
+
+class FrameRecorder:
+    """Records every map and size change of the window manager's frames around one program's
+    top-level windows, as they happen, from a connection and a thread of its own.
+
+    A frame is a child of the root window, so its MapNotify and ConfigureNotify reach a root
+    listener without any race with the window manager; the frame follows the client's size,
+    so a client that changes size after it is shown shows as a frame that does. The recorder
+    must run before the program maps anything: start() it before starting the program.
+    """
+
+    def __init__(self, display_name):
+        self.display_name = display_name
+        self.records = []  # (monotonic time, "map" or "size", frame id, outer width, height, client)
+        self._stop = threading.Event()
+        self._thread = None
+        self._ready = threading.Event()
+
+    def start(self):
+        self._thread = threading.Thread(target=self._listen, daemon=True)
+        self._thread.start()
+        self._ready.wait(5)
+        return self
+
+    def stop(self):
+        self._stop.set()
+        if self._thread is not None:
+            self._thread.join(5)
+
+    def _listen(self):
+        x = xdisplay.Display(self.display_name)
+        root = x.screen().root
+        root.change_attributes(event_mask=X.SubstructureNotifyMask)
+        x.sync()
+        self._ready.set()
+        state = XState(x)
+        sizes = {}    # root child -> (outer width, height)
+        frames = {}   # frame -> client WindowInfo at the time it was reparented
+        try:
+            while not self._stop.is_set():
+                if not x.pending_events():
+                    select.select([x.fileno()], [], [], 0.05)
+                    if not x.pending_events():
+                        continue
+                event = x.next_event()
+                now = time.monotonic()
+                if event.type in (X.CreateNotify, X.ConfigureNotify):
+                    if event.type == X.CreateNotify and event.parent.id != root.id:
+                        continue
+                    size = (event.width + 2 * event.border_width,
+                            event.height + 2 * event.border_width)
+                    sizes[event.window.id] = size
+                    if event.type == X.ConfigureNotify and event.window.id in frames:
+                        self.records.append((now, "size", event.window.id) + size +
+                                            (frames[event.window.id],))
+                elif event.type == X.MapNotify and event.window.id in frames:
+                    self.records.append((now, "map", event.window.id) +
+                                        sizes.get(event.window.id, (0, 0)) +
+                                        (frames[event.window.id],))
+                elif event.type == X.ReparentNotify and event.parent.id != root.id:
+                    frame = self._root_child(x, root, event.parent)
+                    try:
+                        client = state._describe(event.window, False, False)
+                        pid = state._property(event.window, "_NET_WM_PID", Xatom.CARDINAL)
+                    except xerror.XError:
+                        continue
+                    client.pid = pid[0] if pid is not None and len(pid) else 0
+                    if frame is not None:
+                        frames[frame] = client
+        finally:
+            x.close()
+
+    @staticmethod
+    def _root_child(x, root, window):
+        try:
+            while True:
+                parent = window.query_tree().parent
+                if parent.id == root.id:
+                    return window.id
+                window = parent
+        except xerror.XError:
+            return None
+
+    def frame_history(self, pid, title):
+        """The records of the frames around the program's normal top-level window titled
+        `title` (not dialogs, which name an owner), oldest first."""
+        return [r for r in self.records
+                if r[5].pid == pid and r[5].title == title and not r[5].transient_for
+                and r[5].window_type in ("NORMAL", "-")]
