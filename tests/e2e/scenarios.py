@@ -827,7 +827,9 @@ def tab_leaves_the_reminder_grid(context):
     run.wait_withdrawn_and_docked()
     expect_equal(run.ini().split(b"\r\n")[0], b"7",
                  "Timer.ini's offset after three Tabs from the grid and typing 7")
-    expect_equal(run.ini(), timer_ini.build(offset="7", rows=rows), "Timer.ini after Apply")
+    # The dialog offered the two default comments, which count as history from then on.
+    expect_equal(run.ini(), timer_ini.build(offset="7", history=["電車の時間", "終電の時間"], rows=rows),
+                 "Timer.ini after Apply")
 
 
 def popup_up(run):
