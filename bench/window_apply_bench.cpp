@@ -1,7 +1,7 @@
-// The full Apply-and-reload of the main window ("設定反映", Button3Click) at 10,000 reminders:
+// The full Apply-and-reload of the main window ("設定反映") at 10,000 reminders:
 // validate the offset, write Timer.ini, read it back, choose the next alarm, refill the grid and
 // withdraw. Runs on the offscreen platform; prints the figures and the target, and exits non-zero
-// when the target is missed. Cancel (Button4Click, the reload alone) is timed beside it, so that a
+// when the target is missed. Cancel (the reload alone) is timed beside it, so that a
 // miss shows whether the writing or the reloading costs the time.
 #include <QApplication>
 #include <QElapsedTimer>
@@ -14,10 +14,11 @@
 #include <functional>
 #include <vector>
 
-#include "Unit1.h"
 #include "alert_sound.h"
 #include "clock.h"
+#include "main_window.h"
 #include "message_box.h"
+#include "reminder_controller.h"
 #include "timer_ini_with_rows.h"
 #include "tray_icon.h"
 
@@ -111,17 +112,18 @@ int main(int argc, char **argv)
     DaysAheadClock clock;
     SilentAlertSound sound;
     QuietTrayIcon tray;
-    MainWindow form(exeDir, clock, sound, tray);
-    form.ShowAtStartUp();
-    if (form.settings().table.rowCount() != kRows + 1) {
-        std::fprintf(stderr, "the start-up reload loaded %d rows, not %d\n", form.settings().table.rowCount() - 1, kRows);
+    ReminderController controller(exeDir, clock, sound, tray);
+    MainWindow form(controller);
+    controller.start();
+    if (controller.settings().table.rowCount() != kRows + 1) {
+        std::fprintf(stderr, "the start-up reload loaded %d rows, not %d\n", controller.settings().table.rowCount() - 1, kRows);
         return 1;
     }
 
     // Each run starts as a user's would: the window open in its full layout, the grid drawn.
     auto timeFromOpenWindow = [&](const std::function<bool()> &command, Figures &figures) {
         for (int run = 0; run < kRuns; ++run) {
-            form.Show1Click();
+            controller.showSettings();
             QCoreApplication::processEvents();
             QElapsedTimer wall;
             const double cpuStart = ThreadCpuMs();
@@ -131,7 +133,7 @@ int main(int argc, char **argv)
             QCoreApplication::processEvents();
             const double wallMs = static_cast<double>(wall.nsecsElapsed()) / 1e6;
             const double cpuMs = ThreadCpuMs() - cpuStart;
-            if (!ok || form.isVisible() || form.settings().table.rowCount() != kRows + 1) {
+            if (!ok || form.isVisible() || controller.settings().table.rowCount() != kRows + 1) {
                 std::fprintf(stderr, "run %d did not end withdrawn with %d rows\n", run, kRows);
                 return false;
             }
@@ -143,9 +145,9 @@ int main(int argc, char **argv)
 
     Figures apply;
     Figures cancel;
-    if (!timeFromOpenWindow([&] { return form.Button3Click(); }, apply)) return 1;
+    if (!timeFromOpenWindow([&] { return form.applySettings(); }, apply)) return 1;
     if (!timeFromOpenWindow([&] {
-            form.Button4Click();
+            form.discardEdits();
             return true;
         }, cancel)) {
         return 1;
@@ -153,8 +155,8 @@ int main(int argc, char **argv)
 
     std::printf("Main window at %d rows, %d runs each (%s platform, Timer.ini in %s)\n", kRows, kRuns,
                 qPrintable(QGuiApplication::platformName()), qPrintable(folder.path()));
-    Print("Apply and reload (Button3Click)", apply);
-    Print("Reload alone (Button4Click)", cancel);
+    Print("Apply and reload", apply);
+    Print("Reload alone (Cancel)", cancel);
     const double median = Median(apply.wallMs);
     const bool met = median < kTargetMs;
     std::printf("  %-6s Apply-and-reload in the window at 10,000 rows under %.0f ms (median %.2f ms)\n",

@@ -4,7 +4,7 @@
 
 #include "reminder_table.h"
 
-// Shows a ReminderTable in StringGrid1: the table's row 0 is the grid's header, its rows 1..n
+// Shows a ReminderTable in the reminder grid: the table's row 0 is the grid's header, its rows 1..n
 // are the grid's rows 0..n-1. Cells are decoded from Shift-JIS each time they are shown, so the
 // table stays the only store of the reminders; only as much of a cell as the grid can show is
 // decoded, never the rest of a huge one. Read-only.

@@ -26,18 +26,18 @@ DIALOG_TITLE = "時刻追加"
 DIALOG_SIZE = (260, 180)
 
 # Centres of the controls in the main window's client area.
-OFFSET_FIELD = (8 + 24, 32 + 10)          # Edit1
-ADD_BUTTON = (96 + 36, 96 + 11)           # Button1 "時刻追加"
-DELETE_BUTTON = (200 + 36, 96 + 12)       # Button2 "時刻削除"
-GRID_ROW_2 = (12 + 40, 128 + 22 + 24 + 12)  # StringGrid1, second data row (header 22, rows 24)
-APPLY_BUTTON = (10 + 44, 376 + 12)        # Button3 "設定反映"
-CANCEL_BUTTON = (122 + 44, 376 + 12)      # Button4 "キャンセル"
-QUIT_BUTTON = (234 + 44, 376 + 12)        # Button5 "終了"
-# The pop-up's controls (Panel1 sits at the client area's top left).
-REMINDER_TIME_LABEL = (8, 24, 90, 18)     # Label6
-CLOCK_LABEL = (112, 24, 130, 18)          # Label8
-COMMENT_MEMO = (8, 72, 305, 41)           # Memo1
-PANEL_HEIGHT = 153                        # Panel1
+OFFSET_FIELD = (8 + 24, 32 + 10)          # offsetField
+ADD_BUTTON = (96 + 36, 96 + 11)           # addButton "時刻追加"
+DELETE_BUTTON = (200 + 36, 96 + 12)       # deleteButton "時刻削除"
+GRID_ROW_2 = (12 + 40, 128 + 22 + 24 + 12)  # reminderGrid, second data row (header 22, rows 24)
+APPLY_BUTTON = (10 + 44, 376 + 12)        # applyButton "設定反映"
+CANCEL_BUTTON = (122 + 44, 376 + 12)      # cancelButton "キャンセル"
+QUIT_BUTTON = (234 + 44, 376 + 12)        # quitButton "終了"
+# The pop-up's controls (the alarm page sits at the client area's top left).
+REMINDER_TIME_LABEL = (8, 24, 90, 18)     # reminderTimeLabel
+CLOCK_LABEL = (112, 24, 130, 18)          # clockLabel
+COMMENT_MEMO = (8, 72, 305, 41)           # commentMemo
+PANEL_HEIGHT = 153                        # alarmPage
 # The add dialog's OK and Cancel buttons.
 DIALOG_OK = (32 + 32, 112 + 12)
 DIALOG_CANCEL = (152 + 32, 112 + 12)

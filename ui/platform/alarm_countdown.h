@@ -8,7 +8,7 @@
 class LocalZoneWatch;
 class QSocketNotifier;
 
-// The alarm timer (Timer1): counts down to one wall-clock moment and then fires once.
+// The alarm countdown: counts down to one wall-clock moment and then fires once.
 // - It counts only between start() and stop() (or its own timeout): a stopped countdown never fires.
 // - start() always begins a fresh countdown, replacing any pending one.
 // - timeout() is emitted on the thread that owns the object, the user-interface thread.

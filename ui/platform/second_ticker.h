@@ -6,7 +6,7 @@
 
 class Clock;
 
-// The pop-up timer (Timer2): ticks once a second, each tick just after a boundary of the wall
+// The pop-up's clock ticker: ticks once a second, each tick just after a boundary of the wall
 // clock's seconds, so that a clock shown at every tick never shows a second twice or skips one.
 // The first tick comes at the first boundary after start(), then one per second until stop().
 class SecondTicker : public QObject {
