@@ -56,6 +56,8 @@ private slots:
     void clockTextFollowsEachSecondOnce();
     void closesItselfOnTheTickAfterItsDuration();
     void untilClickedNeverClosesItself();
+    void keysGoToThePopupAlone();
+    void leavingThePopupForTheSettingsEndsIt();
     void clickOnAnyPartOfThePanelDismisses_data();
     void clickOnAnyPartOfThePanelDismisses();
     void closeOrMinimiseDismissesWithoutSaving_data();
@@ -359,6 +361,53 @@ void AlarmPopupTest::withoutNotificationAreaDismissalLeavesTheFullLayoutOnTheTas
     QVERIFY(!w.form->isCompactLayout());
     QVERIFY(!w.child<QWidget>("alarmPage")->isVisible());
     QVERIFY(w.timer1()->isActive());
+}
+
+void AlarmPopupTest::keysGoToThePopupAlone()
+{
+    PopupUnderTest w;
+    QVERIFY(w.folder.useFixture(QStringLiteral("noon_meeting_until_clicked.ini")));
+    w.clock.moment = QDateTime(TestDay(), QTime(11, 0));
+    w.start();
+    w.controller->showSettings();
+    auto *quit = w.child<QPushButton>("quitButton");
+    quit->setFocus();
+    QVERIFY(w.ring(QTime(12, 0)));
+
+    // Whatever had the keyboard in the settings, the pop-up has it now, and keeps Space and Enter
+    // from everything underneath.
+    QWidget *focused = w.form->focusWidget();
+    QCOMPARE(focused, w.child<QWidget>("alarmPage"));
+    QTest::keyClick(focused, Qt::Key_Space);
+    QTest::keyClick(focused, Qt::Key_Return);
+    QCOMPARE(MessageBox::takeShown().size(), 0);
+    QVERIFY(w.popupShown());
+
+    QTest::keyClick(focused, Qt::Key_Escape);
+    QVERIFY(!w.form->isVisible());
+    QVERIFY(w.tray.shown);
+    QVERIFY(!w.timer2()->isActive());
+}
+
+void AlarmPopupTest::leavingThePopupForTheSettingsEndsIt()
+{
+    PopupUnderTest w;
+    QVERIFY(w.ringAt(QStringLiteral("noon_lunch_10_before_beep_5s.ini"), QTime(11, 50)));
+
+    w.controller->showSettings();  // as a second start or the icon does
+
+    QVERIFY(!w.form->isCompactLayout());
+    QVERIFY(!w.staysOnTop());
+    QVERIFY(!w.timer2()->isActive());
+    QVERIFY(w.form->isVisible());
+    // Edits begun now survive the pop-up's display time, and the close box applies them.
+    w.child<QLineEdit>("offsetField")->setText(QStringLiteral("30"));
+    w.clock.moment = w.clock.moment.addSecs(10);
+    QVERIFY(w.form->isVisible());
+    QVERIFY(!w.form->close());
+    QCOMPARE(TextsOf(MessageBox::takeShown()).size(), 1);
+    QVERIFY(w.folder.iniBytes().startsWith("30\r\n"));
+    QVERIFY(!w.form->isVisible());
 }
 
 QTEST_MAIN(AlarmPopupTest)
