@@ -1,3 +1,4 @@
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -66,6 +67,7 @@ private slots:
     void controlsSitWhereTheLayoutPutsThem_data();
     void controlsSitWhereTheLayoutPutsThem();
     void japaneseTextHasAFaceWithItsGlyphs();
+    void everyControlTellsAScreenReaderWhatItIs();
     void alarmIsArmedForTheNextReminder_data();
     void alarmIsArmedForTheNextReminder();
     void clockChangeChoosesTheAlarmAgain();
@@ -249,6 +251,23 @@ void MainWindowTest::japaneseTextHasAFaceWithItsGlyphs()
     QVERIFY(!edit->testAttribute(Qt::WA_InputMethodEnabled));
     QVERIFY(edit->inputMethodHints() & Qt::ImhLatinOnly);
     QVERIFY(w.child<QPushButton>("applyButton")->isDefault());
+}
+
+void MainWindowTest::everyControlTellsAScreenReaderWhatItIs()
+{
+    WindowUnderTest w;
+    w.start();
+    QStringList controls;
+    for (QWidget *widget : w.form->findChildren<QWidget *>()) {
+        // What the keyboard can reach is what a screen reader names.
+        if (!(widget->focusPolicy() & Qt::TabFocus) || qobject_cast<QAbstractScrollArea *>(widget->parentWidget()))
+            continue;
+        controls << widget->objectName();
+        QVERIFY2(!widget->accessibleName().isEmpty(), qPrintable(widget->objectName()));
+        QVERIFY2(!widget->accessibleDescription().isEmpty(), qPrintable(widget->objectName()));
+    }
+    // The grid, five buttons, the offset, two radio buttons, the check box and the alarm page.
+    QVERIFY2(controls.size() == 11, qPrintable(controls.join(QLatin1Char(' '))));
 }
 
 void MainWindowTest::alarmIsArmedForTheNextReminder_data()
