@@ -11,7 +11,7 @@
 
 #include "alarm_scheduler.h"
 #include "reminder_table.h"
-#include "settings_file.h"
+#include "settings_format.h"
 #include "timer_ini_with_rows.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #include "timer_ini_with_rows.h"
 
 #include "reminder_table.h"
-#include "settings_file.h"
+#include "settings_format.h"
 #include "sjis.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "settings_file.h"
+#include "settings_format.h"
 
 CommentList openCommentList(const std::vector<Bytes> &history, std::int32_t &historyCount)
 {

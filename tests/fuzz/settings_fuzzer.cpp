@@ -5,7 +5,7 @@
 #include <string>
 
 #include "fuzz_check.h"
-#include "settings_file.h"
+#include "settings_format.h"
 
 namespace {
 

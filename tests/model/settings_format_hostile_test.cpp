@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "settings_file.h"
+#include "settings_format.h"
 
 namespace {
 

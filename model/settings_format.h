@@ -1,0 +1,42 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "reminder_table.h"
+#include "time_of_day.h"
+
+// The Timer.ini format, bytes to settings and back. Nothing here touches a file: the load and the
+// save of the file itself are in settings_file.h.
+
+// The most comments the add dialog's history keeps.
+constexpr int kHistoryCapacity = 50;
+
+// Everything Timer.ini keeps, as the main window holds it between reloads.
+struct SettingsState {
+    Bytes offsetText = "0";     // the offset field, exactly as typed
+    int directionIndex = 0;     // 0: 前 (before), 1: 後 (after)
+    bool beepChecked = false;
+    std::vector<Bytes> history; // the first historyCount entries are the comment history
+    std::int32_t historyCount = 0;  // may be read as 0 or negative; then no entry is in use
+    ReminderTable table;
+};
+
+// What a load leaves for the scheduling step of the same reload.
+struct LoadResult {
+    std::int32_t offsetMinutes = 0;  // line 1, or 0 when it is not a whole number
+    bool beepOnAlarm = false;
+    // One entry per row line read, row 1 first; empty where the row's time does not parse.
+    std::vector<std::optional<TimeOfDay>> loadedTimes;
+};
+
+// Applies the bytes of a Timer.ini to `state` by the file's line rules. A setting that a line
+// does not give leaves `state` as it was (an offset that is not a non-negative whole number,
+// a history count of 0 or below, a file without row lines). Every row line reaches the table.
+// Never fails: any bytes are read as some Timer.ini.
+LoadResult readSettings(const std::string &bytes, SettingsState &state, const TimeLocale &locale);
+
+// The bytes of the Timer.ini for `state`: CR LF after every line, the last one included. Never fails.
+std::string writeSettings(const SettingsState &state);
