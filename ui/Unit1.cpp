@@ -1,6 +1,6 @@
 #include "Unit1.h"
 
-#include "Unit2.h"
+#include "add_reminder_dialog.h"
 
 #include <QAction>
 #include <QButtonGroup>
@@ -390,7 +390,7 @@ bool TForm1::ErrCheck()
 void TForm1::Button1Click()
 {
     // A sort that meets an unparsable time is reported after the new row and history stand.
-    runReporting([this] { RunAddFlow(this, state_, timeLocale_); });
+    runReporting([this] { addReminder(this, state_, timeLocale_); });
     refreshGrid();
 }
 

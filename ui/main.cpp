@@ -2,7 +2,6 @@
 #include <QIcon>
 
 #include "Unit1.h"
-#include "Unit2.h"
 #include "alert_sound.h"
 #include "clock.h"
 #include "single_instance.h"
@@ -26,9 +25,6 @@ int main(int argc, char *argv[])
     TrayIcon trayIcon;
     TForm1 form(QCoreApplication::applicationDirPath() + QLatin1Char('/'), clock, alertSound, trayIcon);
     Form1 = &form;
-    // Made once as the program starts and never shown: every add makes a dialog of its own.
-    TForm2 startUpDialog(&form);
-    Form2 = &startUpDialog;
     QObject::connect(&instance, &SingleInstance::showRequested, &form, &TForm1::Show1Click);
     // Not QCoreApplication::quit(): that asks every window to close first, and the close gate
     // would refuse it.
