@@ -9,7 +9,7 @@
 #include <QTimer>
 #include <QWindow>
 
-#include "Unit2.h"
+#include "add_reminder_dialog.h"
 #include "alarm_page.h"
 #include "form_font.h"
 #include "frame_extents.h"
@@ -153,7 +153,7 @@ void MainWindow::addReminder()
 {
     // A sort that meets an unparsable time is reported after the new row and history stand.
     try {
-        RunAddFlow(this, controller_.settings(), controller_.timeLocale());
+        ::addReminder(this, controller_.settings(), controller_.timeLocale());
     } catch (const Failure &failure) {
         MessageBox::showError(this, FromShiftJis(failure.message()));
     }

@@ -12,6 +12,7 @@
 #include <QTableView>
 #include <limits>
 
+#include "focused_button.h"
 #include "form_font.h"
 #include "message_box.h"
 #include "reminder_grid_model.h"
@@ -231,12 +232,9 @@ void SettingsPage::deleteReminder()
 void SettingsPage::keyPressEvent(QKeyEvent *event)
 {
     // Enter presses the focused button, or else the default button "設定反映".
+    if (pressFocusedButton(this, event)) return;
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        if (auto *focused = qobject_cast<QPushButton *>(focusWidget())) {
-            focused->click();
-        } else {
-            applyButton_->click();
-        }
+        applyButton_->click();
         return;
     }
     QWidget::keyPressEvent(event);

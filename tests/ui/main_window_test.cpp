@@ -19,7 +19,7 @@
 #include <unistd.h>
 
 #include "alarm_countdown.h"
-#include "Unit2.h"
+#include "add_reminder_dialog.h"
 #include "shift_jis_text.h"
 #include "window_test_support.h"
 
@@ -483,13 +483,13 @@ void AddThroughTheDialog(WindowUnderTest &w, const QString &time, const QString 
 {
     bool driven = false;
     QTimer::singleShot(0, [&] {
-        auto *dialog = qobject_cast<TForm2 *>(QApplication::activeModalWidget());
+        auto *dialog = qobject_cast<AddReminderDialog *>(QApplication::activeModalWidget());
         if (!dialog) return;
         driven = true;
-        dialog->Edit1->setText(time);
-        dialog->ComboBox1->setEditText(comment);
-        QTest::mouseClick(dialog->Button1, Qt::LeftButton);
-        if (dialog->isVisible()) dialog->Button2Click();
+        dialog->findChild<QLineEdit *>(QStringLiteral("timeField"))->setText(time);
+        dialog->findChild<QComboBox *>(QStringLiteral("commentField"))->setEditText(comment);
+        QTest::mouseClick(dialog->findChild<QPushButton *>(QStringLiteral("okButton")), Qt::LeftButton);
+        if (dialog->isVisible()) dialog->cancel();
     });
     QTest::mouseClick(w.child<QPushButton>("addButton"), Qt::LeftButton);
     QVERIFY2(driven, "no add dialog came up");

@@ -2,11 +2,13 @@
 
 #include <QCoreApplication>
 #include <QFileInfo>
-#include <QGuiApplication>
+#include <QIcon>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
 #include <QWidget>
+
+#include "working_screen.h"
 
 namespace {
 
@@ -29,12 +31,21 @@ MessageBox::Answer answerInAdvance(MessageBox::Kind kind, const QString &caption
     return kind == MessageBox::Kind::Confirmation ? MessageBox::Answer::No : MessageBox::Answer::Ok;
 }
 
-// The screen the user works on: the one under the pointer.
-QScreen *workingScreen(QWidget *parent)
+// Buttons of plain text: a style that gives dialog buttons icons would otherwise put its stock icon
+// on a standard "OK".
+QPushButton *addTextButton(QMessageBox &box, const QString &text, QMessageBox::ButtonRole role)
 {
-    if (QScreen *screen = QGuiApplication::screenAt(QCursor::pos())) return screen;
-    if (parent && parent->screen()) return parent->screen();
-    return QGuiApplication::primaryScreen();
+    QPushButton *button = box.addButton(text, role);
+    button->setIcon(QIcon());
+    return button;
+}
+
+// The one-button boxes: "OK" is both the default and the Escape button.
+void addOkButton(QMessageBox &box)
+{
+    QPushButton *ok = addTextButton(box, QStringLiteral("OK"), QMessageBox::AcceptRole);
+    box.setDefaultButton(ok);
+    box.setEscapeButton(ok);
 }
 
 int execCentred(QMessageBox &box, QWidget *parent)
@@ -64,7 +75,8 @@ void MessageBox::showMessage(QWidget *parent, const QString &text)
         answerInAdvance(Kind::Message, caption, text);
         return;
     }
-    QMessageBox box(QMessageBox::NoIcon, caption, text, QMessageBox::Ok, parent);
+    QMessageBox box(QMessageBox::NoIcon, caption, text, QMessageBox::NoButton, parent);
+    addOkButton(box);
     execCentred(box, parent);
 }
 
@@ -77,7 +89,8 @@ void MessageBox::showError(QWidget *parent, const QString &text)
         answerInAdvance(Kind::Error, caption, shownText);
         return;
     }
-    QMessageBox box(QMessageBox::Critical, caption, shownText, QMessageBox::Ok, parent);
+    QMessageBox box(QMessageBox::Critical, caption, shownText, QMessageBox::NoButton, parent);
+    addOkButton(box);
     execCentred(box, parent);
 }
 
@@ -87,8 +100,8 @@ bool MessageBox::confirm(QWidget *parent, const QString &text)
     if (advance().on) return answerInAdvance(Kind::Confirmation, caption, text) == Answer::Yes;
 
     QMessageBox box(QMessageBox::Question, caption, text, QMessageBox::NoButton, parent);
-    QPushButton *yes = box.addButton(QStringLiteral("はい(&Y)"), QMessageBox::YesRole);
-    QPushButton *no = box.addButton(QStringLiteral("いいえ(&N)"), QMessageBox::NoRole);
+    QPushButton *yes = addTextButton(box, QStringLiteral("はい(&Y)"), QMessageBox::YesRole);
+    QPushButton *no = addTextButton(box, QStringLiteral("いいえ(&N)"), QMessageBox::NoRole);
     box.setDefaultButton(yes);
     box.setEscapeButton(no);
     execCentred(box, parent);

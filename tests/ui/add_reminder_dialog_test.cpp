@@ -13,7 +13,7 @@
 #include <QtTest>
 #include <functional>
 
-#include "Unit2.h"
+#include "add_reminder_dialog.h"
 #include "message_box.h"
 #include "shift_jis_text.h"
 
@@ -24,7 +24,32 @@ const QString kSecondsMessage = QStringLiteral("表示時間が不正です。�
 const QString kShortNotice = QStringLiteral("表示時間が非常に短いがＯＫですか。");
 const QString kPlaceholder = QStringLiteral("入力または選択");
 
+template <class Control>
+Control *child(const QWidget &dialog, const char *name)
+{
+    auto *control = dialog.findChild<Control *>(QLatin1String(name));
+    if (!control) qFatal("the add dialog has no control \"%s\"", name);
+    return control;
+}
+
+QLineEdit *timeField(const QWidget &dialog) { return child<QLineEdit>(dialog, "timeField"); }
+QLineEdit *secondsField(const QWidget &dialog) { return child<QLineEdit>(dialog, "secondsField"); }
+QComboBox *commentField(const QWidget &dialog) { return child<QComboBox>(dialog, "commentField"); }
+QPushButton *okButton(const QWidget &dialog) { return child<QPushButton>(dialog, "okButton"); }
+QPushButton *cancelButton(const QWidget &dialog) { return child<QPushButton>(dialog, "cancelButton"); }
+QPushButton *deleteEntryButton(const QWidget &dialog) { return child<QPushButton>(dialog, "deleteEntryButton"); }
+
 QByteArray bytes(const Bytes &text) { return QByteArray::fromStdString(text); }
+
+// At least `size` bytes of Shift-JIS text: kana, kanji and ASCII, every character whole.
+Bytes longText(std::size_t size)
+{
+    const Bytes piece = ToShiftJis(QStringLiteral("会議の準備 abc, ")).value();
+    Bytes text;
+    text.reserve(size + piece.size());
+    while (text.size() < size) text += piece;
+    return text;
+}
 Bytes sjis(const QString &text) { return ToShiftJis(text).value(); }
 
 QStringList shownTexts()
@@ -63,41 +88,42 @@ void replaceText(QLineEdit *field, const QString &text)
 }
 
 // Picks entry `index` from the comment list's drop-down with the mouse.
-void pickEntry(TForm2 &dialog, int index)
+void pickEntry(AddReminderDialog &dialog, int index)
 {
-    QComboBox *combo = dialog.ComboBox1;
+    QComboBox *combo = commentField(dialog);
     combo->showPopup();
     QAbstractItemView *view = combo->view();
     QVERIFY(QTest::qWaitForWindowExposed(view->window()));
     const QRect item = view->visualRect(combo->model()->index(index, 0));
-    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, item.center());
+    // Near the item's left end: a long entry's item reaches far beyond the visible part of the list.
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(item.left() + 4, item.center().y()));
     QTRY_VERIFY(!view->isVisible());
     QCOMPARE(combo->currentIndex(), index);
 }
 
 // Runs the add flow for `state`; `drive` acts on the dialog once it is up and must close it.
-void runAddFlow(SettingsState &state, const std::function<void(TForm2 &)> &drive, QWidget *owner = nullptr)
+void runAddFlow(SettingsState &state, const std::function<void(AddReminderDialog &)> &drive, QWidget *owner = nullptr)
 {
     bool driven = false;
     bool leftOpen = false;
     QTimer::singleShot(0, [&] {
-        auto *dialog = qobject_cast<TForm2 *>(QApplication::activeModalWidget());
+        auto *dialog = qobject_cast<AddReminderDialog *>(QApplication::activeModalWidget());
         if (!dialog) return;
         driven = true;
         drive(*dialog);
         if (dialog->isVisible()) {
             leftOpen = true;
-            dialog->Button2Click();
+            dialog->cancel();
         }
     });
-    RunAddFlow(owner, state, TimeLocale());
-    QVERIFY2(driven, "the add flow showed no modal TForm2");
+    addReminder(owner, state, TimeLocale());
+    QVERIFY2(driven, "the add flow showed no modal add dialog");
     QVERIFY2(!leftOpen, "the dialog was still open after the test's steps");
 }
 
-void clickOk(TForm2 &dialog) { QTest::mouseClick(dialog.Button1, Qt::LeftButton); }
-void clickCancel(TForm2 &dialog) { QTest::mouseClick(dialog.Button2, Qt::LeftButton); }
-void clickDelete(TForm2 &dialog) { QTest::mouseClick(dialog.Button3, Qt::LeftButton); }
+void clickOk(AddReminderDialog &dialog) { QTest::mouseClick(okButton(dialog), Qt::LeftButton); }
+void clickCancel(AddReminderDialog &dialog) { QTest::mouseClick(cancelButton(dialog), Qt::LeftButton); }
+void clickDelete(AddReminderDialog &dialog) { QTest::mouseClick(deleteEntryButton(dialog), Qt::LeftButton); }
 
 SettingsState stateWithHistory(const QStringList &history)
 {
@@ -136,7 +162,7 @@ void addRow(ReminderTable &table, const QString &time, const QString &comment)
 
 }  // namespace
 
-class Unit2Test : public QObject {
+class AddReminderDialogTest : public QObject {
     Q_OBJECT
 
 private slots:
@@ -149,7 +175,9 @@ private slots:
     void tabOrder();
     void okChecksInput_data();
     void okChecksInput();
-    void escapeAndEnterLeaveTheDialogOpen();
+    void keysPressOnlyTheFocusedButton_data();
+    void keysPressOnlyTheFocusedButton();
+    void everyControlIsDescribedForScreenReaders();
     void closingTheWindowCountsAsCancel();
     void commentFieldRefusesWhatShiftJisCannotHold();
 
@@ -158,7 +186,9 @@ private slots:
     void typedCommentEqualToAnEntryIsNotAddedAgain();
     void placeholderOrEmptiedFieldGivesNoComment_data();
     void placeholderOrEmptiedFieldGivesNoComment();
-    void pickedEntryIsUsedByteForByte();
+    void longEntriesAreShownByTheirStart();
+    void entryKeepsItsBytes_data();
+    void entryKeepsItsBytes();
     void pickedEmptyEntryGivesAnEmptyComment();
     void editingAfterAPickMakesATypedComment();
     void cancelKeepsDeletions();
@@ -176,30 +206,30 @@ private slots:
     void unparsableRowStopsTheSortButTheAddStands();
 };
 
-void Unit2Test::controls_data()
+void AddReminderDialogTest::controls_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("text");
     QTest::addColumn<QRect>("geometry");  // width and height 0: the label fits its text
 
-    QTest::newRow("Label1") << "Label1" << QStringLiteral("時刻(XX:YY)の形式") << QRect(8, 8, 0, 0);
-    QTest::newRow("Edit1") << "Edit1" << QStringLiteral("12:00") << QRect(8, 24, 49, 20);
-    QTest::newRow("Label3") << "Label3" << QStringLiteral("表示時間(秒単位)") << QRect(144, 8, 0, 0);
-    QTest::newRow("Edit2") << "Edit2" << QStringLiteral("60") << QRect(144, 24, 49, 20);
-    QTest::newRow("Label2") << "Label2" << QStringLiteral("コメント") << QRect(8, 56, 0, 0);
-    QTest::newRow("ComboBox1") << "ComboBox1" << kPlaceholder << QRect(8, 72, 169, 20);
-    QTest::newRow("Button3") << "Button3" << QStringLiteral("項目削除") << QRect(184, 68, 57, 25);
-    QTest::newRow("Button1") << "Button1" << QStringLiteral("OK") << QRect(32, 112, 65, 25);
-    QTest::newRow("Button2") << "Button2" << QStringLiteral("キャンセル") << QRect(152, 112, 65, 25);
+    QTest::newRow("timeLabel") << "timeLabel" << QStringLiteral("時刻(XX:YY)の形式") << QRect(8, 8, 0, 0);
+    QTest::newRow("timeField") << "timeField" << QStringLiteral("12:00") << QRect(8, 24, 49, 20);
+    QTest::newRow("secondsLabel") << "secondsLabel" << QStringLiteral("表示時間(秒単位)") << QRect(144, 8, 0, 0);
+    QTest::newRow("secondsField") << "secondsField" << QStringLiteral("60") << QRect(144, 24, 49, 20);
+    QTest::newRow("commentLabel") << "commentLabel" << QStringLiteral("コメント") << QRect(8, 56, 0, 0);
+    QTest::newRow("commentField") << "commentField" << kPlaceholder << QRect(8, 72, 169, 20);
+    QTest::newRow("deleteEntryButton") << "deleteEntryButton" << QStringLiteral("項目削除") << QRect(184, 68, 57, 25);
+    QTest::newRow("okButton") << "okButton" << QStringLiteral("OK") << QRect(32, 112, 65, 25);
+    QTest::newRow("cancelButton") << "cancelButton" << QStringLiteral("キャンセル") << QRect(152, 112, 65, 25);
 }
 
-void Unit2Test::controls()
+void AddReminderDialogTest::controls()
 {
     QFETCH(QString, name);
     QFETCH(QString, text);
     QFETCH(QRect, geometry);
 
-    TForm2 dialog;
+    AddReminderDialog dialog;
     dialog.show();
     QWidget *control = dialog.findChild<QWidget *>(name);
     QVERIFY(control);
@@ -222,9 +252,9 @@ void Unit2Test::controls()
     QCOMPARE(control->font().pixelSize(), 12);
 }
 
-void Unit2Test::window()
+void AddReminderDialogTest::window()
 {
-    TForm2 dialog;
+    AddReminderDialog dialog;
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
 
@@ -241,23 +271,23 @@ void Unit2Test::window()
     QCOMPARE(dialog.minimumSize(), dialog.maximumSize());
     QCOMPARE(dialog.font().families().value(0), QStringLiteral("ＭＳ Ｐゴシック"));
     // The Windows face is not there on Linux; the Japanese fallback must be what draws the text.
-    QCOMPARE(QFontInfo(dialog.Label1->font()).family(), QStringLiteral("IPAPGothic"));
+    QCOMPARE(QFontInfo(child<QLabel>(dialog, "timeLabel")->font()).family(), QStringLiteral("IPAPGothic"));
 
-    QVERIFY(!dialog.Edit1->testAttribute(Qt::WA_InputMethodEnabled));
-    QVERIFY(!dialog.Edit2->testAttribute(Qt::WA_InputMethodEnabled));
-    QVERIFY(dialog.ComboBox1->lineEdit()->testAttribute(Qt::WA_InputMethodEnabled));
+    QVERIFY(!timeField(dialog)->testAttribute(Qt::WA_InputMethodEnabled));
+    QVERIFY(!secondsField(dialog)->testAttribute(Qt::WA_InputMethodEnabled));
+    QVERIFY(commentField(dialog)->lineEdit()->testAttribute(Qt::WA_InputMethodEnabled));
 
-    QVERIFY(dialog.ComboBox1->isEditable());
-    QCOMPARE(dialog.ComboBox1->insertPolicy(), QComboBox::NoInsert);
-    QVERIFY(!dialog.ComboBox1->completer());
-    QCOMPARE(dialog.ComboBox1->count(), 0);
+    QVERIFY(commentField(dialog)->isEditable());
+    QCOMPARE(commentField(dialog)->insertPolicy(), QComboBox::NoInsert);
+    QVERIFY(!commentField(dialog)->completer());
+    QCOMPARE(commentField(dialog)->count(), 0);
     QVERIFY(!dialog.accepted());
 }
 
-void Unit2Test::placement()
+void AddReminderDialogTest::placement()
 {
     QWidget owner;
-    TForm2 dialog(&owner);
+    AddReminderDialog dialog(&owner);
     dialog.show();
     const QRect screen = owner.screen()->geometry();
     const QRect available = owner.screen()->availableGeometry();
@@ -271,25 +301,25 @@ void Unit2Test::placement()
     }
 }
 
-void Unit2Test::tabOrder()
+void AddReminderDialogTest::tabOrder()
 {
-    TForm2 dialog;
+    AddReminderDialog dialog;
     dialog.show();
     QVERIFY(QTest::qWaitForWindowActive(&dialog));
-    QCOMPARE(QApplication::focusWidget(), dialog.Edit1);
+    QCOMPARE(QApplication::focusWidget(), timeField(dialog));
 
     QStringList order;
     for (int i = 0; i < 6; ++i) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         QWidget *focus = QApplication::focusWidget();
         // The comment list's text field takes the focus on the list's behalf.
-        if (focus && focus->parentWidget() == dialog.ComboBox1) focus = dialog.ComboBox1;
+        if (focus && focus->parentWidget() == commentField(dialog)) focus = commentField(dialog);
         order << (focus ? focus->objectName() : QString());
     }
-    QCOMPARE(order, QStringList({"ComboBox1", "Edit2", "Button1", "Button2", "Button3", "Edit1"}));
+    QCOMPARE(order, QStringList({"commentField", "secondsField", "okButton", "cancelButton", "deleteEntryButton", "timeField"}));
 }
 
-void Unit2Test::okChecksInput_data()
+void AddReminderDialogTest::okChecksInput_data()
 {
     QTest::addColumn<QString>("time");
     QTest::addColumn<QString>("seconds");
@@ -322,49 +352,123 @@ void Unit2Test::okChecksInput_data()
     QTest::newRow("bad seconds never short") << "12:00" << "-5" << QStringList{kSecondsMessage} << false;
 }
 
-void Unit2Test::okChecksInput()
+void AddReminderDialogTest::okChecksInput()
 {
     QFETCH(QString, time);
     QFETCH(QString, seconds);
     QFETCH(QStringList, messages);
     QFETCH(bool, accepted);
 
-    TForm2 dialog;
+    AddReminderDialog dialog;
     dialog.show();
-    dialog.Edit1->setText(time);
-    dialog.Edit2->setText(seconds);
+    timeField(dialog)->setText(time);
+    secondsField(dialog)->setText(seconds);
     clickOk(dialog);
 
     QCOMPARE(shownTexts(), messages);
     QCOMPARE(dialog.accepted(), accepted);
     QCOMPARE(dialog.isVisible(), !accepted);
     // A refused input stays as the user left it.
-    QCOMPARE(dialog.Edit1->text(), time);
-    QCOMPARE(dialog.Edit2->text(), seconds);
+    QCOMPARE(timeField(dialog)->text(), time);
+    QCOMPARE(secondsField(dialog)->text(), seconds);
 }
 
-void Unit2Test::escapeAndEnterLeaveTheDialogOpen()
+void AddReminderDialogTest::keysPressOnlyTheFocusedButton_data()
 {
-    TForm2 dialog;
+    QTest::addColumn<QString>("focus");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<QString>("outcome");  // "accepted", "cancelled", "entry deleted" or "nothing"
+
+    const struct {
+        const char *name;
+        int key;
+        int modifiers;
+    } keys[] = {
+        {"Return", Qt::Key_Return, Qt::NoModifier},
+        {"keypad Enter", Qt::Key_Enter, Qt::KeypadModifier},
+        {"Space", Qt::Key_Space, Qt::NoModifier},
+        {"Escape", Qt::Key_Escape, Qt::NoModifier},
+    };
+    const struct {
+        const char *focus;
+        const char *pressed;  // what a pressing key does there
+    } targets[] = {
+        {"okButton", "accepted"},
+        {"cancelButton", "cancelled"},
+        {"deleteEntryButton", "entry deleted"},
+        {"timeField", "nothing"},
+        {"commentField", "nothing"},
+        {"secondsField", "nothing"},
+    };
+    for (const auto &target : targets) {
+        const bool button = QByteArray(target.focus).endsWith("Button");
+        for (const auto &key : keys) {
+            // Escape never cancels, and no button is the default: in a text field no key presses one.
+            // (Space in a text field is typed into it, which the table does not look at.)
+            if (!button && key.key == Qt::Key_Space) continue;
+            const char *outcome = button && key.key != Qt::Key_Escape ? target.pressed : "nothing";
+            QTest::addRow("%s on %s", key.name, target.focus)
+                << QString::fromLatin1(target.focus) << key.key << key.modifiers << QString::fromLatin1(outcome);
+        }
+    }
+}
+
+void AddReminderDialogTest::keysPressOnlyTheFocusedButton()
+{
+    QFETCH(QString, focus);
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(QString, outcome);
+
+    AddReminderDialog dialog;
+    CommentList list;
+    list.entries = {Bytes("a"), Bytes("b")};
+    list.itemCount = 2;
+    dialog.setCommentList(list);
     dialog.show();
     QVERIFY(QTest::qWaitForWindowActive(&dialog));
-    for (QWidget *target : {static_cast<QWidget *>(dialog.Edit1), static_cast<QWidget *>(dialog.Button1),
-                            static_cast<QWidget *>(dialog.Button2)}) {
-        target->setFocus();
-        QTest::keyClick(target, Qt::Key_Escape);
-        QTest::keyClick(target, Qt::Key_Return);
-        QTest::keyClick(target, Qt::Key_Enter);
-        QVERIFY2(dialog.isVisible(), qPrintable(target->objectName()));
-    }
-    QVERIFY(shownTexts().isEmpty());
-    QVERIFY(!dialog.accepted());
+    // An entry picked, so that delete entry has something to remove.
+    pickEntry(dialog, 0);
+
+    QWidget *target = child<QWidget>(dialog, qPrintable(focus));
+    target->setFocus();
+    QCOMPARE(QApplication::focusWidget(), target);
+    QTest::keyClick(target, static_cast<Qt::Key>(key), Qt::KeyboardModifiers(modifiers));
+
+    const bool closes = outcome == "accepted" || outcome == "cancelled";
+    QCOMPARE(dialog.isVisible(), !closes);
+    QCOMPARE(dialog.accepted(), outcome == "accepted");
+    QCOMPARE(dialog.itemCount(), outcome == "entry deleted" ? 1 : 2);
+    QCOMPARE(shownTexts(), QStringList());
 }
 
-void Unit2Test::closingTheWindowCountsAsCancel()
+void AddReminderDialogTest::everyControlIsDescribedForScreenReaders()
+{
+    AddReminderDialog dialog;
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QStringList described;
+    for (QWidget *control : dialog.findChildren<QWidget *>()) {
+        if (!control->isVisibleTo(&dialog)) continue;
+        if (!(control->focusPolicy() & Qt::TabFocus) && !qobject_cast<QLabel *>(control)) continue;
+        const QString name = control->objectName().isEmpty() ? control->metaObject()->className()
+                                                               : control->objectName();
+        QVERIFY2(!control->accessibleName().isEmpty(), qPrintable(name));
+        QVERIFY2(!control->accessibleDescription().isEmpty(), qPrintable(name));
+        described << name;
+    }
+    described.sort();
+    // The comment list's text field (a QLineEdit of its own) is described too.
+    QCOMPARE(described, QStringList({"QLineEdit", "cancelButton", "commentField", "commentLabel", "deleteEntryButton",
+                                     "okButton", "secondsField", "secondsLabel", "timeField", "timeLabel"}));
+}
+
+void AddReminderDialogTest::closingTheWindowCountsAsCancel()
 {
     SettingsState state = stateWithHistory({"a", "b"});
-    runAddFlow(state, [](TForm2 &dialog) {
-        dialog.Edit1->setText("8:00");
+    runAddFlow(state, [](AddReminderDialog &dialog) {
+        timeField(dialog)->setText("8:00");
         pickEntry(dialog, 0);
         clickDelete(dialog);
         dialog.close();
@@ -373,12 +477,12 @@ void Unit2Test::closingTheWindowCountsAsCancel()
     QCOMPARE(historyOf(state), QStringList{"b"});
 }
 
-void Unit2Test::commentFieldRefusesWhatShiftJisCannotHold()
+void AddReminderDialogTest::commentFieldRefusesWhatShiftJisCannotHold()
 {
-    TForm2 dialog;
+    AddReminderDialog dialog;
     dialog.show();
     QVERIFY(QTest::qWaitForWindowActive(&dialog));
-    QLineEdit *field = dialog.ComboBox1->lineEdit();
+    QLineEdit *field = commentField(dialog)->lineEdit();
     replaceText(field, QStringLiteral("会議"));
 
     const QString emoji = QStringLiteral("\U0001F600");
@@ -401,22 +505,22 @@ void Unit2Test::commentFieldRefusesWhatShiftJisCannotHold()
     QCOMPARE(field->text(), QStringLiteral("会議〜ａ−"));
 }
 
-void Unit2Test::emptyHistoryOffersDefaultsAndCancelKeepsThem()
+void AddReminderDialogTest::emptyHistoryOffersDefaultsAndCancelKeepsThem()
 {
     SettingsState state;
     QWidget owner;
-    QPointer<TForm2> shown;
+    QPointer<AddReminderDialog> shown;
     runAddFlow(
         state,
-        [&](TForm2 &dialog) {
+        [&](AddReminderDialog &dialog) {
             shown = &dialog;
             QCOMPARE(dialog.parentWidget(), &owner);
-            QCOMPARE(comboEntries(dialog.ComboBox1), QStringList({"電車の時間", "終電の時間"}));
-            QCOMPARE(dialog.ComboBox1->currentText(), kPlaceholder);
+            QCOMPARE(comboEntries(commentField(dialog)), QStringList({"電車の時間", "終電の時間"}));
+            QCOMPARE(commentField(dialog)->currentText(), kPlaceholder);
             QCOMPARE(dialog.itemCount(), 2);
             // The defaults count as history while the dialog is up.
             QCOMPARE(state.historyCount, 2);
-            dialog.Edit1->setText("7:00");
+            timeField(dialog)->setText("7:00");
             clickCancel(dialog);
         },
         &owner);
@@ -426,11 +530,11 @@ void Unit2Test::emptyHistoryOffersDefaultsAndCancelKeepsThem()
     QCOMPARE(rowsOf(state.table), QStringList{"||"});
 }
 
-void Unit2Test::typedCommentJoinsTheHistory()
+void AddReminderDialogTest::typedCommentJoinsTheHistory()
 {
     SettingsState state;
-    runAddFlow(state, [](TForm2 &dialog) {
-        replaceText(dialog.ComboBox1->lineEdit(), QStringLiteral("会議 準備"));
+    runAddFlow(state, [](AddReminderDialog &dialog) {
+        replaceText(commentField(dialog)->lineEdit(), QStringLiteral("会議 準備"));
         clickOk(dialog);
     });
     QCOMPARE(rowsOf(state.table), QStringList{QStringLiteral("12:00|会議 準備|60秒")});
@@ -438,71 +542,126 @@ void Unit2Test::typedCommentJoinsTheHistory()
     QCOMPARE(state.historyCount, 3);
 }
 
-void Unit2Test::typedCommentEqualToAnEntryIsNotAddedAgain()
+void AddReminderDialogTest::typedCommentEqualToAnEntryIsNotAddedAgain()
 {
     SettingsState state = stateWithHistory({"歯医者", "b"});
-    runAddFlow(state, [](TForm2 &dialog) {
-        replaceText(dialog.ComboBox1->lineEdit(), QStringLiteral("歯医者"));
+    runAddFlow(state, [](AddReminderDialog &dialog) {
+        replaceText(commentField(dialog)->lineEdit(), QStringLiteral("歯医者"));
         clickOk(dialog);
     });
     QCOMPARE(rowsOf(state.table), QStringList{QStringLiteral("12:00|歯医者|60秒")});
     QCOMPARE(historyOf(state), QStringList({"歯医者", "b"}));
 }
 
-void Unit2Test::placeholderOrEmptiedFieldGivesNoComment_data()
+void AddReminderDialogTest::placeholderOrEmptiedFieldGivesNoComment_data()
 {
     QTest::addColumn<bool>("emptyTheField");
     QTest::newRow("placeholder left") << false;
     QTest::newRow("field emptied") << true;
 }
 
-void Unit2Test::placeholderOrEmptiedFieldGivesNoComment()
+void AddReminderDialogTest::placeholderOrEmptiedFieldGivesNoComment()
 {
     QFETCH(bool, emptyTheField);
     SettingsState state = stateWithHistory({"a", "b", "c"});
-    runAddFlow(state, [&](TForm2 &dialog) {
+    runAddFlow(state, [&](AddReminderDialog &dialog) {
         pickEntry(dialog, 1);
         clickDelete(dialog);
-        replaceText(dialog.ComboBox1->lineEdit(), emptyTheField ? QString() : kPlaceholder);
+        replaceText(commentField(dialog)->lineEdit(), emptyTheField ? QString() : kPlaceholder);
         clickOk(dialog);
     });
     QCOMPARE(rowsOf(state.table), QStringList{"12:00||60秒"});
     QCOMPARE(historyOf(state), QStringList({"a", "c"}));
 }
 
-void Unit2Test::pickedEntryIsUsedByteForByte()
+void AddReminderDialogTest::longEntriesAreShownByTheirStart()
 {
-    // A hand-edited Timer.ini may hold bytes that are no Shift-JIS character (here a lead byte
-    // with nothing after it); picking the entry must keep them, not a re-encoding of what is shown.
-    SettingsState state;
-    state.history = {"first", "x\x82"};
-    state.historyCount = 2;
-    runAddFlow(state, [](TForm2 &dialog) {
-        pickEntry(dialog, 1);
-        clickOk(dialog);
+    // A damaged Timer.ini may hold history entries of megabytes; the list shows only their start.
+    const Bytes longEntry = longText(2 * 1024 * 1024);
+    const QString longEntryText = FromShiftJis(longEntry);
+    SettingsState state = stateWithHistory({"short"});
+    state.history.push_back(longEntry);
+    state.history.push_back(longEntry + "!");
+    state.historyCount = 3;
+    runAddFlow(state, [&](AddReminderDialog &dialog) {
+        QComboBox *combo = commentField(dialog);
+        QCOMPARE(combo->count(), 3);
+        QCOMPARE(combo->itemText(0), QStringLiteral("short"));
+        for (int i = 1; i < 3; ++i) {
+            const QString shown = combo->itemText(i);
+            QVERIFY2(shown.size() <= qsizetype(kShownTextBytes), qPrintable(QString::number(shown.size())));
+            QVERIFY(shown.size() >= 256);
+            QVERIFY(longEntryText.startsWith(shown));
+        }
+        clickCancel(dialog);
     });
-    QCOMPARE(bytes(state.table.cell(1, ReminderTable::CommentCell)), QByteArray("x\x82"));
-    QCOMPARE(state.history, (std::vector<Bytes>{"first", "x\x82"}));
+    QCOMPARE(state.history, (std::vector<Bytes>{"short", longEntry, longEntry + "!"}));
 }
 
-void Unit2Test::pickedEmptyEntryGivesAnEmptyComment()
+void AddReminderDialogTest::entryKeepsItsBytes_data()
+{
+    QTest::addColumn<QByteArrayList>("history");
+    QTest::addColumn<int>("picked");
+    QTest::addColumn<bool>("removed");  // the picked entry deleted before OK, its text left in the field
+    QTest::addColumn<QByteArray>("comment");
+    QTest::addColumn<QByteArrayList>("historyAfter");
+
+    // A hand-edited Timer.ini may hold bytes that are no Shift-JIS character (here a lead byte with
+    // nothing after it); the entry must keep them, not a re-encoding of what is shown.
+    const QByteArray lone("x\x82");
+    // Or entries of megabytes, of which the field shows only the start.
+    const QByteArray big = bytes(longText(2 * 1024 * 1024));
+    QTest::newRow("lone lead byte, picked") << QByteArrayList{"first", lone} << 1 << false << lone
+                                            << QByteArrayList{"first", lone};
+    QTest::newRow("lone lead byte, picked and removed")
+        << QByteArrayList{lone, "a", "b"} << 0 << true << lone << QByteArrayList{"a", "b", lone};
+    QTest::newRow("2 MB, picked") << QByteArrayList{"a", big, "b"} << 1 << false << big
+                                  << QByteArrayList{"a", big, "b"};
+    QTest::newRow("2 MB, picked and removed")
+        << QByteArrayList{"a", big, "b"} << 1 << true << big << QByteArrayList{"a", "b", big};
+}
+
+void AddReminderDialogTest::entryKeepsItsBytes()
+{
+    QFETCH(QByteArrayList, history);
+    QFETCH(int, picked);
+    QFETCH(bool, removed);
+    QFETCH(QByteArray, comment);
+    QFETCH(QByteArrayList, historyAfter);
+
+    SettingsState state;
+    for (const QByteArray &entry : history) state.history.push_back(entry.toStdString());
+    state.historyCount = static_cast<std::int32_t>(history.size());
+    runAddFlow(state, [&](AddReminderDialog &dialog) {
+        pickEntry(dialog, picked);
+        if (removed) clickDelete(dialog);
+        clickOk(dialog);
+    });
+    QVERIFY(bytes(state.table.cell(1, ReminderTable::CommentCell)) == comment);
+    QByteArrayList kept;
+    for (const Bytes &entry : state.history) kept << bytes(entry);
+    QVERIFY(kept == historyAfter);
+    QCOMPARE(state.historyCount, static_cast<std::int32_t>(historyAfter.size()));
+}
+
+void AddReminderDialogTest::pickedEmptyEntryGivesAnEmptyComment()
 {
     SettingsState state = stateWithHistory({"", "b"});
-    runAddFlow(state, [](TForm2 &dialog) {
+    runAddFlow(state, [](AddReminderDialog &dialog) {
         pickEntry(dialog, 0);
-        QCOMPARE(dialog.ComboBox1->currentText(), QString());
+        QCOMPARE(commentField(dialog)->currentText(), QString());
         clickOk(dialog);
     });
     QCOMPARE(rowsOf(state.table), QStringList{"12:00||60秒"});
     QCOMPARE(historyOf(state), QStringList({"", "b"}));
 }
 
-void Unit2Test::editingAfterAPickMakesATypedComment()
+void AddReminderDialogTest::editingAfterAPickMakesATypedComment()
 {
     SettingsState state = stateWithHistory({"a", "b"});
-    runAddFlow(state, [](TForm2 &dialog) {
+    runAddFlow(state, [](AddReminderDialog &dialog) {
         pickEntry(dialog, 0);
-        typeText(dialog.ComboBox1->lineEdit(), "2");
+        typeText(commentField(dialog)->lineEdit(), "2");
         // An edited text is no entry, so delete entry has nothing to remove.
         clickDelete(dialog);
         QCOMPARE(dialog.itemCount(), 2);
@@ -512,16 +671,16 @@ void Unit2Test::editingAfterAPickMakesATypedComment()
     QCOMPARE(historyOf(state), QStringList({"a", "b", "a2"}));
 }
 
-void Unit2Test::cancelKeepsDeletions()
+void AddReminderDialogTest::cancelKeepsDeletions()
 {
     SettingsState state = stateWithHistory({"a", "b", "c", "d"});
     addRow(state.table, "8:00", "x");
-    runAddFlow(state, [](TForm2 &dialog) {
+    runAddFlow(state, [](AddReminderDialog &dialog) {
         pickEntry(dialog, 1);
         clickDelete(dialog);
         // The removed entry's text stays in the field, and nothing is picked any more.
-        QCOMPARE(dialog.ComboBox1->currentText(), QStringLiteral("b"));
-        QCOMPARE(comboEntries(dialog.ComboBox1), QStringList({"a", "c", "d"}));
+        QCOMPARE(commentField(dialog)->currentText(), QStringLiteral("b"));
+        QCOMPARE(comboEntries(commentField(dialog)), QStringList({"a", "c", "d"}));
         QCOMPARE(dialog.itemCount(), 3);
         clickDelete(dialog);
         QCOMPARE(dialog.itemCount(), 3);
@@ -535,10 +694,10 @@ void Unit2Test::cancelKeepsDeletions()
     QCOMPARE(rowsOf(state.table), QStringList{"8:00|x|60秒"});
 }
 
-void Unit2Test::deletedEntryTypedAgainGoesToTheEnd()
+void AddReminderDialogTest::deletedEntryTypedAgainGoesToTheEnd()
 {
     SettingsState state = stateWithHistory({"a", "b", "c"});
-    runAddFlow(state, [](TForm2 &dialog) {
+    runAddFlow(state, [](AddReminderDialog &dialog) {
         pickEntry(dialog, 0);
         clickDelete(dialog);
         clickOk(dialog);
@@ -547,7 +706,7 @@ void Unit2Test::deletedEntryTypedAgainGoesToTheEnd()
     QCOMPARE(historyOf(state), QStringList({"b", "c", "a"}));
 }
 
-void Unit2Test::deletingEveryEntry_data()
+void AddReminderDialogTest::deletingEveryEntry_data()
 {
     QTest::addColumn<QString>("comment");
     QTest::addColumn<QStringList>("history");
@@ -555,31 +714,31 @@ void Unit2Test::deletingEveryEntry_data()
     QTest::newRow("no comment") << QString() << QStringList();
 }
 
-void Unit2Test::deletingEveryEntry()
+void AddReminderDialogTest::deletingEveryEntry()
 {
     QFETCH(QString, comment);
     QFETCH(QStringList, history);
     SettingsState state = stateWithHistory({"a", "b"});
-    runAddFlow(state, [&](TForm2 &dialog) {
+    runAddFlow(state, [&](AddReminderDialog &dialog) {
         for (int i = 0; i < 2; ++i) {
             pickEntry(dialog, 0);
             clickDelete(dialog);
         }
-        QCOMPARE(dialog.ComboBox1->count(), 0);
+        QCOMPARE(commentField(dialog)->count(), 0);
         QCOMPARE(dialog.itemCount(), 0);
-        replaceText(dialog.ComboBox1->lineEdit(), comment);
+        replaceText(commentField(dialog)->lineEdit(), comment);
         clickOk(dialog);
     });
     QCOMPARE(historyOf(state), history);
     QCOMPARE(state.historyCount, static_cast<std::int32_t>(history.size()));
 }
 
-void Unit2Test::negativeCountOffersNothing()
+void AddReminderDialogTest::negativeCountOffersNothing()
 {
     SettingsState state = stateWithHistory({"a"});
     state.historyCount = -3;
-    runAddFlow(state, [](TForm2 &dialog) {
-        QCOMPARE(dialog.ComboBox1->count(), 0);
+    runAddFlow(state, [](AddReminderDialog &dialog) {
+        QCOMPARE(commentField(dialog)->count(), 0);
         QCOMPARE(dialog.itemCount(), -3);
         clickCancel(dialog);
     });
@@ -587,14 +746,14 @@ void Unit2Test::negativeCountOffersNothing()
     QVERIFY(state.history.empty());
 }
 
-void Unit2Test::fullHistoryDropsItsOldestEntry()
+void AddReminderDialogTest::fullHistoryDropsItsOldestEntry()
 {
     QStringList fifty;
     for (int i = 0; i < 50; ++i) fifty << QString::number(i);
     SettingsState state = stateWithHistory(fifty);
-    runAddFlow(state, [](TForm2 &dialog) {
-        QCOMPARE(dialog.ComboBox1->count(), 50);
-        replaceText(dialog.ComboBox1->lineEdit(), "new");
+    runAddFlow(state, [](AddReminderDialog &dialog) {
+        QCOMPARE(commentField(dialog)->count(), 50);
+        replaceText(commentField(dialog)->lineEdit(), "new");
         clickOk(dialog);
     });
     QStringList expected = fifty.mid(1);
@@ -604,11 +763,11 @@ void Unit2Test::fullHistoryDropsItsOldestEntry()
     QCOMPARE(rowsOf(state.table), QStringList{"12:00|new|60秒"});
 }
 
-void Unit2Test::waveDashIsStoredAsShiftJis()
+void AddReminderDialogTest::waveDashIsStoredAsShiftJis()
 {
     SettingsState state;
-    runAddFlow(state, [](TForm2 &dialog) {
-        replaceText(dialog.ComboBox1->lineEdit(), QStringLiteral("9時\u301C"));
+    runAddFlow(state, [](AddReminderDialog &dialog) {
+        replaceText(commentField(dialog)->lineEdit(), QStringLiteral("9時\u301C"));
         clickOk(dialog);
     });
     const QByteArray expected("9\x8E\x9E\x81\x60");
@@ -616,7 +775,7 @@ void Unit2Test::waveDashIsStoredAsShiftJis()
     QCOMPARE(bytes(state.history.back()), expected);
 }
 
-void Unit2Test::storedCells_data()
+void AddReminderDialogTest::storedCells_data()
 {
     QTest::addColumn<QString>("time");
     QTest::addColumn<QString>("seconds");
@@ -636,7 +795,7 @@ void Unit2Test::storedCells_data()
     QTest::newRow("large") << "12:00" << "86400" << QStringLiteral("12:00||86400秒") << false;
 }
 
-void Unit2Test::storedCells()
+void AddReminderDialogTest::storedCells()
 {
     QFETCH(QString, time);
     QFETCH(QString, seconds);
@@ -644,16 +803,16 @@ void Unit2Test::storedCells()
     QFETCH(bool, notice);
 
     SettingsState state;
-    runAddFlow(state, [&](TForm2 &dialog) {
-        dialog.Edit1->setText(time);
-        dialog.Edit2->setText(seconds);
+    runAddFlow(state, [&](AddReminderDialog &dialog) {
+        timeField(dialog)->setText(time);
+        secondsField(dialog)->setText(seconds);
         clickOk(dialog);
     });
     QCOMPARE(rowsOf(state.table), QStringList{row});
     QCOMPARE(shownTexts(), notice ? QStringList{kShortNotice} : QStringList());
 }
 
-void Unit2Test::tableIsSortedAfterEachAdd()
+void AddReminderDialogTest::tableIsSortedAfterEachAdd()
 {
     SettingsState state;
     addRow(state.table, "12:00", "A");
@@ -661,9 +820,9 @@ void Unit2Test::tableIsSortedAfterEachAdd()
     addRow(state.table, "12:00:00", "C");
     state.table.setCurrentRow(2);
     for (const QString &time : {QStringLiteral("9:00"), QStringLiteral("12:00"), QStringLiteral("23:59")}) {
-        runAddFlow(state, [&](TForm2 &dialog) {
-            dialog.Edit1->setText(time);
-            replaceText(dialog.ComboBox1->lineEdit(), "new " + time);
+        runAddFlow(state, [&](AddReminderDialog &dialog) {
+            timeField(dialog)->setText(time);
+            replaceText(commentField(dialog)->lineEdit(), "new " + time);
             clickOk(dialog);
         });
     }
@@ -673,24 +832,24 @@ void Unit2Test::tableIsSortedAfterEachAdd()
     QCOMPARE(state.table.currentRow(), 2);
 }
 
-void Unit2Test::firstReminderGoesIntoRowOne()
+void AddReminderDialogTest::firstReminderGoesIntoRowOne()
 {
     SettingsState state;
-    runAddFlow(state, [](TForm2 &dialog) { clickOk(dialog); });
+    runAddFlow(state, [](AddReminderDialog &dialog) { clickOk(dialog); });
     QCOMPARE(state.table.rowCount(), 2);
     QCOMPARE(rowsOf(state.table), QStringList{"12:00||60秒"});
 }
 
-void Unit2Test::unparsableRowStopsTheSortButTheAddStands()
+void AddReminderDialogTest::unparsableRowStopsTheSortButTheAddStands()
 {
     SettingsState state = stateWithHistory({"a"});
     addRow(state.table, "12:00", "A");
     addRow(state.table, "noon", "B");
     QByteArray failedText;
     try {
-        runAddFlow(state, [](TForm2 &dialog) {
-            dialog.Edit1->setText("9:00");
-            replaceText(dialog.ComboBox1->lineEdit(), "t");
+        runAddFlow(state, [](AddReminderDialog &dialog) {
+            timeField(dialog)->setText("9:00");
+            replaceText(commentField(dialog)->lineEdit(), "t");
             clickOk(dialog);
         });
     } catch (const ConversionError &error) {
@@ -701,5 +860,5 @@ void Unit2Test::unparsableRowStopsTheSortButTheAddStands()
     QCOMPARE(historyOf(state), QStringList({"a", "t"}));
 }
 
-QTEST_MAIN(Unit2Test)
-#include "unit2_test.moc"
+QTEST_MAIN(AddReminderDialogTest)
+#include "add_reminder_dialog_test.moc"

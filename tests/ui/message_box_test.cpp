@@ -1,0 +1,139 @@
+#include <QApplication>
+#include <QMessageBox>
+#include <QProxyStyle>
+#include <QPushButton>
+#include <QTimer>
+#include <QtTest>
+#include <functional>
+
+#include "message_box.h"
+
+namespace {
+
+// A style that asks for icons on dialog buttons, as some desktop styles do: a box that took the
+// toolkit's stock buttons would then show a stock icon on its "OK".
+class ButtonIconStyle : public QProxyStyle {
+public:
+    int styleHint(StyleHint hint, const QStyleOption *option, const QWidget *widget,
+                  QStyleHintReturn *returnData) const override
+    {
+        if (hint == SH_DialogButtonBox_ButtonsHaveIcons) return 1;
+        return QProxyStyle::styleHint(hint, option, widget, returnData);
+    }
+};
+
+struct SeenBox {
+    bool seen = false;
+    QString caption;
+    QString text;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QStringList buttons;
+    QList<bool> iconless;
+};
+
+// Shows a box through `show`, reads it while it runs and then presses its button `pressText`.
+SeenBox showAndRead(const std::function<void()> &show, const QString &pressText)
+{
+    SeenBox seen;
+    QTimer::singleShot(0, [&seen, &pressText] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box) return;
+        seen.seen = true;
+        seen.caption = box->windowTitle();
+        seen.text = box->text();
+        seen.icon = box->icon();
+        QAbstractButton *press = nullptr;
+        for (QAbstractButton *button : box->buttons()) {
+            seen.buttons << button->text();
+            seen.iconless << button->icon().isNull();
+            if (button->text() == pressText) press = button;
+        }
+        if (press)
+            press->click();
+        else
+            box->done(0);
+    });
+    show();
+    return seen;
+}
+
+}  // namespace
+
+class MessageBoxTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void boxesHavePlainTextButtons_data();
+    void boxesHavePlainTextButtons();
+};
+
+void MessageBoxTest::initTestCase()
+{
+    QApplication::setStyle(new ButtonIconStyle);
+    QVERIFY(!QApplication::style()->standardIcon(QStyle::SP_DialogOkButton).isNull());
+}
+
+void MessageBoxTest::boxesHavePlainTextButtons_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("press");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("icon");
+    QTest::addColumn<QStringList>("buttons");
+    QTest::addColumn<bool>("answer");  // what confirm returns
+
+    const QString offset = QStringLiteral("表示時刻のオフセット値が不正です。");
+    const QString quit = QStringLiteral("終了しますか？");
+    QTest::newRow("message") << "message" << "OK" << "Brantel" << offset << int(QMessageBox::NoIcon)
+                             << QStringList{"OK"} << false;
+    QTest::newRow("error") << "error" << "OK" << "Brantel"
+                           << QStringLiteral("ファイル Timer.ini を開けません.") << int(QMessageBox::Critical)
+                           << QStringList{"OK"} << false;
+    QTest::newRow("confirmation, yes") << "confirmation" << QStringLiteral("はい(&Y)") << QStringLiteral("確認")
+                                       << quit << int(QMessageBox::Question)
+                                       << QStringList{QStringLiteral("はい(&Y)"), QStringLiteral("いいえ(&N)")}
+                                       << true;
+    QTest::newRow("confirmation, no") << "confirmation" << QStringLiteral("いいえ(&N)") << QStringLiteral("確認")
+                                      << quit << int(QMessageBox::Question)
+                                      << QStringList{QStringLiteral("はい(&Y)"), QStringLiteral("いいえ(&N)")}
+                                      << false;
+}
+
+void MessageBoxTest::boxesHavePlainTextButtons()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, press);
+    QFETCH(QString, caption);
+    QFETCH(QString, text);
+    QFETCH(int, icon);
+    QFETCH(QStringList, buttons);
+    QFETCH(bool, answer);
+
+    bool confirmed = false;
+    const SeenBox seen = showAndRead(
+        [&] {
+            if (kind == "message")
+                MessageBox::showMessage(nullptr, text);
+            else if (kind == "error")
+                // The error box adds the closing ".".
+                MessageBox::showError(nullptr, text.chopped(1));
+            else
+                confirmed = MessageBox::confirm(nullptr, text);
+        },
+        press);
+
+    QVERIFY2(seen.seen, "no modal box came up");
+    QCOMPARE(seen.caption, caption);
+    QCOMPARE(seen.text, text);
+    QCOMPARE(int(seen.icon), icon);
+    QStringList shown = seen.buttons;
+    shown.sort();
+    buttons.sort();
+    QCOMPARE(shown, buttons);
+    for (int i = 0; i < seen.iconless.size(); ++i) QVERIFY2(seen.iconless.at(i), qPrintable(seen.buttons.at(i)));
+    QCOMPARE(confirmed, answer);
+}
+
+QTEST_MAIN(MessageBoxTest)
+#include "message_box_test.moc"

@@ -1,0 +1,75 @@
+#pragma once
+
+#include <QDialog>
+#include <cstdint>
+#include <optional>
+
+#include "comment_history.h"
+#include "settings_file.h"
+#include "time_of_day.h"
+
+class QComboBox;
+class QLineEdit;
+class QPushButton;
+
+// The add-reminder dialog "時刻追加": the time, comment and display seconds of one new reminder,
+// with the comment history to pick from and prune. A new one is made for every add.
+// Its controls carry object names by role: "timeField", "commentField", "secondsField", "okButton",
+// "cancelButton", "deleteEntryButton", and the labels "timeLabel", "commentLabel", "secondsLabel".
+class AddReminderDialog : public QDialog {
+    Q_OBJECT
+public:
+    // `locale` gives the separators the OK check reads the time and the seconds with.
+    explicit AddReminderDialog(QWidget *owner = nullptr, TimeLocale locale = {});
+
+    // OK: shows every message that applies, in order; closes the dialog as accepted only when
+    // the time parses and the seconds read as a number of 0 or more.
+    void confirmEntry();
+    // Cancel: closes the dialog, not accepted.
+    void cancel();
+    // Delete entry: removes the entry picked in the comment list, leaving its text in the field.
+    // Does nothing when no entry is picked.
+    void deleteCommentEntry();
+
+    // Offers `list` in the comment field, whose text stays the placeholder.
+    void setCommentList(CommentList list);
+
+    bool accepted() const { return accepted_; }
+    std::int32_t itemCount() const { return comments_.itemCount; }
+    const CommentList &commentList() const { return comments_; }
+    // The picked entry (unless edited since) and the comment field's text, in the model's bytes.
+    CommentChoice commentChoice() const;
+    Bytes timeText() const;
+    Bytes secondsText() const;
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    void createControls();
+    void describeControls();
+    void placeOnWorkingScreen(QWidget *owner);
+
+    QLineEdit *timeField_;
+    QComboBox *commentField_;
+    QLineEdit *secondsField_;
+    QPushButton *okButton_;
+    QPushButton *cancelButton_;
+    QPushButton *deleteEntryButton_;
+
+    TimeLocale locale_;
+    bool accepted_ = false;
+    // The list the comment field offers, in the model's bytes; its itemCount is the dialog's count.
+    CommentList comments_;
+    std::optional<std::size_t> pickedEntry_;
+    // The bytes of a removed entry while the field still shows it unedited: the field shows only
+    // the start of a long entry, decoded, so its text cannot stand for the entry's bytes.
+    std::optional<Bytes> removedEntryShown_;
+};
+
+// The add flow behind the main window's "時刻追加": shows a new AddReminderDialog owned by
+// `owner` modally, then brings `state`'s comment history up to date (Cancel included) and, when
+// accepted, writes the new reminder into the table's last row and sorts the table. A row whose
+// time does not parse makes the sort throw ConversionError; the new row and the history change
+// then stand, unsorted.
+void addReminder(QWidget *owner, SettingsState &state, const TimeLocale &locale);
