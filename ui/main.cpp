@@ -4,6 +4,7 @@
 #include "alert_sound.h"
 #include "clock.h"
 #include "main_window.h"
+#include "message_box.h"
 #include "reminder_controller.h"
 #include "single_instance.h"
 #include "tray_icon.h"
@@ -16,6 +17,7 @@ int main(int argc, char *argv[])
     // through a quit command.
     QApplication::setQuitOnLastWindowClosed(false);
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/brantel.png")));
+    MessageBox::setApplicationTitle(MessageBox::applicationTitleOf(QCoreApplication::applicationFilePath()));
 
     // One copy per folder: a second start brings the running copy's window forward and ends.
     const QString folder = QCoreApplication::applicationDirPath();

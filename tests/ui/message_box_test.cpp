@@ -63,6 +63,8 @@ class MessageBoxTest : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase();
+    void titleComesFromTheProgramFile_data();
+    void titleComesFromTheProgramFile();
     void boxesHavePlainTextButtons_data();
     void boxesHavePlainTextButtons();
 };
@@ -70,7 +72,26 @@ private slots:
 void MessageBoxTest::initTestCase()
 {
     QApplication::setStyle(new ButtonIconStyle);
+    MessageBox::setApplicationTitle(QStringLiteral("Brantel"));
     QVERIFY(!QApplication::style()->standardIcon(QStyle::SP_DialogOkButton).isNull());
+}
+
+void MessageBoxTest::titleComesFromTheProgramFile_data()
+{
+    QTest::addColumn<QString>("programFile");
+    QTest::addColumn<QString>("title");
+    QTest::newRow("as built") << "/home/u/.local/share/brantel/Brantel" << "Brantel";
+    QTest::newRow("capitals and an extension") << "C:/Tools/BRANTEL.EXE" << "Brantel";
+    QTest::newRow("lower-case first letter kept") << "/opt/brantel" << "brantel";
+    QTest::newRow("up to the first dot") << "/x/Brantel.old.bin" << "Brantel";
+    QTest::newRow("dot in a folder name only") << "/x.y/ALARM" << "Alarm";
+}
+
+void MessageBoxTest::titleComesFromTheProgramFile()
+{
+    QFETCH(QString, programFile);
+    QFETCH(QString, title);
+    QCOMPARE(MessageBox::applicationTitleOf(programFile), title);
 }
 
 void MessageBoxTest::boxesHavePlainTextButtons_data()

@@ -152,7 +152,11 @@ struct WindowUnderTest {
     std::unique_ptr<ReminderController> controller;
     std::unique_ptr<MainWindow> form;
 
-    WindowUnderTest() { MessageBox::setAnsweringInAdvance(true); }
+    WindowUnderTest()
+    {
+        MessageBox::setApplicationTitle(QStringLiteral("Brantel"));
+        MessageBox::setAnsweringInAdvance(true);
+    }
     ~WindowUnderTest()
     {
         // The window shows the controller's settings: it goes first.

@@ -59,12 +59,21 @@ int execCentred(QMessageBox &box, QWidget *parent)
     return box.exec();
 }
 
+QString &applicationTitleSet()
+{
+    static QString title;
+    return title;
+}
+
 }  // namespace
 
-QString MessageBox::applicationTitle()
+QString MessageBox::applicationTitle() { return applicationTitleSet(); }
+
+void MessageBox::setApplicationTitle(const QString &title) { applicationTitleSet() = title; }
+
+QString MessageBox::applicationTitleOf(const QString &programFile)
 {
-    const QString name = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
-    const QString stem = name.section(QLatin1Char('.'), 0, 0);
+    const QString stem = QFileInfo(programFile).fileName().section(QLatin1Char('.'), 0, 0);
     return stem.left(1) + stem.mid(1).toLower();
 }
 

@@ -27,9 +27,13 @@ public:
     // True only for "はい".
     static bool confirm(QWidget *parent, const QString &text);
 
-    // The caption of the plain and error boxes: the program file's name up to its first ".",
-    // every character after the first in lower case ("Brantel").
+    // The caption of the plain and error boxes and the notification icon's tip, set once as the
+    // program starts.
     static QString applicationTitle();
+    static void setApplicationTitle(const QString &title);
+    // The title a program file gives: its name up to its first ".", every character after the
+    // first in lower case (".../BRANTEL.EXE" gives "Brantel").
+    static QString applicationTitleOf(const QString &programFile);
 
     // For tests: answer boxes in advance instead of showing them.
     static void setAnsweringInAdvance(bool on);
