@@ -5,11 +5,13 @@
 #include "Unit2.h"
 #include "alert_sound.h"
 #include "clock.h"
+#include "display_platform.h"
 #include "single_instance.h"
 #include "tray_icon.h"
 
 int main(int argc, char *argv[])
 {
+    chooseDisplayPlatform(argc, argv);
     QApplication app(argc, argv);
     Q_INIT_RESOURCE(brantel);
     // The program lives on in the notification area when its window is hidden; it ends only
