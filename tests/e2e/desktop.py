@@ -135,6 +135,19 @@ class Desktop:
             return self.x.get_selection_owner(selection) != X.NONE
         wait_for(hosting, 15, "trayer to own the system tray selection")
 
+    def stop_tray(self):
+        """Ends trayer: the desktop has no notification area until start_tray()."""
+        for name, process in self.processes:
+            if name == "trayer":
+                self.end_process(process)
+        selection = self.x.intern_atom("_NET_SYSTEM_TRAY_S%d" % self.x.get_default_screen())
+        wait_for(lambda: self.x.get_selection_owner(selection) == X.NONE, 5,
+                 "the system tray selection to be free")
+
+    def start_tray(self):
+        """Starts trayer (again) and waits until it hosts the system tray."""
+        self._start_trayer()
+
     # ---- processes of the scenarios ------------------------------------------------------------
 
     def start_sound(self):
