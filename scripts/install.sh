@@ -142,11 +142,18 @@ build_program() {
 install_icons() {
     mkdir -p "$icon_theme/scalable/apps"
     cp -f "$root/resources/brantel.svg" "$icon_theme/scalable/apps/brantel.svg"
-    local size
+    local size pid pids=()
+    # Drawn side by side: eight small pictures, each mostly the drawing program's start-up.
     for size in "${icon_sizes[@]}"; do
         mkdir -p "$icon_theme/${size}x$size/apps"
         rsvg-convert -w "$size" -h "$size" -o "$icon_theme/${size}x$size/apps/brantel.png.new" \
-            "$root/resources/brantel.svg"
+            "$root/resources/brantel.svg" &
+        pids+=($!)
+    done
+    for pid in "${pids[@]}"; do
+        wait "$pid" || fail "rsvg-convert could not draw the icon"
+    done
+    for size in "${icon_sizes[@]}"; do
         mv -f "$icon_theme/${size}x$size/apps/brantel.png.new" "$icon_theme/${size}x$size/apps/brantel.png"
     done
     # Icon caches look at the theme folder's time to notice a change.
