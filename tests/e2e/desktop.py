@@ -3,7 +3,8 @@ and on demand a private PulseAudio server (sound.py) whose speaker a scenario ca
 
 Every process started here is remembered by its process id and ended by it, also when a scenario
 fails or the suite is interrupted. No session bus is started: Qt is told that there is none, so its
-notification icon falls back to the XEmbed system tray that trayer hosts.
+notification icon falls back to the XEmbed system tray that trayer hosts (the scenarios of the
+icon over D-Bus start a private bus of their own, desktop_integration.py).
 """
 
 import ctypes
