@@ -75,14 +75,18 @@ end_running_copy() {
     host=$(sed -n 3p "$lock" 2>/dev/null || true)
     [[ $pid =~ ^[1-9][0-9]*$ ]] || return 0
     if [[ -n $host && $host != "$(hostname)" ]]; then
-        fail "Brantel may be running from $folder on $host (process $pid): end it there (its menu's 終了) and run this again"
+        fail "Brantel may be running from $folder on $host (process $pid):" \
+            "end it there (its menu's 終了) and run this again"
     fi
     exe=$(readlink "/proc/$pid/exe" 2>/dev/null) || return 0
     # Replaced on disk while running, the link names the old file so.
     exe=${exe% (deleted)}
     [[ $exe == "$(realpath -m "$program")" ]] || return 0
-    say "Ending the running Brantel (process $pid) first: unapplied changes in its window are not kept."
-    kill -TERM "$pid" 2>/dev/null || fail "Brantel runs as process $pid and cannot be ended from here: end it (its menu's 終了) and run this again"
+    say "Ending the running Brantel (process $pid) first:" \
+        "unapplied changes in its window are not kept."
+    kill -TERM "$pid" 2>/dev/null ||
+        fail "Brantel runs as process $pid and cannot be ended from here:" \
+            "end it (its menu's 終了) and run this again"
     local tries
     for ((tries = 0; tries < 50; tries++)); do
         # Gone, or a zombie waiting for its parent: the link is unreadable either way.
@@ -92,7 +96,7 @@ end_running_copy() {
     fail "Brantel (process $pid) did not end: end it (its menu's 終了) and run this again"
 }
 
-# ---- desktop entries ------------------------------------------------------------------------------
+# ---- desktop entries -----------------------------------------------------------------------------
 
 # The Exec value for a program path: quoted whole (always allowed, and needed for spaces and the
 # other reserved characters), with ", `, $ and \ escaped inside the quotes, % doubled (field
@@ -130,7 +134,7 @@ write_entry() {
     mv -f "$target.new" "$target"
 }
 
-# ---- install and uninstall ------------------------------------------------------------------------
+# ---- install and uninstall -----------------------------------------------------------------------
 
 build_program() {
     bash "$root/scripts/install-deps.sh"
@@ -154,7 +158,7 @@ install_icons() {
         wait "$pid" || fail "rsvg-convert could not draw the icon"
     done
     for size in "${icon_sizes[@]}"; do
-        mv -f "$icon_theme/${size}x$size/apps/brantel.png.new" "$icon_theme/${size}x$size/apps/brantel.png"
+        mv -f "$icon_theme/${size}x$size/apps/brantel.png"{.new,}
     done
     # Icon caches look at the theme folder's time to notice a change.
     touch "$icon_theme"
@@ -176,7 +180,7 @@ do_install() {
         fail "$launcher exists and is not a link to Brantel: move it away and run this again"
     fi
     command -v rsvg-convert >/dev/null ||
-        fail "rsvg-convert is missing (Debian package librsvg2-bin): run bash scripts/install-deps.sh"
+        fail "rsvg-convert is missing (package librsvg2-bin): run bash scripts/install-deps.sh"
     end_running_copy
     mkdir -p "$folder"
     # Copied beside and renamed over the old file, which is never half written.
@@ -203,13 +207,15 @@ do_install() {
     fi
     case ":$PATH:" in
         *":$HOME/.local/bin:"*) ;;
-        *) say "  note: $HOME/.local/bin is not on PATH yet (Debian adds it at the next log-in once it exists)" ;;
+        *) say "  note: $HOME/.local/bin is not on PATH yet" \
+               "(Debian adds it at the next log-in once it exists)" ;;
     esac
 }
 
 do_uninstall() {
     end_running_copy
-    rm -f "$program" "$folder/.Brantel.new" "$folder/Timer.ini.lock" "$menu_entry" "$autostart_entry"
+    rm -f "$program" "$folder/.Brantel.new" "$folder/Timer.ini.lock"
+    rm -f "$menu_entry" "$autostart_entry"
     # The launcher only when it is ours: a link to the installed program.
     if [[ -L $launcher && $(readlink "$launcher") == "$program" ]]; then
         rm -f "$launcher"

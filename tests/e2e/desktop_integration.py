@@ -14,8 +14,8 @@ import desktop_files
 import timer_ini
 from desktop import end_with_parent
 from program import Brantel
-from scenarios import (APPLY_BUTTON, CANCEL_BUTTON, FULL_SIZE, click_button, expect, expect_equal,
-                       expect_full_layout, far_time, scenario, show_from_icon)
+from scenarios import (APPLY_BUTTON, CANCEL_BUTTON, FULL_SIZE, click_button, expect,
+                       expect_equal, expect_full_layout, far_time, scenario, show_from_icon)
 from wait import stays, wait_for
 from xstate import XState
 
@@ -29,7 +29,7 @@ ITEM = "org.kde.StatusNotifierItem"
 PROPERTIES = "org.freedesktop.DBus.Properties"
 
 
-# ---- the installed program ------------------------------------------------------------------------
+# ---- the installed program -----------------------------------------------------------------------
 
 class InstalledBrantel(Brantel):
     """A run of the installed program, started by a command line as a desktop would start it:
@@ -155,12 +155,12 @@ def installed_from_menu_launcher_and_log_in(context):
     # Uninstalling ends it and leaves only Timer.ini.
     home.install(context, "--uninstall")
     expect_equal(run.wait_exit(10), -15, "the running copy's end at uninstall (by SIGTERM)")
-    expect_equal([f for f in home.files()], [".local/share/brantel/Timer.ini"],
+    expect_equal(home.files(), [".local/share/brantel/Timer.ini"],
                  "files left under the home folder after uninstall")
     expect_equal(run.ini(), timer_ini.DEFAULT_SAVE, "Timer.ini after uninstall")
 
 
-# ---- a notification area that comes late ----------------------------------------------------------
+# ---- a notification area that comes late ---------------------------------------------------------
 
 @scenario
 def notification_area_after_the_program(context):
@@ -186,7 +186,7 @@ def notification_area_after_the_program(context):
     expect_equal(run.ini(), original, "Timer.ini")
 
 
-# ---- the notification area over D-Bus -------------------------------------------------------------
+# ---- the notification area over D-Bus ------------------------------------------------------------
 
 BUS_CONFIG = """<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
  "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
@@ -219,6 +219,11 @@ def start_session_bus(desktop):
             return None
     connection = wait_for(connected, 10, "the session bus to accept connections")
     desktop.env["DBUS_SESSION_BUS_ADDRESS"] = address
+    if "ASAN_OPTIONS" in desktop.env:
+        # Under the sanitizer pass: Qt's own leak on its D-Bus path (see the file).
+        options = [o for o in desktop.env.get("LSAN_OPTIONS", "").split(":") if o]
+        options.append("suppressions=" + os.path.join(HERE, "qt_dbus_leaks.supp"))
+        desktop.env["LSAN_OPTIONS"] = ":".join(options)
     return connection
 
 

@@ -4,7 +4,8 @@ entries as a desktop reads them, the icons, installing again, uninstalling, and 
 
 Usage: install_test.py BRANTEL_PROGRAM
 The program is installed with --program (the build under test); the desktop end of the installed
-copy (menu entry, first start, log-in) is in the end-to-end suite (tests/e2e/desktop_integration.py).
+copy (menu entry, first start, log-in) is in the end-to-end suite
+(tests/e2e/desktop_integration.py).
 """
 
 import filecmp
@@ -41,13 +42,14 @@ class Home:
         self.env["HOME"] = self.path
         data = os.path.join(self.path, ".local", "share")
         config = os.path.join(self.path, ".config")
+        # A relative XDG folder is set but counts as unset.
         if data_home is not None:
             self.env["XDG_DATA_HOME"] = data_home.format(top=self.top)
-            if data_home.startswith("/") or data_home.startswith("{top}"):
+            if os.path.isabs(self.env["XDG_DATA_HOME"]):
                 data = self.env["XDG_DATA_HOME"]
         if config_home is not None:
             self.env["XDG_CONFIG_HOME"] = config_home.format(top=self.top)
-            if config_home.startswith("/") or config_home.startswith("{top}"):
+            if os.path.isabs(self.env["XDG_CONFIG_HOME"]):
                 config = self.env["XDG_CONFIG_HOME"]
         self.folder = os.path.join(data, "brantel")
         self.program = os.path.join(self.folder, "Brantel")
@@ -180,7 +182,7 @@ class InstallTest(unittest.TestCase):
         deadline = time.monotonic() + 10
         while holder() != str(process.pid):
             self.assertIsNone(process.poll(), "the installed program ended at start")
-            self.assertLess(time.monotonic(), deadline, "no lock of its own in the installed folder")
+            self.assertLess(time.monotonic(), deadline, "no lock of its own in the folder")
             time.sleep(0.05)
         return process
 
