@@ -3,6 +3,7 @@
 
 #include "alert_sound.h"
 #include "clock.h"
+#include "display_platform.h"
 #include "main_window.h"
 #include "message_box.h"
 #include "reminder_controller.h"
@@ -11,6 +12,7 @@
 
 int main(int argc, char *argv[])
 {
+    chooseDisplayPlatform(argc, argv);
     QApplication app(argc, argv);
     Q_INIT_RESOURCE(brantel);
     // The program lives on in the notification area when its window is hidden; it ends only

@@ -3,7 +3,8 @@ and on demand a private PulseAudio server (sound.py) whose speaker a scenario ca
 
 Every process started here is remembered by its process id and ended by it, also when a scenario
 fails or the suite is interrupted. No session bus is started: Qt is told that there is none, so its
-notification icon falls back to the XEmbed system tray that trayer hosts.
+notification icon falls back to the XEmbed system tray that trayer hosts (the scenarios of the
+icon over D-Bus start a private bus of their own, desktop_integration.py).
 """
 
 import ctypes
@@ -134,6 +135,19 @@ class Desktop:
                 raise RuntimeError("trayer exited with status %r" % process.returncode)
             return self.x.get_selection_owner(selection) != X.NONE
         wait_for(hosting, 15, "trayer to own the system tray selection")
+
+    def stop_tray(self):
+        """Ends trayer: the desktop has no notification area until start_tray()."""
+        for name, process in self.processes:
+            if name == "trayer":
+                self.end_process(process)
+        selection = self.x.intern_atom("_NET_SYSTEM_TRAY_S%d" % self.x.get_default_screen())
+        wait_for(lambda: self.x.get_selection_owner(selection) == X.NONE, 5,
+                 "the system tray selection to be free")
+
+    def start_tray(self):
+        """Starts trayer (again) and waits until it hosts the system tray."""
+        self._start_trayer()
 
     # ---- processes of the scenarios ------------------------------------------------------------
 
