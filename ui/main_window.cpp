@@ -65,9 +65,15 @@ MainWindow::MainWindow(ReminderController &controller, QWidget *parent)
     // The window was placed before its frame was known, so the window manager may have put the
     // client area, not the frame, at the window's place; put the frame there. Only the first time:
     // afterwards the window is where the user left it.
-    connect(outerSize_, &OuterSizeHolder::frameChanged, this, [this] {
+    connect(outerSize_, &OuterSizeHolder::frameChanged, this, [this](QMargins frame) {
         if (!designPosition_) return;
-        move(*designPosition_);
+        if (isVisible()) {
+            move(*designPosition_);
+        } else {
+            // Told before the first map: place the client area inside the frame to come, since the
+            // window system cannot yet count the frame in a move.
+            setGeometry(QRect(*designPosition_ + QPoint(frame.left(), frame.top()), size()));
+        }
         designPosition_.reset();
     });
     // The window appears on the screen the user works on, at the same place on it.
