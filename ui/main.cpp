@@ -4,8 +4,8 @@
 #include "alert_sound.h"
 #include "clock.h"
 #include "display_platform.h"
-#include "main_window.h"
 #include "message_box.h"
+#include "program_shell.h"
 #include "reminder_controller.h"
 #include "single_instance.h"
 #include "tray_icon.h"
@@ -30,10 +30,8 @@ int main(int argc, char *argv[])
     AlertSound alertSound;
     TrayIcon trayIcon;
     ReminderController controller(folder + QLatin1Char('/'), clock, alertSound, trayIcon);
-    MainWindow window(controller);
-    QObject::connect(&trayIcon, &TrayIcon::leftPressed, &controller, &ReminderController::showSettings);
-    QObject::connect(&trayIcon, &TrayIcon::rightPressed, &window, &MainWindow::openTrayMenu);
-    QObject::connect(&instance, &SingleInstance::showRequested, &controller, &ReminderController::showSettings);
+    ProgramShell shell(controller, trayIcon);
+    shell.listenTo(instance);
     // Not QCoreApplication::quit(): that asks every window to close first.
     QObject::connect(&controller, &ReminderController::programEnding, &app, [] { QCoreApplication::exit(0); });
     controller.start();

@@ -98,8 +98,6 @@ MainWindow::MainWindow(ReminderController &controller, QWidget *parent)
     connect(&controller_, &ReminderController::stateChanged, this, &MainWindow::followState);
     connect(&controller_, &ReminderController::settingsReloaded, settingsPage_, &SettingsPage::showSettings);
     connect(&controller_, &ReminderController::clockTicked, alarmPage_, &AlarmPage::showClock);
-    connect(&controller_, &ReminderController::failed, this,
-            [this](const QString &message) { MessageBox::showError(this, message); });
 }
 
 MainWindow::~MainWindow() = default;
@@ -136,7 +134,12 @@ void MainWindow::followState(ProgramState state, ProgramState previous)
         bringForward();
         break;
     case ProgramState::Ringing:
-        alarmPage_->showAlarm(controller_.alarmTexts());
+        // Laid out beforehand, the page needs only the clock now, unless the texts changed since.
+        if (preparedAlarm_ && preparedAlarm_->sameReminderAs(controller_.alarmTexts())) {
+            alarmPage_->showClock(controller_.alarmTexts().clock);
+        } else {
+            alarmPage_->showAlarm(controller_.alarmTexts());
+        }
         showCompactLayout();
         minimiseWhenExposed_ = false;
         bringForward();
@@ -153,6 +156,14 @@ void MainWindow::followState(ProgramState state, ProgramState previous)
         hide();
         break;
     }
+}
+
+void MainWindow::prepareAlarm()
+{
+    if (isVisible()) return;
+    alarmPage_->showAlarm(controller_.alarmTexts());
+    showCompactLayout();
+    preparedAlarm_ = controller_.alarmTexts();
 }
 
 void MainWindow::addReminder()
@@ -229,6 +240,7 @@ void MainWindow::handleWindowCommand(WindowCommand command)
 
 void MainWindow::showFullLayout()
 {
+    preparedAlarm_.reset();
     outerSize_->setOuterSize(kFullOuterSize);
     setTitleBarButtons(true);
     pages_->setCurrentWidget(settingsPage_);
@@ -303,6 +315,7 @@ void MainWindow::setTitleBarButtons(bool withSystemMenu)
     Qt::WindowFlags flags = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
     if (withSystemMenu) flags |= Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint;
     if (QWindow *window = windowHandle()) {
+        if ((window->flags() & ~Qt::WindowStaysOnTopHint) == flags) return;
         // Through the window handle: QWidget::setWindowFlags would recreate a visible window.
         window->setFlags(flags | (window->flags() & Qt::WindowStaysOnTopHint));
         overrideWindowFlags(window->flags());

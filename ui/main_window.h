@@ -6,13 +6,13 @@
 #include <optional>
 
 #include "program_state.h"
+#include "reminder_controller.h"
 
 class AlarmPage;
 class FrameExtentsRequest;
 class OuterSizeHolder;
 class QMenu;
 class QStackedWidget;
-class ReminderController;
 class SettingsPage;
 
 // The program's one window. It shows what the controller is doing: the full layout (the settings
@@ -35,6 +35,13 @@ public:
 
     bool isCompactLayout() const;
 
+    // Shows what the controller is doing; the window follows every change from its construction
+    // on, and whoever builds it late hands it the state it comes into.
+    void followState(ProgramState state, ProgramState previous);
+    // Lays out the alarm page for the approaching alarm while the window is hidden, so that the
+    // ring itself only has to show it. Does nothing while the window is on screen.
+    void prepareAlarm();
+
 protected:
     void changeEvent(QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
@@ -44,7 +51,6 @@ private:
     enum class WindowCommand { Minimise, Close };
 
     void createTrayMenu();
-    void followState(ProgramState state, ProgramState previous);
     void handleWindowCommand(WindowCommand command);
     void showFullLayout();
     void showCompactLayout();
@@ -72,4 +78,6 @@ private:
     // The minimised/maximised state this program last asked for; any other is the user's doing.
     Qt::WindowStates intendedState_ = Qt::WindowNoState;
     bool minimiseWhenExposed_ = false;
+    // The alarm page shows these texts in the compact layout already, laid out while hidden.
+    std::optional<AlarmTexts> preparedAlarm_;
 };

@@ -3,6 +3,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
+#include <QTimer>
+#include <algorithm>
 #include <limits>
 
 #include "alarm_countdown.h"
@@ -18,6 +20,10 @@ namespace {
 
 std::int64_t msSinceMidnight(const QDateTime &moment) { return moment.time().msecsSinceStartOfDay(); }
 
+// How long before its moment the pop-up is made ready. Long enough for building the window and
+// its fonts on a slow machine; short enough that a reminder edited meanwhile is rarely missed.
+constexpr qint64 kPrepareAheadMs = 3000;
+
 }  // namespace
 
 ReminderController::ReminderController(QString folder, const Clock &clock, AlertSound &alertSound,
@@ -29,8 +35,14 @@ ReminderController::ReminderController(QString folder, const Clock &clock, Alert
       trayIcon_(trayIcon),
       timeLocale_(TimeLocaleOf(QLocale::system())),
       countdown_(new AlarmCountdown(this)),
-      ticker_(new SecondTicker(clock, this))
+      ticker_(new SecondTicker(clock, this)),
+      preparation_(new QTimer(this))
 {
+    preparation_->setObjectName(QStringLiteral("alarmPreparation"));
+    preparation_->setSingleShot(true);
+    connect(preparation_, &QTimer::timeout, this, [this] {
+        if (state_ != ProgramState::Ringing && fillAlarmTexts(false)) emit alarmApproaching();
+    });
     countdown_->setObjectName(QStringLiteral("alarmCountdown"));
     ticker_->setObjectName(QStringLiteral("popupClockTicker"));
     connect(countdown_, &AlarmCountdown::timeout, this, &ReminderController::ringAlarm);
@@ -108,29 +120,41 @@ void ReminderController::scheduleAlarm()
     const QDateTime now = clock_.now();
     schedule_ = scheduleNextAlarm(lastLoad_.loadedTimes, lastLoad_.offsetMinutes, loadedDirectionIndex_,
                                   msSinceMidnight(now));
+    preparation_->stop();
     if (schedule_.alarmRow == 0) {
         countdown_->stop();
         return;
     }
-    countdown_->start(AlarmCountdown::deadlineFor(now, schedule_.daysAhead, schedule_.momentMs));
+    const QDateTime deadline = AlarmCountdown::deadlineFor(now, schedule_.daysAhead, schedule_.momentMs);
+    countdown_->start(deadline);
+    preparation_->start(int(std::max<qint64>(0, now.msecsTo(deadline) - kPrepareAheadMs)));
 }
 
 void ReminderController::ringAlarm()
 {
     countdown_->stop();
+    preparation_->stop();
     if (state_ == ProgramState::Ending || state_ == ProgramState::Ringing) return;
+    if (!fillAlarmTexts(true)) return;
+    alarmTexts_.clock = FromShiftJis(clockText(msSinceMidnight(clock_.now())));
+    elapsedTicks_ = 0;
+    setState(ProgramState::Ringing);
+}
+
+bool ReminderController::fillAlarmTexts(bool report)
+{
     const ReminderTable &table = settings_.table;
     // The row was loaded with a time that parsed, but the user may have edited the table since.
-    const bool filled = runReporting([&] {
-        const TimeOfDay time = parseTime(table.cell(schedule_.alarmRow, ReminderTable::TimeCell), timeLocale_);
-        alarmTexts_.reminderTime = FromShiftJis(reminderTimeText(time));
-    });
-    if (!filled) return;
+    const auto time = tryParseTime(table.cell(schedule_.alarmRow, ReminderTable::TimeCell), timeLocale_);
+    if (!time) {
+        if (report) runReporting([&] { parseTime(table.cell(schedule_.alarmRow, ReminderTable::TimeCell), timeLocale_); });
+        return false;
+    }
+    alarmTexts_.reminderTime = FromShiftJis(reminderTimeText(*time));
     alarmTexts_.comment = ShownStartOf(table.cell(schedule_.alarmRow, ReminderTable::CommentCell));
     alarmTexts_.clock = FromShiftJis(clockText(msSinceMidnight(clock_.now())));
     autoCloseSeconds_ = ReminderTable::autoCloseSecondsOf(table.cell(schedule_.alarmRow, ReminderTable::DurationCell));
-    elapsedTicks_ = 0;
-    setState(ProgramState::Ringing);
+    return true;
 }
 
 void ReminderController::tick()
@@ -185,6 +209,7 @@ void ReminderController::enter(ProgramState state)
         break;
     case ProgramState::Ending:
         countdown_->stop();
+        preparation_->stop();
         trayIcon_.remove();
         emit programEnding();
         break;

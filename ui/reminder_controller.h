@@ -14,6 +14,7 @@ class AlarmCountdown;
 class AlertSound;
 class Clock;
 class SecondTicker;
+class QTimer;
 class TrayIcon;
 
 // The texts the alarm pop-up shows for the ringing reminder.
@@ -21,6 +22,12 @@ struct AlarmTexts {
     QString reminderTime;  // " 8時30分"
     QString clock;         // "14時 3分 7秒", follows each second
     QString comment;       // the start of the comment that the pop-up can show
+
+    // The same reminder's texts, whatever the clock showed.
+    bool sameReminderAs(const AlarmTexts &other) const
+    {
+        return reminderTime == other.reminderTime && comment == other.comment;
+    }
 };
 
 // What the program does, without its windows: the reminder settings between reloads, the reload
@@ -74,6 +81,9 @@ signals:
     void settingsReloaded();
     // The pop-up's clock moved on.
     void clockTicked(const QString &clock);
+    // The armed alarm rings in a moment (alarmTexts() are filled for it): whatever the pop-up
+    // needs can be made ready now, while nothing shows, so that at the moment it only has to show.
+    void alarmApproaching();
     // A failure to show in the error box; the command that met it went no further.
     void failed(const QString &message);
     // The state became Ending: the program ends here.
@@ -86,6 +96,9 @@ private:
     void withdraw();
     void scheduleAlarm();
     void ringAlarm();
+    // Fills alarmTexts() and the display time from the alarm row; false, after failed() when
+    // `report`, when its time no longer parses.
+    bool fillAlarmTexts(bool report);
     void tick();
     bool runReporting(const std::function<void()> &command);
 
@@ -109,4 +122,6 @@ private:
 
     AlarmCountdown *countdown_;
     SecondTicker *ticker_;
+    // Runs out a little before the countdown, to prepare the pop-up. It need not be precise.
+    QTimer *preparation_;
 };

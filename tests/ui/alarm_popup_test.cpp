@@ -5,6 +5,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTableView>
+#include <QTimer>
 #include <QWindow>
 
 #include "alarm_countdown.h"
@@ -57,6 +58,7 @@ private slots:
     void closesItselfOnTheTickAfterItsDuration();
     void untilClickedNeverClosesItself();
     void keysGoToThePopupAlone();
+    void approachingAlarmIsLaidOutWhileHidden();
     void leavingThePopupForTheSettingsEndsIt();
     void clickOnAnyPartOfThePanelDismisses_data();
     void clickOnAnyPartOfThePanelDismisses();
@@ -361,6 +363,33 @@ void AlarmPopupTest::withoutNotificationAreaDismissalLeavesTheFullLayoutOnTheTas
     QVERIFY(!w.form->isCompactLayout());
     QVERIFY(!w.child<QWidget>("alarmPage")->isVisible());
     QVERIFY(w.timer1()->isActive());
+}
+
+void AlarmPopupTest::approachingAlarmIsLaidOutWhileHidden()
+{
+    PopupUnderTest w;
+    QVERIFY(w.folder.useFixture(QStringLiteral("noon_meeting_no_beep_5s.ini")));
+    w.clock.moment = QDateTime(TestDay(), QTime(11, 0));
+    w.create();
+    w.controller->start();
+    QVERIFY(!w.shell->hasWindow());
+
+    // A little before the moment: the pop-up is built and laid out, and nothing shows yet.
+    w.clock.moment = QDateTime(TestDay(), QTime(11, 59, 57));
+    auto *preparation = w.controller->findChild<QTimer *>(QStringLiteral("alarmPreparation"));
+    QVERIFY(preparation->isActive());
+    preparation->start(0);  // its time has come
+    QTRY_VERIFY(w.shell->hasWindow());
+    w.form = &w.shell->window();
+    QVERIFY(!w.form->isVisible());
+    QVERIFY(w.tray.shown);
+    QVERIFY(w.form->isCompactLayout());
+    QCOMPARE(w.label("reminderTimeLabel"), QStringLiteral("12時 0分"));
+
+    QVERIFY(w.ring(QTime(12, 0)));
+    QVERIFY(w.popupShown());
+    QCOMPARE(w.label("clockLabel"), QStringLiteral("12時 0分 0秒"));
+    QVERIFY(!w.tray.shown);
 }
 
 void AlarmPopupTest::keysGoToThePopupAlone()

@@ -62,6 +62,7 @@ private slots:
 
     void firstStartShowsTheFullLayoutWithDefaults();
     void startWithSettingsFileWithdrawsIntoTheNotificationArea();
+    void windowIsBuiltOnlyWhenFirstNeeded();
     void settingsFileThatIsAFolderCountsAsMissing();
     void startWhoseReloadFailsStaysOnTheTaskBar();
     void controlsSitWhereTheLayoutPutsThem_data();
@@ -142,6 +143,25 @@ void MainWindowTest::startWithSettingsFileWithdrawsIntoTheNotificationArea()
     QCOMPARE(GridText(w, 1, 2), QStringLiteral("∞"));
     QCOMPARE(w.controller->settings().historyCount, 2);
     QVERIFY(w.child<AlarmCountdown>("alarmCountdown")->isActive());
+}
+
+void MainWindowTest::windowIsBuiltOnlyWhenFirstNeeded()
+{
+    WindowUnderTest w;
+    QVERIFY(w.folder.useFixture(QStringLiteral("two_reminders_15_before.ini")));
+    w.create();
+    w.controller->start();
+
+    // Waiting in the notification area costs no window, fonts or styles.
+    QVERIFY(w.tray.shown);
+    QVERIFY(!w.shell->hasWindow());
+    QVERIFY(QApplication::topLevelWidgets().isEmpty());
+
+    emit w.tray.leftPressed();
+    QVERIFY(w.shell->hasWindow());
+    QVERIFY(w.shell->window().isVisible());
+    QCOMPARE(w.shell->window().findChild<QLineEdit *>(QStringLiteral("offsetField"))->text(), QStringLiteral("15"));
+    QVERIFY(!w.tray.shown);
 }
 
 void MainWindowTest::settingsFileThatIsAFolderCountsAsMissing()

@@ -41,7 +41,7 @@ void ScreensTest::mainWindowComesUpOnTheScreenUnderThePointer()
     WindowUnderTest w;
     w.start();  // no Timer.ini: the full layout comes up at once
     QVERIFY(w.form->isVisible());
-    QVERIFY(QTest::qWaitForWindowExposed(w.form.get()));
+    QVERIFY(QTest::qWaitForWindowExposed(w.form));
 
     QCOMPARE(w.form->screen(), screen);
     QCOMPARE(w.form->frameGeometry(), QRect(screen->geometry().topLeft() + QPoint(214, 125), QSize(343, 444)));

@@ -14,6 +14,7 @@
 #include "clock.h"
 #include "main_window.h"
 #include "message_box.h"
+#include "program_shell.h"
 #include "reminder_controller.h"
 #include "tray_icon.h"
 
@@ -150,7 +151,8 @@ struct WindowUnderTest {
     RecordingAlertSound sound;
     FakeTrayIcon tray;
     std::unique_ptr<ReminderController> controller;
-    std::unique_ptr<MainWindow> form;
+    std::unique_ptr<ProgramShell> shell;
+    MainWindow *form = nullptr;
 
     WindowUnderTest()
     {
@@ -160,24 +162,23 @@ struct WindowUnderTest {
     ~WindowUnderTest()
     {
         // The window shows the controller's settings: it goes first.
-        form.reset();
+        shell.reset();
         MessageBox::setAnsweringInAdvance(false);
     }
 
-    // Makes the controller and the window, wired as the program wires them, without starting.
-    MainWindow &create()
+    // Makes the controller and what the program wires to it, without starting.
+    void create()
     {
         controller = std::make_unique<ReminderController>(folder.exeDir(), clock, sound, tray);
-        form = std::make_unique<MainWindow>(*controller);
-        QObject::connect(&tray, &TrayIcon::leftPressed, controller.get(), &ReminderController::showSettings);
-        QObject::connect(&tray, &TrayIcon::rightPressed, form.get(), &MainWindow::openTrayMenu);
-        return *form;
+        shell = std::make_unique<ProgramShell>(*controller, tray);
     }
-    // Makes them and runs the program's start-up: the first reload and the first state.
+    // Makes them and runs the program's start-up (the first reload and the first state), then
+    // builds the window if the start-up did not need it, for the test to look at.
     MainWindow &start()
     {
         create();
         controller->start();
+        form = &shell->window();
         return *form;
     }
 
