@@ -1,20 +1,27 @@
-"""Brantel on a real X desktop against the floor of any Qt tray program (bench/minimal_tray).
+"""Brantel on a real X desktop against the floors of any Qt program: bench/minimal_tray, which only
+sits in the notification area, and bench/minimal_popup, which only shows a prebuilt window of the
+alarm pop-up's size and hints when a wall-clock timer fires.
 
-  desktop_bench.py BRANTEL MINIMAL_TRAY
+  desktop_bench.py [--only MEASUREMENT]... [--quick] BRANTEL MINIMAL_TRAY MINIMAL_POPUP
 
-Runs both in the end-to-end suite's private desktop (Xvfb, openbox, trayer) and measures:
-- punctuality: when each alarm pop-up comes on screen (openbox maps its frame), against the
-  reminder's moment;
-- start-up: from exec until the notification icon is mapped in trayer;
-- memory: peak resident size (VmHWM) sitting withdrawn with a 10,000-row Timer.ini;
-- idle cost: voluntary context switches per minute while waiting for an alarm hours away.
+Runs them in the end-to-end suite's private desktop (Xvfb, openbox, trayer) and measures:
+- start-up: from exec until the notification icon is mapped in trayer, against minimal_tray;
+- memory: peak resident size (VmHWM) sitting withdrawn with a 10,000-row Timer.ini, against
+  minimal_tray;
+- idle cost: voluntary context switches per minute while waiting for an alarm hours away, against
+  minimal_tray;
+- pop-up lateness: when each alarm pop-up comes on screen (openbox maps its frame), against the
+  reminder's moment, for Brantel and minimal_popup taking turns on the same desktop.
 Each figure is printed with its target and PASS or MISS; the exit status is 2 when one is missed.
+--quick makes fewer runs and alarms, to check that the measurements work, not for their figures.
 """
 
+import argparse
 import math
 import os
 import select
 import statistics
+import subprocess
 import sys
 import threading
 import time
@@ -32,19 +39,28 @@ from program import Brantel  # noqa: E402
 from wait import wait_for  # noqa: E402
 from xstate import XState  # noqa: E402
 
-# Reminders in the punctuality run: the first this far after the start, then the waits between
-# moments. A pop-up shown for "1秒" is dismissed about 2 s after its moment and the reload then
-# arms the next reminder, which must lie at least 5 s ahead: 9 s apart leaves room for both.
+# Alarms in the pop-up run: the first round this far after the start, then the gaps between rounds.
+# In each round both programs' alarms come, TURN_OFFSET apart. Brantel's pop-up, shown for "1秒",
+# is dismissed about 2 s after its moment and the reload then arms the next reminder, which must
+# lie at least 5 s ahead: its alarms are 9 s apart at least (13 - 4). The three rounds 67 s apart
+# make waits of a minute or more for both programs (61 s or more for Brantel, 62 s or more for
+# minimal_popup, whose window goes away 1 s after its moment).
 FIRST_ALARM_AFTER = 15
-ALARM_GAPS = [9] * 8 + [63] * 3
+TURN_OFFSET = 4
+# The pop-up's size with openbox's frame, which minimal_popup's window must have too.
+POPUP_OUTER_SIZE = (343, 185)
+ROUND_GAPS = [13] * 8 + [67] * 3
+QUICK_ROUND_GAPS = [13, 13, 67]
 START_UP_RUNS = 7
+QUICK_START_UP_RUNS = 3
 IDLE_SECONDS = 60
+QUICK_IDLE_SECONDS = 20
 MEMORY_ROWS = 10_000
 SETTLE_SECONDS = 3
 
-TARGET_MEDIAN_LATE_MS = 5
-TARGET_LATEST_LATE_MS = 20
-TARGET_RATIO = 1.15
+TARGET_MEDIAN_BEHIND_FLOOR_MS = 2
+TARGET_LATEST_BEHIND_FLOOR_MS = 5
+TARGET_RATIO = 1.10
 
 
 class MapWatch(threading.Thread):
@@ -255,12 +271,12 @@ def clock_time(seconds_since_epoch):
 
 # ---- the measurements ----------------------------------------------------------------------------
 
-def measure_start_up(desktop, watch, brantel_binary, minimal_binary):
+def measure_start_up(desktop, watch, brantel_binary, minimal_binary, runs):
     later = time.time() + 3 * 3600
     ini = timer_ini.build(rows=[(clock_time(later), "電車の時間", "30秒"),
                                 (clock_time(later + 60), "終電の時間", "∞")])
     times = {"Brantel": [], "minimal_tray": []}
-    for _ in range(START_UP_RUNS):
+    for _ in range(runs):
         # Taking turns, so that a change of load on the machine falls on both alike.
         for name in ("Brantel", "minimal_tray"):
             if name == "Brantel":
@@ -281,7 +297,7 @@ def measure_start_up(desktop, watch, brantel_binary, minimal_binary):
     brantel = statistics.median(times["Brantel"])
     minimal = statistics.median(times["minimal_tray"])
     ratio = brantel / minimal
-    print("Start-up, exec until the icon is mapped in trayer (%d runs each, ms):" % START_UP_RUNS)
+    print("Start-up, exec until the icon is mapped in trayer (%d runs each, ms):" % runs)
     for name, values in times.items():
         print("  %-13s %s   median %.1f" % (name, " ".join("%.1f" % v for v in values),
                                              statistics.median(values)))
@@ -326,7 +342,7 @@ def measure_memory(desktop, brantel_binary, minimal_binary):
     return met, dict(brantel_kb=peak["Brantel"], minimal_kb=peak["minimal_tray"], ratio=ratio)
 
 
-def measure_idle(desktop, brantel_binary, minimal_binary):
+def measure_idle(desktop, brantel_binary, minimal_binary, idle_seconds):
     later = time.time() + 3 * 3600
     brantel = Brantel(desktop, brantel_binary,
                       ini=timer_ini.build(rows=[(clock_time(later), "電車の時間", "30秒")]))
@@ -340,7 +356,7 @@ def measure_idle(desktop, brantel_binary, minimal_binary):
         # Both programs wait side by side through the same minute.
         before = {"Brantel": voluntary_switches(brantel.pid),
                   "minimal_tray": voluntary_switches(minimal.pid)}
-        time.sleep(IDLE_SECONDS)
+        time.sleep(idle_seconds)
         after = {"Brantel": voluntary_switches(brantel.pid),
                  "minimal_tray": voluntary_switches(minimal.pid)}
         if not brantel.running():
@@ -348,8 +364,8 @@ def measure_idle(desktop, brantel_binary, minimal_binary):
     finally:
         brantel.stop()
         minimal.stop()
-    per_minute = {name: (after[name] - before[name]) * 60.0 / IDLE_SECONDS for name in before}
-    print("Idle, withdrawn with the next alarm 3 h ahead, over %d s (all threads):" % IDLE_SECONDS)
+    per_minute = {name: (after[name] - before[name]) * 60.0 / idle_seconds for name in before}
+    print("Idle, withdrawn with the next alarm 3 h ahead, over %d s (all threads):" % idle_seconds)
     for name, value in per_minute.items():
         print("  %-13s %.1f voluntary context switches per minute" % (name, value))
     met = per_minute["Brantel"] <= per_minute["minimal_tray"]
@@ -358,78 +374,208 @@ def measure_idle(desktop, brantel_binary, minimal_binary):
     return met, per_minute
 
 
-def measure_punctuality(desktop, watch, brantel_binary):
-    first = math.ceil(time.time()) + FIRST_ALARM_AFTER
-    moments = [first]
-    for gap in ALARM_GAPS:
-        moments.append(moments[-1] + gap)
-    if time.localtime(moments[0]).tm_mday != time.localtime(moments[-1] + 10).tm_mday:
-        raise RuntimeError("the alarms would cross midnight; run again after it")
-    rows = [(clock_time(m), "電車の時間 %d" % (i + 1), "1秒") for i, m in enumerate(moments)]
-    run = Brantel(desktop, brantel_binary, ini=timer_ini.build(rows=rows))
-    started = time.monotonic()
-    try:
-        run.start()
-        run.wait_withdrawn_and_docked(timeout=FIRST_ALARM_AFTER - 6)
-        # Only waiting from here: the watch thread timestamps, and nothing else competes with it.
-        time.sleep(max(0.0, moments[-1] + 4 - time.time()))
-        if not run.running():
-            raise RuntimeError("Brantel ended during the alarms")
-        maps = {e[0]: e[3] for e in watch.maps(run.pid, started, docked=False)}
-    finally:
-        run.stop()
+class MinimalPopup:
+    """One run of bench/minimal_popup with its moments; ready once its window is built, sized and
+    withdrawn again, which it tells on its output."""
 
-    print("Punctuality, %d alarms: the pop-up's frame mapped, minus the reminder's moment (and when"
-          " openbox took the window into its frame):" % len(moments))
+    TITLE = "minimal_popup"
+
+    def __init__(self, desktop, binary, moments):
+        self.desktop = desktop
+        self.binary = binary
+        self.moments = moments
+        self.process = None
+        self.x = XState(desktop.x)
+
+    def start(self):
+        self.process = self.desktop.spawn(
+            "minimal_popup", [self.binary] + ["%.3f" % m for m in self.moments],
+            stdout=subprocess.PIPE)
+        return self
+
+    @property
+    def pid(self):
+        return self.process.pid
+
+    def running(self):
+        return self.process.poll() is None
+
+    def wait_ready(self, timeout):
+        """Waits for its "ready" line and returns the id of its window, found by its title."""
+        ready, _, _ = select.select([self.process.stdout], [], [], timeout)
+        line = self.process.stdout.readline().decode(errors="replace") if ready else ""
+        if not line.startswith("ready"):
+            raise RuntimeError("minimal_popup did not get ready (%r, exit status %r)"
+                               % (line, self.process.poll()))
+        windows = [w for w in self.x.windows(self.pid) if w.title == self.TITLE]
+        if len(windows) != 1:
+            raise RuntimeError("%d windows titled %r" % (len(windows), self.TITLE))
+        return windows[0].id
+
+    def window(self, window_id):
+        return next((w for w in self.x.windows(self.pid) if w.id == window_id), None)
+
+    def stop(self):
+        self.desktop.end_process(self.process)
+
+
+def popup_schedule(round_gaps):
+    """The moments of both programs' alarms: rounds `round_gaps` apart, in each of which one
+    program's alarm comes TURN_OFFSET seconds after the other's, Brantel first in even rounds and
+    minimal_popup first in odd ones, so that neither always follows the other."""
+    start = math.ceil(time.time()) + FIRST_ALARM_AFTER
+    rounds = [start]
+    for gap in round_gaps:
+        rounds.append(rounds[-1] + gap)
+    brantel = [r + (0 if i % 2 == 0 else TURN_OFFSET) for i, r in enumerate(rounds)]
+    floor = [r + (TURN_OFFSET if i % 2 == 0 else 0) for i, r in enumerate(rounds)]
+    # Brantel's next reminder is armed by the reload after a pop-up shown for "1秒", about 2 s
+    # after its moment, and must then lie at least 5 s ahead.
+    assert all(b - a >= 9 for a, b in zip(brantel, brantel[1:])), "alarms too close for Brantel"
+    return brantel, floor
+
+
+def popup_lateness(name, moments, maps, shown_seconds):
+    """One program's alarms matched with the maps of its pop-up's frame: `maps` holds the
+    wall-clock moments the frame was mapped, each with the moment the window manager took the
+    window into it. Returns (lateness in ms of the alarms seen, whether each was seen once, lines
+    to print as (moment, text))."""
     lateness = []
+    lines = []
     unmatched = sorted(maps)
     previous = None
     for i, moment in enumerate(moments):
         near = [t for t in unmatched if -1.0 <= t - moment < 1.5]
-        # The countdown waited from the reload that dismissed the previous pop-up, about 2 s
-        # after that one's moment.
-        wait = "" if previous is None else "after a wait of %5.1f s" % (moment - previous - 2)
+        # The wait began when the previous pop-up went away again.
+        wait = "" if previous is None else "after a wait of %5.1f s" % (
+            moment - previous - shown_seconds)
         previous = moment
         if not near:
-            print("  alarm %2d at %s  never mapped  %s" % (i + 1, clock_time(moment), wait))
+            lines.append((moment, "%-13s alarm %2d at %s  never mapped  %s"
+                          % (name, i + 1, clock_time(moment), wait)))
             continue
         unmatched.remove(near[0])
         late_ms = (near[0] - moment) * 1000
         taken_ms = (maps[near[0]] - moment) * 1000
         lateness.append(late_ms)
-        print("  alarm %2d at %s  %+8.2f ms  (taken at %+7.2f ms)  %s"
-              % (i + 1, clock_time(moment), late_ms, taken_ms, wait))
-    if unmatched:
-        print("  maps of the main window at no reminder's moment: %s"
-              % ", ".join("%.3f" % t for t in unmatched))
-    if not lateness:
-        print("  MISS   no pop-up was seen")
+        lines.append((moment, "%-13s alarm %2d at %s  %+8.2f ms  (taken at %+7.2f ms)  %s"
+                      % (name, i + 1, clock_time(moment), late_ms, taken_ms, wait)))
+    for t in unmatched:
+        lines.append((t, "%-13s mapped at %s.%03d, at no alarm's moment"
+                      % (name, clock_time(t), int(t % 1 * 1000))))
+    return lateness, len(lateness) == len(moments) and not unmatched, lines
+
+
+def measure_popup(desktop, watch, brantel_binary, popup_binary, round_gaps):
+    brantel_moments, floor_moments = popup_schedule(round_gaps)
+    last = max(brantel_moments[-1], floor_moments[-1])
+    if time.localtime(brantel_moments[0]).tm_mday != time.localtime(last + 10).tm_mday:
+        raise RuntimeError("the alarms would cross midnight; run again after it")
+    rows = [(clock_time(m), "電車の時間 %d" % (i + 1), "1秒") for i, m in enumerate(brantel_moments)]
+    brantel = Brantel(desktop, brantel_binary, ini=timer_ini.build(rows=rows))
+    floor = MinimalPopup(desktop, popup_binary, floor_moments)
+    started = time.monotonic()
+    floor_outer = None
+    try:
+        brantel.start()
+        floor.start()
+        floor_window = floor.wait_ready(timeout=FIRST_ALARM_AFTER - 6)
+        floor_ready = time.monotonic()
+        brantel.wait_withdrawn_and_docked(timeout=FIRST_ALARM_AFTER - 6)
+        # Only waiting from here: the watch thread timestamps, and nothing else competes with it,
+        # but for one look at the floor's window half a second into its first showing, when
+        # neither program has anything to do.
+        time.sleep(max(0.0, floor_moments[0] + 0.5 - time.time()))
+        shown = floor.window(floor_window)
+        if shown is not None and shown.viewable:
+            floor_outer = shown.outer[2:]
+        time.sleep(max(0.0, last + 4 - time.time()))
+        if not brantel.running() or not floor.running():
+            raise RuntimeError("%s ended during the alarms"
+                               % ("Brantel" if not brantel.running() else "minimal_popup"))
+        brantel_maps = {e[0]: e[3] for e in watch.maps(brantel.pid, started, docked=False)}
+        floor_maps = {e[0]: e[3] for e in watch.maps(floor.pid, floor_ready, docked=False)
+                      if e[2] == floor_window}
+    finally:
+        brantel.stop()
+        floor.stop()
+
+    print("Pop-up lateness, %d alarms each, taking turns %d s apart: the pop-up's frame mapped,"
+          " minus the reminder's moment (and when openbox took the window into its frame):"
+          % (len(brantel_moments), TURN_OFFSET))
+    brantel_late, brantel_all, brantel_lines = popup_lateness(
+        "Brantel", brantel_moments, brantel_maps, 2)
+    floor_late, floor_all, floor_lines = popup_lateness(
+        "minimal_popup", floor_moments, floor_maps, 1)
+    for _, line in sorted(brantel_lines + floor_lines):
+        print("  " + line)
+    if not brantel_late or not floor_late:
+        print("  MISS   no pop-up of %s was seen" % ("Brantel" if not brantel_late
+                                                     else "minimal_popup"))
         return False, {}
-    earliest, median, latest = min(lateness), statistics.median(lateness), max(lateness)
-    print("  earliest %+.2f ms, median %+.2f ms, latest %+.2f ms" % (earliest, median, latest))
-    all_rang = len(lateness) == len(moments) and not unmatched
+    figures = {}
+    print("  %-13s %9s %9s %9s   (ms)" % ("", "earliest", "median", "latest"))
+    for name, values in (("Brantel", brantel_late), ("minimal_popup", floor_late)):
+        figures[name] = (min(values), statistics.median(values), max(values))
+        print("  %-13s %+9.2f %+9.2f %+9.2f" % ((name,) + figures[name]))
+    earliest, median, latest = figures["Brantel"]
+    floor_earliest, floor_median, floor_latest = figures["minimal_popup"]
+    print("  minimal_popup's window on screen: %s"
+          % ("%d x %d outer" % tuple(floor_outer) if floor_outer else "not seen"))
     checks = [
-        (all_rang, "every alarm rang once (%d of %d)" % (len(lateness), len(moments))),
+        # Without these the floor is no floor: its figures would not be those of the pop-up.
+        (floor_all and floor_earliest >= 0 and floor_outer == POPUP_OUTER_SIZE,
+         "the floor: every alarm of minimal_popup seen once, never early, %d x %d outer"
+         % POPUP_OUTER_SIZE),
+        (brantel_all, "every alarm of Brantel rang once (%d of %d)"
+         % (len(brantel_late), len(brantel_moments))),
         (earliest >= 0, "never early (earliest %+.2f ms)" % earliest),
-        (median <= TARGET_MEDIAN_LATE_MS, "median lateness at most %d ms (%.2f ms)"
-         % (TARGET_MEDIAN_LATE_MS, median)),
-        (latest <= TARGET_LATEST_LATE_MS, "latest lateness at most %d ms (%.2f ms)"
-         % (TARGET_LATEST_LATE_MS, latest)),
+        (median - floor_median <= TARGET_MEDIAN_BEHIND_FLOOR_MS,
+         "median at most %d ms behind the floor's (%+.2f - %+.2f = %.2f ms)"
+         % (TARGET_MEDIAN_BEHIND_FLOOR_MS, median, floor_median, median - floor_median)),
+        (latest - floor_latest <= TARGET_LATEST_BEHIND_FLOOR_MS,
+         "latest at most %d ms behind the floor's (%+.2f - %+.2f = %.2f ms)"
+         % (TARGET_LATEST_BEHIND_FLOOR_MS, latest, floor_latest, latest - floor_latest)),
     ]
     for met, what in checks:
         print("  %s   %s" % (verdict(met), what))
-    return all(met for met, _ in checks), dict(earliest=earliest, median=median, latest=latest)
+    return all(met for met, _ in checks), figures
+
+
+MEASUREMENTS = ("start-up", "memory", "idle", "popup")
 
 
 def main():
-    if len(sys.argv) != 3:
-        print(__doc__.strip().splitlines()[2].strip(), file=sys.stderr)
-        return 1
-    brantel_binary, minimal_binary = (os.path.abspath(p) for p in sys.argv[1:])
+    parser = argparse.ArgumentParser(
+        description="Brantel on a real X desktop against the floors bench/minimal_tray and"
+                    " bench/minimal_popup.")
+    parser.add_argument("brantel")
+    parser.add_argument("minimal_tray")
+    parser.add_argument("minimal_popup")
+    parser.add_argument("--only", action="append", choices=MEASUREMENTS,
+                        help="run only this measurement (may be given more than once)")
+    parser.add_argument("--quick", action="store_true",
+                        help="fewer runs, alarms and seconds, to check that the measurements"
+                             " work; the figures are not the benchmark's")
+    args = parser.parse_args()
+    brantel_binary, minimal_binary, popup_binary = (
+        os.path.abspath(p) for p in (args.brantel, args.minimal_tray, args.minimal_popup))
+    start_up_runs = QUICK_START_UP_RUNS if args.quick else START_UP_RUNS
+    idle_seconds = QUICK_IDLE_SECONDS if args.quick else IDLE_SECONDS
+    round_gaps = QUICK_ROUND_GAPS if args.quick else ROUND_GAPS
+    steps = {
+        "start-up": lambda: measure_start_up(desktop, watch, brantel_binary, minimal_binary,
+                                             start_up_runs),
+        "memory": lambda: measure_memory(desktop, brantel_binary, minimal_binary),
+        "idle": lambda: measure_idle(desktop, brantel_binary, minimal_binary, idle_seconds),
+        "popup": lambda: measure_popup(desktop, watch, brantel_binary, popup_binary, round_gaps),
+    }
     # The reminders' times are written in the zone the desktop's programs run in.
     os.environ["TZ"] = os.environ.get("TZ", "UTC")
     time.tzset()
     print("Machine: %s" % machine())
+    if args.quick:
+        print("Quick run: fewer runs, alarms and seconds than the benchmark's")
     results = []
     with Desktop() as desktop:
         watch = MapWatch(desktop.display_name)
@@ -438,11 +584,10 @@ def main():
         print("X event watch: %s" % ("real-time priority" if watch.realtime_priority
                                      else "normal priority (no permission for real-time)"))
         try:
-            for step in (lambda: measure_start_up(desktop, watch, brantel_binary, minimal_binary),
-                         lambda: measure_memory(desktop, brantel_binary, minimal_binary),
-                         lambda: measure_idle(desktop, brantel_binary, minimal_binary),
-                         lambda: measure_punctuality(desktop, watch, brantel_binary)):
-                met, _ = step()
+            for name in MEASUREMENTS:
+                if args.only and name not in args.only:
+                    continue
+                met, _ = steps[name]()
                 results.append(met)
                 print(flush=True)
         finally:

@@ -1,16 +1,18 @@
 #!/usr/bin/env bash
-# Every benchmark of the project, in one go (about eight minutes):
+# Every benchmark of the project, in one go (about nine minutes):
 # - the reminder rules at 100 to 100,000 rows (model_scale_bench, Google Benchmark);
 # - Apply-and-reload in the main window at 10,000 rows (window_apply_bench, offscreen platform);
-# - punctuality, start-up, memory and idle cost of the real program on a private X desktop
-#   (Xvfb, openbox, trayer), against bench/minimal_tray (desktop_bench.py).
+# - start-up, memory and idle cost of the real program on a private X desktop (Xvfb, openbox,
+#   trayer) against bench/minimal_tray, and its alarm pop-up's lateness against
+#   bench/minimal_popup (desktop_bench.py).
 # Builds into build-bench (Release). Each figure is printed with its target and PASS or MISS; the
 # exit status is non-zero when a target is missed. Arguments go to model_scale_bench.
 set -uo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh || exit 1
 cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DBRANTEL_BENCH=ON >/dev/null || exit 1
-cmake --build build-bench -j 2 --target Brantel minimal_tray model_scale_bench window_apply_bench || exit 1
+cmake --build build-bench -j 2 --target Brantel minimal_tray minimal_popup \
+    model_scale_bench window_apply_bench || exit 1
 
 machine() {
     echo "$(nproc) cores, $(sed -n 's/^model name[[:space:]]*: //p' /proc/cpuinfo | head -n 1)," \
@@ -33,7 +35,8 @@ echo
 echo "== The program on a desktop"
 # Debian's python3, which has python3-xlib; not whichever python3 comes first on PATH.
 TZ=UTC /usr/bin/python3 bench/desktop_bench.py build-bench/Brantel \
-    build-bench/bench/minimal_tray/minimal_tray || status=1
+    build-bench/bench/minimal_tray/minimal_tray build-bench/bench/minimal_popup/minimal_popup \
+    || status=1
 
 echo
 echo "$(date -u '+%Y-%m-%d %H:%M UTC'), machine after the run: $(machine)"
