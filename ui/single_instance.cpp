@@ -3,37 +3,113 @@
 #include <QCryptographicHash>
 #include <QDeadlineTimer>
 #include <QDir>
-#include <QLocalSocket>
+#include <QFile>
+#include <QSocketNotifier>
 #include <QThread>
+
+#include <cerrno>
+#include <cstring>
+#include <functional>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include "user_runtime_folder.h"
 
 namespace {
 
 const QByteArray kShowRequest = "show\n";
+// A peer that has sent this much without asking for the window is not a second start.
+constexpr int kLongestRequest = 64;
 
-// One name per folder and user: copies in other folders are other programs with other files.
-QString ServerNameFor(const QString &folder)
+// One socket per folder and user: copies in other folders are other programs with other files.
+QString SocketPathFor(const QString &folder)
 {
-    const QByteArray key = QDir(folder).canonicalPath().toUtf8() + '\n' + qgetenv("USER");
-    return QStringLiteral("brantel-") +
-           QString::fromLatin1(QCryptographicHash::hash(key, QCryptographicHash::Sha256).toHex().left(24));
+    const QString runtimeFolder = userRuntimeFolder(QFile::decodeName(qgetenv("XDG_RUNTIME_DIR")));
+    if (runtimeFolder.isEmpty()) return {};
+    const QByteArray key = QDir(folder).canonicalPath().toUtf8() + '\n' + QByteArray::number(::geteuid());
+    const QByteArray hash = QCryptographicHash::hash(key, QCryptographicHash::Sha256).toHex().left(24);
+    return runtimeFolder + QStringLiteral("/brantel-") + QString::fromLatin1(hash) + QStringLiteral(".sock");
 }
+
+// False when there is no path, or it is too long for a socket address.
+bool SocketAddress(const QString &path, sockaddr_un &address)
+{
+    const QByteArray name = QFile::encodeName(path);
+    address = {};
+    address.sun_family = AF_UNIX;
+    if (name.isEmpty() || size_t(name.size()) >= sizeof address.sun_path) return false;
+    std::memcpy(address.sun_path, name.constData(), size_t(name.size()));
+    return true;
+}
+
+// One connected second start: reads its request as it arrives, never waiting for it, and closes
+// the connection once the request is in or the peer has gone.
+class RequestReader : public QObject {
+public:
+    RequestReader(int peer, std::function<void()> onShowRequest, QObject *parent)
+        : QObject(parent), peer_(peer), notifier_(peer, QSocketNotifier::Read), onShowRequest_(std::move(onShowRequest))
+    {
+        connect(&notifier_, &QSocketNotifier::activated, this, &RequestReader::readRequest);
+    }
+    ~RequestReader() override
+    {
+        notifier_.setEnabled(false);
+        ::close(peer_);
+    }
+
+private:
+    void readRequest()
+    {
+        char buffer[kLongestRequest];
+        for (;;) {
+            const ssize_t got = ::recv(peer_, buffer, sizeof buffer, MSG_DONTWAIT);
+            if (got > 0) {
+                received_.append(buffer, int(got));
+                if (received_.contains(kShowRequest)) {
+                    onShowRequest_();
+                    return finish();
+                }
+                if (received_.size() > kLongestRequest) return finish();
+                continue;
+            }
+            if (got < 0 && errno == EINTR) continue;
+            if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return;  // the rest comes later
+            return finish();  // the peer hung up, or the connection failed
+        }
+    }
+
+    void finish()
+    {
+        notifier_.setEnabled(false);
+        deleteLater();
+    }
+
+    const int peer_;
+    QSocketNotifier notifier_;
+    const std::function<void()> onShowRequest_;
+    QByteArray received_;
+};
 
 }  // namespace
 
 SingleInstance::SingleInstance(const QString &folder, QObject *parent)
-    : QObject(parent), lock_(QDir(folder).filePath(QStringLiteral("Timer.ini.lock"))), serverName_(ServerNameFor(folder))
+    : QObject(parent),
+      lock_(QDir(folder).filePath(QStringLiteral("Timer.ini.lock"))),
+      socketPath_(SocketPathFor(folder))
 {
     // A copy that waits hours for its next reminder is not stale; only a dead holder is.
     lock_.setStaleLockTime(0);
-    connect(&server_, &QLocalServer::newConnection, this, [this] {
-        while (QLocalSocket *peer = server_.nextPendingConnection()) {
-            connect(peer, &QLocalSocket::disconnected, peer, &QObject::deleteLater);
-            connect(peer, &QLocalSocket::readyRead, this, [this, peer] {
-                if (peer->readAll().contains(kShowRequest)) emit showRequested();
-                peer->disconnectFromServer();
-            });
-        }
-    });
+}
+
+SingleInstance::~SingleInstance()
+{
+    if (listener_ < 0) return;
+    listenerNotifier_.reset();
+    ::close(listener_);
+    // Gone before the lock goes, so that the next copy does not knock at a dead socket.
+    ::unlink(QFile::encodeName(socketPath_).constData());
 }
 
 bool SingleInstance::claim()
@@ -59,24 +135,57 @@ bool SingleInstance::claim()
     return true;
 }
 
-bool SingleInstance::askRunningCopyToShow()
+bool SingleInstance::askRunningCopyToShow() const
 {
-    QLocalSocket socket;
-    socket.connectToServer(serverName_);
-    if (!socket.waitForConnected(500)) return false;
-    socket.write(kShowRequest);
-    const bool sent = socket.waitForBytesWritten(1000);
-    socket.disconnectFromServer();
+    sockaddr_un address;
+    if (!SocketAddress(socketPath_, address)) return false;
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) return false;
+    // Bounds the connect too, should the running copy be too busy to take new connections.
+    const timeval timeout{1, 0};
+    ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &timeout, sizeof timeout);
+    const bool sent = ::connect(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address) == 0 &&
+                      ::send(fd, kShowRequest.constData(), size_t(kShowRequest.size()), MSG_NOSIGNAL) ==
+                          ssize_t(kShowRequest.size());
+    ::close(fd);
     return sent;
 }
 
 void SingleInstance::listen()
 {
-    // Only this user may ask the running copy for its window.
-    server_.setSocketOptions(QLocalServer::UserAccessOption);
-    if (!server_.listen(serverName_)) {
-        // A socket left by a crashed copy: the lock says nobody runs, so it can go.
-        QLocalServer::removeServer(serverName_);
-        server_.listen(serverName_);
+    sockaddr_un address;
+    if (!SocketAddress(socketPath_, address)) return;
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    if (fd < 0) return;
+    // A socket left by a crashed copy: the lock says nobody runs (or, without a lock, nobody
+    // answered), so it can go.
+    ::unlink(address.sun_path);
+    if (::bind(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address) != 0 ||
+        ::chmod(address.sun_path, 0600) != 0 || ::listen(fd, SOMAXCONN) != 0) {
+        ::close(fd);
+        return;
+    }
+    listener_ = fd;
+    listenerNotifier_ = std::make_unique<QSocketNotifier>(fd, QSocketNotifier::Read);
+    connect(listenerNotifier_.get(), &QSocketNotifier::activated, this, &SingleInstance::acceptPeers);
+}
+
+void SingleInstance::acceptPeers()
+{
+    for (;;) {
+        const int peer = ::accept4(listener_, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+        if (peer < 0) {
+            if (errno == EINTR || errno == ECONNABORTED) continue;
+            return;  // none left waiting
+        }
+        // The folder already keeps other users out; this holds even should its modes be opened.
+        ucred credentials{};
+        socklen_t size = sizeof credentials;
+        if (::getsockopt(peer, SOL_SOCKET, SO_PEERCRED, &credentials, &size) != 0 ||
+            credentials.uid != ::geteuid()) {
+            ::close(peer);
+            continue;
+        }
+        new RequestReader(peer, [this] { emit showRequested(); }, this);
     }
 }

@@ -1,3 +1,4 @@
+#include <QFile>
 #include <QTest>
 
 #include "alert_sound.h"
@@ -9,11 +10,18 @@ namespace {
 
 class CountingBell : public AlertSound {
 public:
+    using AlertSound::AlertSound;
     int rings = 0;
 
 protected:
     void ringBell() override { ++rings; }
 };
+
+bool CanberraIsMapped()
+{
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    return maps.open(QIODevice::ReadOnly) && maps.readAll().contains("libcanberra.so");
+}
 
 }  // namespace
 
@@ -24,6 +32,7 @@ private slots:
     void triesTheThemesSoundsInTurn_data();
     void triesTheThemesSoundsInTurn();
     void ringsTheBellOnceWithoutASoundSystem();
+    void ringsTheBellWithoutTheSoundLibrary();
 };
 
 void AlertSoundTest::triesTheThemesSoundsInTurn_data()
@@ -65,6 +74,18 @@ void AlertSoundTest::ringsTheBellOnceWithoutASoundSystem()
     // desktop without a sound system.
     qputenv("CANBERRA_DRIVER", "no-such-sound-system");
     CountingBell sound;
+    // A program that never beeps never maps the sound library.
+    QVERIFY(!CanberraIsMapped());
+    sound.play();
+    QVERIFY(CanberraIsMapped());
+    QCOMPARE(sound.rings, 1);
+    sound.play();
+    QCOMPARE(sound.rings, 2);
+}
+
+void AlertSoundTest::ringsTheBellWithoutTheSoundLibrary()
+{
+    CountingBell sound("libno-such-sound-library.so.0");
     sound.play();
     QCOMPARE(sound.rings, 1);
     sound.play();

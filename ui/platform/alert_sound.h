@@ -1,6 +1,8 @@
 #pragma once
 
 #include <functional>
+#include <memory>
+#include <string>
 
 struct ca_context;
 
@@ -8,10 +10,12 @@ struct ca_context;
 // The window holds it through this interface so that tests can see whether it was asked for.
 // On a Linux desktop the X bell is silent more often than not, so this plays the desktop's own
 // event sound (the freedesktop sound theme's bell, through libcanberra) and rings the X bell only
-// when no sound system takes the sound.
+// when no sound system takes the sound, or libcanberra is not there. The library is loaded at
+// the first sound, so that a program that never beeps never maps it nor the sound system behind it.
 class AlertSound {
 public:
-    AlertSound() = default;
+    // `soundLibrary` is the file name libcanberra is loaded by.
+    explicit AlertSound(std::string soundLibrary = "libcanberra.so.0");
     AlertSound(const AlertSound &) = delete;
     AlertSound &operator=(const AlertSound &) = delete;
     virtual ~AlertSound();
@@ -29,7 +33,14 @@ protected:
     virtual void ringBell();
 
 private:
-    EventSoundResult playThroughCanberra(const char *eventId);
+    struct Canberra;  // the library's functions that are used here
 
+    EventSoundResult playThroughCanberra(const char *eventId);
+    // False when the library cannot be loaded, now or at an earlier sound.
+    bool loadCanberra();
+
+    const std::string soundLibrary_;
+    std::unique_ptr<Canberra> canberra_;
+    bool canberraMissing_ = false;
     ca_context *context_ = nullptr;
 };
