@@ -308,10 +308,13 @@ def measure_start_up(desktop, watch, brantel_binary, minimal_binary, runs):
 
 
 def memory_rows():
+    """The rows of the memory figure: all due between three and five hours from now, so that the
+    program is measured waiting, with no pop-up being prepared or shown meanwhile."""
     rows = []
+    start = time.time() + 3 * 3600
     for row in range(1, MEMORY_ROWS + 1):
-        second = (row - 1) * 86400 // MEMORY_ROWS
-        rows.append(("%d:%02d:%02d" % (second // 3600, second // 60 % 60, second % 60),
+        local = time.localtime(start + (row - 1) * 7200 // MEMORY_ROWS)
+        rows.append(("%d:%02d:%02d" % (local.tm_hour, local.tm_min, local.tm_sec),
                      "電車の時間 %d" % row, "30秒"))
     return rows
 

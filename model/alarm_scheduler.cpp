@@ -10,7 +10,7 @@ std::int64_t ModuloDay(std::int64_t value)
 
 }  // namespace
 
-AlarmSchedule scheduleNextAlarm(const std::vector<std::optional<TimeOfDay>> &loadedTimes,
+AlarmSchedule scheduleNextAlarm(const LoadedTimes &loadedTimes,
                                 std::int32_t offsetMinutes, int directionIndex, std::int64_t nowMs)
 {
     AlarmSchedule chosen;
@@ -18,8 +18,9 @@ AlarmSchedule scheduleNextAlarm(const std::vector<std::optional<TimeOfDay>> &loa
     const std::int64_t shift = ModuloDay(sign * offsetMinutes * 60'000LL);
     const std::int64_t now = ModuloDay(nowMs);
     for (std::size_t i = 0; i < loadedTimes.size(); ++i) {
-        if (!loadedTimes[i]) continue;
-        const std::int64_t moment = ModuloDay(timeOfDayToMilliseconds(*loadedTimes[i]) + shift);
+        const std::optional<std::int64_t> time = loadedTimes.millisecondsAt(i);
+        if (!time) continue;
+        const std::int64_t moment = ModuloDay(*time + shift);
         std::int64_t delay = ModuloDay(moment - now);
         if (delay < kAlarmMarginMilliseconds) delay += kMillisecondsPerDay;
         if (chosen.alarmRow == 0 || delay < chosen.delayMs) {

@@ -4,6 +4,7 @@
 #include <optional>
 #include <vector>
 
+#include "loaded_times.h"
 #include "time_of_day.h"
 
 // A moment must lie more than this far ahead to be rung today: 5.787E-5 of a day, 4 999.968 ms.
@@ -22,5 +23,5 @@ struct AlarmSchedule {
 // offset (minutes, before when directionIndex is 0, after when 1), taken modulo one day; the
 // next alarm is the soonest such moment at least the margin after `nowMs` (milliseconds since
 // local midnight), today or else tomorrow. Among equal moments the lowest row wins.
-AlarmSchedule scheduleNextAlarm(const std::vector<std::optional<TimeOfDay>> &loadedTimes,
+AlarmSchedule scheduleNextAlarm(const LoadedTimes &loadedTimes,
                                 std::int32_t offsetMinutes, int directionIndex, std::int64_t nowMs);

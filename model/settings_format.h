@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "loaded_times.h"
 #include "reminder_table.h"
 #include "time_of_day.h"
 
@@ -29,7 +30,7 @@ struct LoadResult {
     std::int32_t offsetMinutes = 0;  // line 1, or 0 when it is not a whole number
     bool beepOnAlarm = false;
     // One entry per row line read, row 1 first; empty where the row's time does not parse.
-    std::vector<std::optional<TimeOfDay>> loadedTimes;
+    LoadedTimes loadedTimes;
 };
 
 // Applies the bytes of a Timer.ini to `state` by the file's line rules. A setting that a line

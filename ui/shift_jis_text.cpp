@@ -2,6 +2,7 @@
 
 #include <QStringDecoder>
 #include <QStringEncoder>
+#include <algorithm>
 
 namespace {
 
@@ -23,10 +24,23 @@ QString WithWindowsForms(QString text)
     return text;
 }
 
+// Plain ASCII is the same in the Windows code page: such text needs no converter, and so loads
+// none of the conversion tables until a Japanese text is met.
+bool isAscii(const Bytes &bytes)
+{
+    return std::all_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+bool isAscii(const QString &text)
+{
+    return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; });
+}
+
 }  // namespace
 
 QString FromShiftJis(const Bytes &bytes)
 {
+    if (isAscii(bytes)) return QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size()));
     QStringDecoder decoder("CP932");
     return decoder.decode(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())));
 }
@@ -35,6 +49,10 @@ QString ShownStartOf(const Bytes &bytes) { return FromShiftJis(sjis::longestStar
 
 std::optional<Bytes> ToShiftJis(const QString &text)
 {
+    if (isAscii(text)) {
+        const QByteArray latin1 = text.toLatin1();
+        return Bytes(latin1.constData(), static_cast<std::size_t>(latin1.size()));
+    }
     QStringEncoder encoder("CP932");
     const QByteArray encoded = encoder.encode(WithWindowsForms(text));
     if (encoder.hasError()) return std::nullopt;
