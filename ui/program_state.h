@@ -19,11 +19,15 @@
 // | any but Ending               | reload that read Timer.ini (start-up, apply, | Withdrawn,  |
 // |                              | cancel, dismiss), notification area present  | else OnTaskBar |
 // | Withdrawn, Editing, OnTaskBar| the alarm countdown runs out                 | Ringing     |
-// | Ringing                      | click, Escape, display time over, close box  | reload      |
+// | Ringing                      | click, Escape, display time over, close box  | reload; if  |
+// |                              |                                              | that cannot |
+// |                              |                                              | withdraw,   |
+// |                              |                                              | Editing     |
 // | Withdrawn, Ringing, OnTaskBar| left press on the icon, 表示, a second start,| Editing     |
 // |                              | the task-bar entry restored                  |             |
 // | any                          | 終了 (confirmed in the window, or the menu)  | Ending      |
 //
-// The alarm countdown is armed only by a reload; the pop-up's once-a-second ticker runs only while
-// Ringing.
+// The alarm countdown is armed only by a reload (and chosen again from the same load when the wall
+// clock is set or the time zone changes); three seconds before it runs out, the pop-up is laid out
+// while hidden. The pop-up's once-a-second ticker runs only while Ringing.
 enum class ProgramState { Withdrawn, Editing, Ringing, OnTaskBar, Ending };
