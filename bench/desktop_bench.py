@@ -410,7 +410,13 @@ class MinimalPopup:
         if not line.startswith("ready"):
             raise RuntimeError("minimal_popup did not get ready (%r, exit status %r)"
                                % (line, self.process.poll()))
-        windows = [w for w in self.x.windows(self.pid) if w.title == self.TITLE]
+        # The window manager may list the window a moment after the program said it was ready.
+        deadline = time.time() + 5
+        while True:
+            windows = [w for w in self.x.windows(self.pid) if w.title == self.TITLE]
+            if len(windows) == 1 or time.time() > deadline:
+                break
+            time.sleep(0.05)
         if len(windows) != 1:
             raise RuntimeError("%d windows titled %r" % (len(windows), self.TITLE))
         return windows[0].id
