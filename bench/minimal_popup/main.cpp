@@ -164,9 +164,9 @@ private:
     void armNext()
     {
         if (next_ >= moments_.size()) return;
-        itimerspec spec{};
-        spec.it_value = toTimespec(moments_[next_++]);
-        if (::timerfd_settime(timerFd_, TFD_TIMER_ABSTIME, &spec, nullptr) != 0) {
+        itimerspec expiry{};
+        expiry.it_value = toTimespec(moments_[next_++]);
+        if (::timerfd_settime(timerFd_, TFD_TIMER_ABSTIME, &expiry, nullptr) != 0) {
             std::perror("minimal_popup: timerfd_settime");
             QApplication::exit(1);
         }
