@@ -13,6 +13,7 @@
 #include "form_font.h"
 #include "message_box.h"
 #include "outer_size.h"
+#include "placed_label.h"
 #include "reminder_table.h"
 #include "seconds_text.h"
 #include "shift_jis_text.h"
@@ -25,15 +26,6 @@ constexpr QSize kOuterSize(260, 180);
 constexpr QPoint kScreenPosition(617, 136);
 // Below this many seconds the pop-up is gone almost before it is read, so the user is told.
 constexpr double kShortDisplaySeconds = 10;
-
-QLabel *makeLabel(QWidget *parent, const char *name, const QString &text, int left, int top)
-{
-    auto *label = new QLabel(text, parent);
-    label->setObjectName(QLatin1String(name));
-    label->move(left, top);
-    label->adjustSize();
-    return label;
-}
 
 // Times and numbers are typed in half-width characters, so the input method stays off here.
 QLineEdit *makeNumberField(QWidget *parent, const char *name, const QString &text, int left, int top)
@@ -96,9 +88,9 @@ void AddReminderDialog::createControls()
 {
     // Made in tab order, so that the focus chain already runs time, comment, seconds, OK, Cancel,
     // delete entry.
-    auto *timeLabel = makeLabel(this, "timeLabel", QStringLiteral("時刻(XX:YY)の形式"), 8, 8);
-    auto *secondsLabel = makeLabel(this, "secondsLabel", QStringLiteral("表示時間(秒単位)"), 144, 8);
-    auto *commentLabel = makeLabel(this, "commentLabel", QStringLiteral("コメント"), 8, 56);
+    auto *timeLabel = placeLabel(this, "timeLabel", QStringLiteral("時刻(XX:YY)の形式"), {8, 8});
+    auto *secondsLabel = placeLabel(this, "secondsLabel", QStringLiteral("表示時間(秒単位)"), {144, 8});
+    auto *commentLabel = placeLabel(this, "commentLabel", QStringLiteral("コメント"), {8, 56});
     timeField_ = makeNumberField(this, "timeField", QStringLiteral("12:00"), 8, 24);
 
     commentField_ = new QComboBox(this);

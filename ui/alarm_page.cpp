@@ -6,20 +6,8 @@
 #include <QPlainTextEdit>
 
 #include "form_font.h"
+#include "placed_label.h"
 #include "reminder_controller.h"
-
-namespace {
-
-QLabel *makeLabel(QWidget *parent, const char *name, const QString &text, QPoint at)
-{
-    auto *label = new QLabel(text, parent);
-    label->setObjectName(QLatin1String(name));
-    label->move(at);
-    label->adjustSize();
-    return label;
-}
-
-}  // namespace
 
 AlarmPage::AlarmPage(QWidget *parent) : QFrame(parent)
 {
@@ -32,11 +20,11 @@ AlarmPage::AlarmPage(QWidget *parent) : QFrame(parent)
     setAccessibleName(QStringLiteral("通知"));
     setAccessibleDescription(QStringLiteral("クリックするかEscキーで閉じます"));
 
-    QLabel *timeCaption = makeLabel(this, "reminderTimeCaption", QStringLiteral("設定時刻"), {8, 8});
-    reminderTime_ = makeLabel(this, "reminderTimeLabel", QString(), {8, 24});
-    QLabel *clockCaption = makeLabel(this, "clockCaption", QStringLiteral("現在時刻"), {112, 8});
-    clock_ = makeLabel(this, "clockLabel", QString(), {112, 24});
-    QLabel *commentCaption = makeLabel(this, "commentCaption", QStringLiteral("コメント"), {8, 52});
+    QLabel *timeCaption = placeLabel(this, "reminderTimeCaption", QStringLiteral("設定時刻"), {8, 8});
+    reminderTime_ = placeLabel(this, "reminderTimeLabel", QString(), {8, 24});
+    QLabel *clockCaption = placeLabel(this, "clockCaption", QStringLiteral("現在時刻"), {112, 8});
+    clock_ = placeLabel(this, "clockLabel", QString(), {112, 24});
+    QLabel *commentCaption = placeLabel(this, "commentCaption", QStringLiteral("コメント"), {8, 52});
 
     comment_ = new QPlainTextEdit(this);
     comment_->setObjectName(QStringLiteral("commentMemo"));
@@ -55,7 +43,7 @@ AlarmPage::AlarmPage(QWidget *parent) : QFrame(parent)
     comment_->setPalette(commentPalette);
     comment_->viewport()->setCursor(Qt::ArrowCursor);
 
-    QLabel *hint = makeLabel(this, "dismissHint", QStringLiteral("クリックすると閉じます！"), {88, 124});
+    QLabel *hint = placeLabel(this, "dismissHint", QStringLiteral("クリックすると閉じます！"), {88, 124});
 
     reminderTime_->setAccessibleName(QStringLiteral("設定時刻"));
     clock_->setAccessibleName(QStringLiteral("現在時刻"));

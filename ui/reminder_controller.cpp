@@ -136,7 +136,6 @@ void ReminderController::ringAlarm()
     preparation_->stop();
     if (state_ == ProgramState::Ending || state_ == ProgramState::Ringing) return;
     if (!fillAlarmTexts(true)) return;
-    alarmTexts_.clock = FromShiftJis(clockText(msSinceMidnight(clock_.now())));
     elapsedTicks_ = 0;
     setState(ProgramState::Ringing);
 }

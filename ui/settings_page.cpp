@@ -14,6 +14,7 @@
 
 #include "focused_button.h"
 #include "form_font.h"
+#include "placed_label.h"
 #include "message_box.h"
 #include "reminder_grid_model.h"
 #include "shift_jis_text.h"
@@ -23,15 +24,6 @@ namespace {
 
 constexpr int kGridRowHeight = 24;
 const QString kOffsetMessage = QStringLiteral("表示時刻のオフセット値が不正です。正の整数を半角で入力してください。");
-
-QLabel *makeLabel(QWidget *parent, const char *name, const QString &text, QPoint at)
-{
-    auto *label = new QLabel(text, parent);
-    label->setObjectName(QLatin1String(name));
-    label->move(at);
-    label->adjustSize();
-    return label;
-}
 
 QPushButton *makeButton(QWidget *parent, const char *name, const QString &text, QRect geometry)
 {
@@ -92,7 +84,7 @@ void SettingsPage::createControls()
 
     addButton_ = makeButton(this, "addButton", QStringLiteral("時刻追加"), {96, 96, 73, 23});
     deleteButton_ = makeButton(this, "deleteButton", QStringLiteral("時刻削除"), {200, 96, 73, 25});
-    makeLabel(this, "offsetLabel", QStringLiteral("表示時刻のオフセット"), {8, 8});
+    placeLabel(this, "offsetLabel", QStringLiteral("表示時刻のオフセット"), {8, 8});
 
     offsetField_ = new QLineEdit(this);
     offsetField_->setObjectName(QStringLiteral("offsetField"));
@@ -101,7 +93,7 @@ void SettingsPage::createControls()
     offsetField_->setAttribute(Qt::WA_InputMethodEnabled, false);
     offsetField_->setInputMethodHints(Qt::ImhLatinOnly | Qt::ImhPreferNumbers);
 
-    makeLabel(this, "minutesLabel", QStringLiteral("分"), {64, 36});
+    placeLabel(this, "minutesLabel", QStringLiteral("分"), {64, 36});
 
     auto *directionBox = new QGroupBox(this);
     directionBox->setObjectName(QStringLiteral("directionBox"));
@@ -116,13 +108,13 @@ void SettingsPage::createControls()
         direction_->addButton(item, i);
     }
 
-    makeLabel(this, "shownLabel", QStringLiteral("に表示"), {192, 36});
+    placeLabel(this, "shownLabel", QStringLiteral("に表示"), {192, 36});
 
     beepCheckBox_ = new QCheckBox(QStringLiteral("メッセージ表示時にBeep音を鳴らす"), this);
     beepCheckBox_->setObjectName(QStringLiteral("beepCheckBox"));
     beepCheckBox_->setGeometry(8, 64, 233, 17);
 
-    makeLabel(this, "reminderTableLabel", QStringLiteral("時刻設定"), {8, 104});
+    placeLabel(this, "reminderTableLabel", QStringLiteral("時刻設定"), {8, 104});
 
     applyButton_ = makeButton(this, "applyButton", QStringLiteral("設定反映"), {10, 376, 89, 25});
     cancelButton_ = makeButton(this, "cancelButton", QStringLiteral("キャンセル"), {122, 376, 89, 25});
