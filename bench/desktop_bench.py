@@ -42,14 +42,17 @@ from xstate import XState  # noqa: E402
 # Alarms in the pop-up run: the first round this far after the start, then the gaps between rounds.
 # In each round both programs' alarms come, TURN_OFFSET apart. Brantel's pop-up, shown for "1秒",
 # is dismissed about 2 s after its moment and the reload then arms the next reminder, which must
-# lie at least 5 s ahead: its alarms are 9 s apart at least (13 - 4). The three rounds 67 s apart
-# make waits of a minute or more for both programs (61 s or more for Brantel, 62 s or more for
-# minimal_popup, whose window goes away 1 s after its moment).
+# lie at least 5 s ahead: its alarms are 9 s apart at least (13 - 4). The rounds 67 s apart make
+# waits of a minute or more for both programs (61 s or more for Brantel, 62 s or more for
+# minimal_popup, whose window goes away 1 s after its moment). The first pop-up after such a quiet
+# minute of the whole desktop tends to come later, whichever program shows it (10 to 20 ms more
+# has been seen on this machine); there are four of those rounds, so that each program comes
+# first after the quiet minute twice.
 FIRST_ALARM_AFTER = 15
 TURN_OFFSET = 4
 # The pop-up's size with openbox's frame, which minimal_popup's window must have too.
 POPUP_OUTER_SIZE = (343, 185)
-ROUND_GAPS = [13] * 8 + [67] * 3
+ROUND_GAPS = [13] * 8 + [67] * 4
 QUICK_ROUND_GAPS = [13, 13, 67]
 START_UP_RUNS = 7
 QUICK_START_UP_RUNS = 3
@@ -116,11 +119,10 @@ class MapWatch(threading.Thread):
                 continue
             # Taken when the events become readable, before any Python work on them.
             realtime, monotonic = time.time(), time.monotonic()
-            while True:
-                event = self.x.next_event()
-                self._record(event, realtime, monotonic)
-                if not self.x.pending_events():
-                    break
+            # Only the events already here: readable data may be a reply, and a wait for an event
+            # that never comes would keep the watch from stopping.
+            while self.x.pending_events():
+                self._record(self.x.next_event(), realtime, monotonic)
 
     def _record(self, event, realtime, monotonic):
         if event.type == X.CreateNotify:
@@ -142,7 +144,8 @@ class MapWatch(threading.Thread):
             return
         self.seen.add(key)
         # Asked after the moment was taken: the window may be gone by the time anyone else looks,
-        # since Qt makes a new native window for the main window and the icon on each showing.
+        # since Qt makes a new native window for the icon on each docking, and for the main window
+        # when it is shown after its stacking changed.
         pid = None
         try:
             value = event.window.get_full_property(self.pid_atom, X.AnyPropertyType)

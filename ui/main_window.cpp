@@ -81,13 +81,6 @@ MainWindow::MainWindow(ReminderController &controller, QWidget *parent)
         designPosition_ = screen->geometry().topLeft() + kWindowPosition;
         move(*designPosition_);
     }
-    winId();  // the window handle carries the stacking and title-bar changes from here on
-    windowHandle()->installEventFilter(this);
-    frameRequest_ = new FrameExtentsRequest(windowHandle(), this);
-    connect(frameRequest_, &FrameExtentsRequest::answered, this, [this](QMargins frame) {
-        outerSize_->useFrame(frame);
-        if (auto show = std::exchange(showWhenFrameKnown_, nullptr)) show();
-    });
 
     connect(settingsPage_, &SettingsPage::addRequested, this, &MainWindow::addReminder);
     connect(settingsPage_, &SettingsPage::applyRequested, this, &MainWindow::applySettings);
@@ -101,6 +94,18 @@ MainWindow::MainWindow(ReminderController &controller, QWidget *parent)
 }
 
 MainWindow::~MainWindow() = default;
+
+void MainWindow::createNativeWindow()
+{
+    if (frameRequest_) return;
+    winId();  // the window handle carries the stacking and title-bar changes from here on
+    windowHandle()->installEventFilter(this);
+    frameRequest_ = new FrameExtentsRequest(windowHandle(), this);
+    connect(frameRequest_, &FrameExtentsRequest::answered, this, [this](QMargins frame) {
+        outerSize_->useFrame(frame);
+        if (auto show = std::exchange(showWhenFrameKnown_, nullptr)) show();
+    });
+}
 
 void MainWindow::createTrayMenu()
 {
@@ -122,7 +127,9 @@ void MainWindow::followState(ProgramState state, ProgramState previous)
     case ProgramState::Withdrawn:
         minimiseWhenExposed_ = false;
         showWhenFrameKnown_ = nullptr;
-        setStaysOnTop(false);
+        // The stacking stays as it is: changed while hidden, it makes Qt replace the native window
+        // at the next showing, round trips that the next pop-up would pay at its moment. Only the
+        // full layout takes it off, as it comes on screen.
         hide();
         break;
     case ProgramState::Editing:
@@ -163,6 +170,8 @@ void MainWindow::prepareAlarm()
     if (isVisible()) return;
     alarmPage_->showAlarm(controller_.alarmTexts());
     showCompactLayout();
+    // A window built for this alarm gets its native window now, always-on-top from the start.
+    createNativeWindow();
     preparedAlarm_ = controller_.alarmTexts();
 }
 
@@ -266,6 +275,7 @@ void MainWindow::bringForward()
 
 void MainWindow::showOnceFrameKnown(std::function<void()> show)
 {
+    createNativeWindow();
     if (isVisible() || outerSize_->frameKnown() || !frameRequest_->isPending()) {
         show();
         return;
@@ -300,11 +310,17 @@ void MainWindow::resizeEvent(QResizeEvent *event)
 
 bool MainWindow::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == windowHandle() && event->type() == QEvent::Expose && windowHandle()->isExposed() &&
-        minimiseWhenExposed_) {
+    if (watched != windowHandle() || event->type() != QEvent::Expose || !windowHandle()->isExposed()) {
+        return QWidget::eventFilter(watched, event);
+    }
+    if (minimiseWhenExposed_) {
         minimiseWhenExposed_ = false;
         QMetaObject::invokeMethod(
             this, [this] { setWindowStateQuietly(windowState() | Qt::WindowMinimized); }, Qt::QueuedConnection);
+    }
+    // Told once this exposure has been painted, so that the pop-up's contents come first.
+    if (controller_.state() == ProgramState::Ringing) {
+        QMetaObject::invokeMethod(&controller_, &ReminderController::popupOnScreen, Qt::QueuedConnection);
     }
     return QWidget::eventFilter(watched, event);
 }
@@ -320,7 +336,7 @@ void MainWindow::setTitleBarButtons(bool withSystemMenu)
         window->setFlags(flags | (window->flags() & Qt::WindowStaysOnTopHint));
         overrideWindowFlags(window->flags());
     } else {
-        setWindowFlags(flags);
+        setWindowFlags(flags | (windowFlags() & Qt::WindowStaysOnTopHint));
     }
 }
 
@@ -330,6 +346,8 @@ void MainWindow::setStaysOnTop(bool onTop)
         if (bool(window->flags() & Qt::WindowStaysOnTopHint) == onTop) return;
         window->setFlag(Qt::WindowStaysOnTopHint, onTop);
         overrideWindowFlags(window->flags());
+    } else {
+        setWindowFlag(Qt::WindowStaysOnTopHint, onTop);
     }
 }
 

@@ -51,6 +51,9 @@ private:
     enum class WindowCommand { Minimise, Close };
 
     void createTrayMenu();
+    // Made as late as possible, once the window's first layout has set its stacking: a change of
+    // stacking on a hidden window makes Qt replace the native window at the next showing.
+    void createNativeWindow();
     void handleWindowCommand(WindowCommand command);
     void showFullLayout();
     void showCompactLayout();

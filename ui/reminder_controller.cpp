@@ -178,6 +178,11 @@ void ReminderController::dismissAlarm()
     if (state_ == ProgramState::Ringing) setState(ProgramState::Editing);
 }
 
+void ReminderController::popupOnScreen()
+{
+    if (state_ == ProgramState::Ringing) trayIcon_.remove();
+}
+
 void ReminderController::setState(ProgramState state)
 {
     if (state == state_) return;
@@ -200,9 +205,9 @@ void ReminderController::enter(ProgramState state)
         trayIcon_.remove();
         break;
     case ProgramState::Ringing:
-        // Taking the icon out of the notification area costs round trips with the window system;
-        // the pop-up's window has been asked for first, so that it comes on time.
-        trayIcon_.remove();
+        // The icon stays until the pop-up is on screen (popupOnScreen()): taken out of the
+        // notification area now, it would set the notification area and the window manager to
+        // work just as the window manager is putting the pop-up up.
         if (beepOnAlarm_) alertSound_.play();
         ticker_->start();
         break;

@@ -66,6 +66,8 @@ public:
     void showSettings();
     // Ends the pop-up and reloads, which arms the next alarm.
     void dismissAlarm();
+    // The pop-up is on screen: its icon leaves the notification area now.
+    void popupOnScreen();
     // Ends the program without saving.
     void quit();
 
@@ -74,8 +76,7 @@ public:
     AlarmCountdown *countdown() const { return countdown_; }
 
 signals:
-    // The state changed. The window follows it before the state's own start-up runs, so that a
-    // pop-up is asked for before the icon leaves the notification area.
+    // The state changed. The window follows it before the state's own start-up runs.
     void stateChanged(ProgramState state, ProgramState previous);
     // A reload replaced the settings.
     void settingsReloaded();

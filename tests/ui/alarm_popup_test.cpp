@@ -57,6 +57,7 @@ private slots:
     void clockTextFollowsEachSecondOnce();
     void closesItselfOnTheTickAfterItsDuration();
     void untilClickedNeverClosesItself();
+    void lateWordOfThePopupOnScreenKeepsTheIcon();
     void keysGoToThePopupAlone();
     void approachingAlarmIsLaidOutWhileHidden();
     void leavingThePopupForTheSettingsEndsIt();
@@ -88,7 +89,9 @@ void AlarmPopupTest::alarmShowsTheReminderInTheCompactLayout()
 
     QVERIFY(w.popupShown());
     QVERIFY(!w.form->isMinimized());
-    QVERIFY(!w.tray.shown);
+    // The icon leaves the notification area once the pop-up is on screen, not before.
+    QVERIFY(w.tray.shown);
+    QTRY_VERIFY(!w.tray.shown);
     QVERIFY(!w.timer1()->isActive());
     QVERIFY(w.child<QWidget>("alarmPage")->isVisible());
     QVERIFY(w.staysOnTop());
@@ -136,8 +139,10 @@ void AlarmPopupTest::closesItselfOnTheTickAfterItsDuration()
     w.tick();  // the sixth tick of a 5-second reminder
 
     QVERIFY(!w.timer2()->isActive());
-    QVERIFY(!w.staysOnTop());
     QVERIFY(!w.form->isVisible());
+    // Withdrawn, the window keeps its stacking: changed while hidden, it would cost the next ring
+    // a new native window.
+    QVERIFY(w.staysOnTop());
     QVERIFY(w.tray.shown);
     // The reload armed tomorrow's ring; the compact layout waits for the next showing.
     QCOMPARE(w.timer1()->deadline(), QDateTime(TestDay().addDays(1), QTime(11, 50)));
@@ -152,6 +157,20 @@ void AlarmPopupTest::untilClickedNeverClosesItself()
     for (int i = 0; i < 300; ++i) w.tick();
     QVERIFY(w.popupShown());
     QVERIFY(w.staysOnTop());
+}
+
+void AlarmPopupTest::lateWordOfThePopupOnScreenKeepsTheIcon()
+{
+    PopupUnderTest w;
+    QVERIFY(w.ringAt(QStringLiteral("noon_meeting_until_clicked.ini"), QTime(12, 0)));
+    w.controller->dismissAlarm();
+    // The window system's word that the pop-up is on screen, late: queued before the dismissal,
+    // delivered after it.
+    w.controller->popupOnScreen();
+
+    QVERIFY(w.controller->state() == ProgramState::Withdrawn);
+    // Withdrawn, the icon is the only way back to the program.
+    QVERIFY(w.tray.shown);
 }
 
 void AlarmPopupTest::clickOnAnyPartOfThePanelDismisses_data()
@@ -201,7 +220,6 @@ void AlarmPopupTest::closeOrMinimiseDismissesWithoutSaving()
 
     QCOMPARE(MessageBox::takeShown().size(), 0);
     QVERIFY(!w.timer2()->isActive());
-    QVERIFY(!w.staysOnTop());
     QVERIFY(!w.form->isVisible());
     QVERIFY(w.tray.shown);
     QCOMPARE(w.folder.iniBytes(), ProgramFolder::fixtureBytes(QStringLiteral("noon_meeting_lf_line_ends.ini")));
@@ -389,7 +407,7 @@ void AlarmPopupTest::approachingAlarmIsLaidOutWhileHidden()
     QVERIFY(w.ring(QTime(12, 0)));
     QVERIFY(w.popupShown());
     QCOMPARE(w.label("clockLabel"), QStringLiteral("12時 0分 0秒"));
-    QVERIFY(!w.tray.shown);
+    QTRY_VERIFY(!w.tray.shown);
 }
 
 void AlarmPopupTest::keysGoToThePopupAlone()
