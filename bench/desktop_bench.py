@@ -45,9 +45,8 @@ from xstate import XState  # noqa: E402
 # lie at least 5 s ahead: its alarms are 9 s apart at least (13 - 4). The rounds 67 s apart make
 # waits of a minute or more for both programs (61 s or more for Brantel, 62 s or more for
 # minimal_popup, whose window goes away 1 s after its moment). The first pop-up after such a quiet
-# minute of the whole desktop tends to come later, whichever program shows it (10 to 20 ms more
-# has been seen on this machine); there are four of those rounds, so that each program comes
-# first after the quiet minute twice.
+# minute of the whole desktop came 15 to 20 ms later than the others in some runs, for either
+# program; there are four of those rounds, so that each program comes first after one twice.
 FIRST_ALARM_AFTER = 15
 TURN_OFFSET = 4
 # The pop-up's size with openbox's frame, which minimal_popup's window must have too.

@@ -146,16 +146,18 @@ class InstallTest(unittest.TestCase):
         self.assertFalse(os.path.exists(home.autostart_entry), "log-in entry not asked for")
         with open(home.ini, "wb") as f:
             f.write(TIMER_INI)
-        old_program = os.stat(home.program).st_ino
-        # (options, whether the log-in entry is there afterwards)
-        steps = [((), False), (("--autostart",), True), ((), True), (("--no-autostart",), False)]
-        for options, autostart in steps:
-            output = home.install(self, "--program", PROGRAM, *options)
-            self.assertIn("reminders kept", output)
-            self.assertEqual(os.path.exists(home.autostart_entry), autostart, options)
-            with open(home.ini, "rb") as f:
-                self.assertEqual(f.read(), TIMER_INI, options)
-        self.assertNotEqual(os.stat(home.program).st_ino, old_program, "program not replaced")
+        # Held open, the old program file keeps its inode, which a new file could otherwise reuse.
+        with open(home.program, "rb") as old_program:
+            # (options, whether the log-in entry is there afterwards)
+            steps = [((), False), (("--autostart",), True), ((), True), (("--no-autostart",), False)]
+            for options, autostart in steps:
+                output = home.install(self, "--program", PROGRAM, *options)
+                self.assertIn("reminders kept", output)
+                self.assertEqual(os.path.exists(home.autostart_entry), autostart, options)
+                with open(home.ini, "rb") as f:
+                    self.assertEqual(f.read(), TIMER_INI, options)
+            self.assertNotEqual(os.stat(home.program).st_ino, os.fstat(old_program.fileno()).st_ino,
+                                "program not replaced")
         self.assertEqual(sorted(os.listdir(home.folder)), ["Brantel", "Timer.ini"])
 
         output = home.install(self, "--uninstall")
