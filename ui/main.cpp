@@ -1,5 +1,7 @@
 #include <QApplication>
 #include <QIcon>
+#include <QImageReader>
+#include <QPixmap>
 
 #include "alert_sound.h"
 #include "clock.h"
@@ -18,7 +20,11 @@ int main(int argc, char *argv[])
     // The program lives on in the notification area when its window is hidden; it ends only
     // through a quit command.
     QApplication::setQuitOnLastWindowClosed(false);
-    QApplication::setWindowIcon(QIcon(QStringLiteral(":/brantel.png")));
+    // Read with Qt's own PNG reader alone: left to find a reader, Qt loads every image-format
+    // plugin (GIF, ICO, JPEG and their libraries) first, at every start.
+    QImageReader iconReader(QStringLiteral(":/brantel.png"), "png");
+    iconReader.setAutoDetectImageFormat(false);
+    QApplication::setWindowIcon(QPixmap::fromImage(iconReader.read()));
     MessageBox::setApplicationTitle(MessageBox::applicationTitleOf(QCoreApplication::applicationFilePath()));
 
     // One copy per folder: a second start brings the running copy's window forward and ends.

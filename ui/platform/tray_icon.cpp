@@ -1,5 +1,6 @@
 #include "tray_icon.h"
 
+#include <QGuiApplication>
 #include <QIcon>
 #include <QSystemTrayIcon>
 
@@ -15,7 +16,7 @@ void TrayIcon::add()
 {
     // Made on first use: tests of the window use their own icon and never touch the desktop's.
     if (!icon_) {
-        icon_ = std::make_unique<QSystemTrayIcon>(QIcon(QStringLiteral(":/brantel.png")));
+        icon_ = std::make_unique<QSystemTrayIcon>(QGuiApplication::windowIcon());
         icon_->setToolTip(MessageBox::applicationTitle());
         // No context menu is attached: the menu belongs to the main window, which opens it
         // where it wants relative to the pointer.
