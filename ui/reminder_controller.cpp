@@ -144,9 +144,10 @@ bool ReminderController::fillAlarmTexts(bool report)
 {
     const ReminderTable &table = settings_.table;
     // The row was loaded with a time that parsed, but the user may have edited the table since.
-    const auto time = tryParseTime(table.cell(schedule_.alarmRow, ReminderTable::TimeCell), timeLocale_);
+    const Bytes &timeText = table.cell(schedule_.alarmRow, ReminderTable::TimeCell);
+    const auto time = tryParseTime(timeText, timeLocale_);
     if (!time) {
-        if (report) runReporting([&] { parseTime(table.cell(schedule_.alarmRow, ReminderTable::TimeCell), timeLocale_); });
+        if (report) emit failed(FromShiftJis(ConversionError(timeText).message()));
         return false;
     }
     alarmTexts_.reminderTime = FromShiftJis(reminderTimeText(*time));

@@ -10,7 +10,6 @@
 // wall clock wakes the program, which does nothing but show the window and bring it forward, and
 // withdraws it again a second later. The program ends on SIGTERM or SIGINT.
 
-#include <sys/socket.h>
 #include <sys/timerfd.h>
 #include <unistd.h>
 
@@ -26,13 +25,14 @@
 #include <QWindow>
 #include <cerrno>
 #include <cmath>
-#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <utility>
 #include <vector>
+
+#include "quit_on_terminate.h"
 
 namespace {
 
@@ -42,15 +42,6 @@ const QPoint kPosition(214, 125);
 // How long each showing lasts; moments closer than this plus a second would find it still shown.
 constexpr int kShownMs = 1000;
 constexpr double kMinimumSpacingSeconds = 2.0;
-
-int signalPipe[2] = {-1, -1};
-
-// A signal handler may only do async-signal-safe things, so it just wakes the event loop.
-void onTerminate(int)
-{
-    const char byte = 1;
-    [[maybe_unused]] const auto written = ::write(signalPipe[1], &byte, 1);
-}
 
 bool parseMoment(const char *text, double &seconds)
 {
@@ -217,15 +208,7 @@ int main(int argc, char *argv[])
         moments.push_back(moment);
     }
 
-    if (::socketpair(AF_UNIX, SOCK_STREAM, 0, signalPipe) != 0) return 1;
-    QSocketNotifier terminateNotifier(signalPipe[0], QSocketNotifier::Read);
-    QObject::connect(&terminateNotifier, &QSocketNotifier::activated, &app, &QApplication::quit);
-    struct sigaction action = {};
-    action.sa_handler = onTerminate;
-    ::sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART;
-    ::sigaction(SIGTERM, &action, nullptr);
-    ::sigaction(SIGINT, &action, nullptr);
+    if (!quitOnTerminate(app)) return 1;
 
     MinimalPopup popup(std::move(moments));
     return app.exec();

@@ -6,23 +6,11 @@
 #include <QIcon>
 #include <QPainter>
 #include <QPixmap>
-#include <QSocketNotifier>
 #include <QSystemTrayIcon>
 
-#include <csignal>
-#include <sys/socket.h>
-#include <unistd.h>
+#include "quit_on_terminate.h"
 
 namespace {
-
-int signalPipe[2] = {-1, -1};
-
-// A signal handler may only do async-signal-safe things, so it just wakes the event loop.
-void onTerminate(int)
-{
-    const char byte = 1;
-    [[maybe_unused]] const auto written = ::write(signalPipe[1], &byte, 1);
-}
 
 // Drawn rather than loaded so that the program has no files of its own to find.
 QIcon makeIcon()
@@ -44,16 +32,7 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
 
-    if (::socketpair(AF_UNIX, SOCK_STREAM, 0, signalPipe) != 0)
-        return 1;
-    QSocketNotifier terminateNotifier(signalPipe[0], QSocketNotifier::Read);
-    QObject::connect(&terminateNotifier, &QSocketNotifier::activated, &app, &QApplication::quit);
-    struct sigaction action = {};
-    action.sa_handler = onTerminate;
-    ::sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART;
-    ::sigaction(SIGTERM, &action, nullptr);
-    ::sigaction(SIGINT, &action, nullptr);
+    if (!quitOnTerminate(app)) return 1;
 
     QSystemTrayIcon icon(makeIcon());
     icon.setToolTip(QStringLiteral("minimal_tray"));
