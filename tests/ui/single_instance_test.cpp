@@ -8,7 +8,9 @@
 #include <cerrno>
 #include <cstring>
 #include <grp.h>
+#include <linux/sockios.h>
 #include <memory>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -39,6 +41,15 @@ int ConnectTo(const QString &path)
     if (fd >= 0 && ::connect(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address) == 0) return fd;
     if (fd >= 0) ::close(fd);
     return -1;
+}
+
+// What `fd` has sent that the other end has not read yet (for a Unix socket, the memory its sent
+// data still takes up at the reader), or -1 when the question fails.
+int UnreadByThePeer(int fd)
+{
+    int unread = -1;
+    if (::ioctl(fd, SIOCOUTQ, &unread) != 0) return -1;
+    return unread;
 }
 
 enum ClientExit { Answered = 0, CouldNotConnect = 2, NoAnswer = 3, NoSuchUser = 4 };
@@ -190,7 +201,8 @@ void SingleInstanceTest::halfSentRequestDoesNotHoldUpTheNext()
     const int stalled = ConnectTo(running.socketPath());
     QVERIFY(stalled >= 0);
     QCOMPARE(::send(stalled, "sh", 2, MSG_NOSIGNAL), ssize_t(2));
-    QTest::qWait(50);
+    // The running copy has taken in the part that came and now waits for the rest.
+    QTRY_COMPARE(UnreadByThePeer(stalled), 0);
 
     SingleInstance second(folder.path());
     QVERIFY(!second.claim());
