@@ -17,8 +17,8 @@ namespace {
 
 
 struct PopupUnderTest : WindowUnderTest {
-    AlarmCountdown *timer1() const { return child<AlarmCountdown>("alarmCountdown"); }
-    SecondTicker *timer2() const { return child<SecondTicker>("popupClockTicker"); }
+    AlarmCountdown *alarmCountdown() const { return child<AlarmCountdown>("alarmCountdown"); }
+    SecondTicker *clockTicker() const { return child<SecondTicker>("popupClockTicker"); }
     QString label(const char *name) const { return child<QLabel>(name)->text(); }
 
     // Starts at 11:00 with `fixture`, then lets the clock reach the armed moment and the alarm ring.
@@ -31,19 +31,19 @@ struct PopupUnderTest : WindowUnderTest {
     }
     bool ring(QTime moment)
     {
-        if (!timer1()->isActive() || timer1()->deadline() != QDateTime(TestDay(), moment)) return false;
+        if (!alarmCountdown()->isActive() || alarmCountdown()->deadline() != QDateTime(TestDay(), moment)) return false;
         clock.moment = QDateTime(TestDay(), moment);
-        emit timer1()->timeout();
+        emit alarmCountdown()->timeout();
         return true;
     }
     // One pop-up tick: the clock moves to just after the next second and the ticker is due.
     void tick()
     {
-        clock.moment = timer2()->nextTickDue().addMSecs(2);
-        timer2()->tickIfDue();
+        clock.moment = clockTicker()->nextTickDue().addMSecs(2);
+        clockTicker()->tickIfDue();
     }
-    bool popupShown() const { return form->isVisible() && timer2()->isActive(); }
-    bool staysOnTop() const { return form->windowHandle()->flags() & Qt::WindowStaysOnTopHint; }
+    bool popupShown() const { return window->isVisible() && clockTicker()->isActive(); }
+    bool staysOnTop() const { return window->windowHandle()->flags() & Qt::WindowStaysOnTopHint; }
 };
 
 }  // namespace
@@ -88,16 +88,16 @@ void AlarmPopupTest::alarmShowsTheReminderInTheCompactLayout()
     QCOMPARE(w.controller->elapsedTicks(), 0);
 
     QVERIFY(w.popupShown());
-    QVERIFY(!w.form->isMinimized());
+    QVERIFY(!w.window->isMinimized());
     // The icon leaves the notification area once the pop-up is on screen, not before.
     QVERIFY(w.tray.shown);
     QTRY_VERIFY(!w.tray.shown);
-    QVERIFY(!w.timer1()->isActive());
+    QVERIFY(!w.alarmCountdown()->isActive());
     QVERIFY(w.child<QWidget>("alarmPage")->isVisible());
     QVERIFY(w.staysOnTop());
-    const Qt::WindowFlags flags = w.form->windowHandle()->flags();
+    const Qt::WindowFlags flags = w.window->windowHandle()->flags();
     QVERIFY(!(flags & (Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint)));
-    QTRY_COMPARE(w.form->frameGeometry().size(), QSize(343, 185));
+    QTRY_COMPARE(w.window->frameGeometry().size(), QSize(343, 185));
     QCOMPARE(w.sound.plays, 1);
 }
 
@@ -108,13 +108,13 @@ void AlarmPopupTest::clockTextFollowsEachSecondOnce()
     QVERIFY(w.folder.useFixture(QStringLiteral("noon_meeting_until_clicked.ini")));
     w.start();
     w.clock.moment = QDateTime(TestDay(), QTime(11, 59, 54, 700));
-    emit w.timer1()->timeout();  // a countdown may come a little late
+    emit w.alarmCountdown()->timeout();  // a countdown may come a little late
     QCOMPARE(w.label("clockLabel"), QStringLiteral("11時59分54秒"));
-    QCOMPARE(w.timer2()->nextTickDue(), QDateTime(TestDay(), QTime(11, 59, 55)));
+    QCOMPARE(w.clockTicker()->nextTickDue(), QDateTime(TestDay(), QTime(11, 59, 55)));
 
     // A timer that fires before the second has turned does not tick.
     w.clock.moment = QDateTime(TestDay(), QTime(11, 59, 54, 999));
-    w.timer2()->tickIfDue();
+    w.clockTicker()->tickIfDue();
     QCOMPARE(w.controller->elapsedTicks(), 0);
     QCOMPARE(w.label("clockLabel"), QStringLiteral("11時59分54秒"));
 
@@ -138,15 +138,15 @@ void AlarmPopupTest::closesItselfOnTheTickAfterItsDuration()
     }
     w.tick();  // the sixth tick of a 5-second reminder
 
-    QVERIFY(!w.timer2()->isActive());
-    QVERIFY(!w.form->isVisible());
+    QVERIFY(!w.clockTicker()->isActive());
+    QVERIFY(!w.window->isVisible());
     // Withdrawn, the window keeps its stacking: changed while hidden, it would cost the next ring
     // a new native window.
     QVERIFY(w.staysOnTop());
     QVERIFY(w.tray.shown);
     // The reload armed tomorrow's ring; the compact layout waits for the next showing.
-    QCOMPARE(w.timer1()->deadline(), QDateTime(TestDay().addDays(1), QTime(11, 50)));
-    QVERIFY(w.form->isCompactLayout());
+    QCOMPARE(w.alarmCountdown()->deadline(), QDateTime(TestDay().addDays(1), QTime(11, 50)));
+    QVERIFY(w.window->isCompactLayout());
 }
 
 void AlarmPopupTest::untilClickedNeverClosesItself()
@@ -186,15 +186,15 @@ void AlarmPopupTest::clickOnAnyPartOfThePanelDismisses()
     PopupUnderTest w;
     QVERIFY(w.ringAt(QStringLiteral("noon_meeting_until_clicked.ini"), QTime(12, 0)));
 
-    QWidget *target = w.form->findChild<QWidget *>(part);
+    QWidget *target = w.window->findChild<QWidget *>(part);
     QVERIFY(target);
     if (auto *memo = qobject_cast<QPlainTextEdit *>(target)) target = memo->viewport();
     QTest::mouseClick(target, Qt::LeftButton, {}, QPoint(2, 2));
 
-    QVERIFY(!w.timer2()->isActive());
-    QVERIFY(!w.form->isVisible());
+    QVERIFY(!w.clockTicker()->isActive());
+    QVERIFY(!w.window->isVisible());
     QVERIFY(w.tray.shown);
-    QVERIFY(w.timer1()->isActive());
+    QVERIFY(w.alarmCountdown()->isActive());
 }
 
 void AlarmPopupTest::closeOrMinimiseDismissesWithoutSaving_data()
@@ -212,15 +212,15 @@ void AlarmPopupTest::closeOrMinimiseDismissesWithoutSaving()
     QVERIFY(w.ringAt(QStringLiteral("noon_meeting_lf_line_ends.ini"), QTime(12, 0)));
 
     if (minimise) {
-        w.form->setWindowState(Qt::WindowMinimized);
+        w.window->setWindowState(Qt::WindowMinimized);
         QCoreApplication::processEvents();
     } else {
-        QVERIFY(!w.form->close());
+        QVERIFY(!w.window->close());
     }
 
     QCOMPARE(MessageBox::takeShown().size(), 0);
-    QVERIFY(!w.timer2()->isActive());
-    QVERIFY(!w.form->isVisible());
+    QVERIFY(!w.clockTicker()->isActive());
+    QVERIFY(!w.window->isVisible());
     QVERIFY(w.tray.shown);
     QCOMPARE(w.folder.iniBytes(), ProgramFolder::fixtureBytes(QStringLiteral("noon_meeting_lf_line_ends.ini")));
 }
@@ -261,14 +261,14 @@ void AlarmPopupTest::showFromTheIconUndoesTheCompactLayout()
     PopupUnderTest w;
     QVERIFY(w.ringAt(QStringLiteral("noon_meeting_until_clicked.ini"), QTime(12, 0)));
     w.controller->dismissAlarm();
-    QVERIFY(w.form->isCompactLayout());
+    QVERIFY(w.window->isCompactLayout());
 
     emit w.tray.leftPressed();
 
-    QVERIFY(!w.form->isCompactLayout());
-    QTRY_COMPARE(w.form->frameGeometry().size(), QSize(343, 444));
+    QVERIFY(!w.window->isCompactLayout());
+    QTRY_COMPARE(w.window->frameGeometry().size(), QSize(343, 444));
     QVERIFY(!w.child<QWidget>("alarmPage")->isVisible());
-    const Qt::WindowFlags flags = w.form->windowHandle()->flags();
+    const Qt::WindowFlags flags = w.window->windowHandle()->flags();
     QVERIFY(flags & Qt::WindowSystemMenuHint);
     QVERIFY(flags & Qt::WindowMinimizeButtonHint);
     QVERIFY(flags & Qt::WindowCloseButtonHint);
@@ -283,18 +283,18 @@ void AlarmPopupTest::alarmWhileTheMainWindowIsOpen()
     QVERIFY(w.folder.useFixture(QStringLiteral("noon_lunch_10_before_beep_5s.ini")));
     w.start();
     w.controller->showSettings();
-    const QPoint placed = w.form->pos();
+    const QPoint placed = w.window->pos();
     w.child<QLineEdit>("offsetField")->setText(QStringLiteral("99"));
 
     QVERIFY(w.ring(QTime(11, 50)));
     QVERIFY(w.popupShown());
-    QVERIFY(w.form->isCompactLayout());
-    QCOMPARE(w.form->pos(), placed);
+    QVERIFY(w.window->isCompactLayout());
+    QCOMPARE(w.window->pos(), placed);
 
     QTest::mouseClick(w.child<QWidget>("dismissHint"), Qt::LeftButton);
     // The dismissal reloads from the file: the edit that was not applied is gone.
     QCOMPARE(w.child<QLineEdit>("offsetField")->text(), QStringLiteral("10"));
-    QVERIFY(!w.form->isVisible());
+    QVERIFY(!w.window->isVisible());
     QVERIFY(w.tray.shown);
 }
 
@@ -337,13 +337,13 @@ void AlarmPopupTest::alarmRowThatNoLongerParsesOnlyReports()
     QCOMPARE(shown[0].kind, MessageBox::Kind::Error);
     QCOMPARE(shown[0].text, QStringLiteral("'' は時刻ではありません."));
     QVERIFY(!w.tray.shown);
-    QVERIFY(!w.timer1()->isActive());
-    QVERIFY(!w.timer2()->isActive());
-    QVERIFY(!w.form->isCompactLayout());
+    QVERIFY(!w.alarmCountdown()->isActive());
+    QVERIFY(!w.clockTicker()->isActive());
+    QVERIFY(!w.window->isCompactLayout());
     QVERIFY(!w.child<QWidget>("alarmPage")->isVisible());
     QCOMPARE(w.label("reminderTimeLabel"), QString());
     QCOMPARE(w.sound.plays, 0);
-    QVERIFY(w.form->isVisible());
+    QVERIFY(w.window->isVisible());
 }
 
 void AlarmPopupTest::dismissalWithTheFileGoneShowsTheSettings()
@@ -356,13 +356,13 @@ void AlarmPopupTest::dismissalWithTheFileGoneShowsTheSettings()
 
     // Nothing to reload and so nothing to withdraw with: the settings come up, where an Apply
     // writes Timer.ini anew, rather than a pop-up that no longer rings.
-    QVERIFY(w.form->isVisible());
-    QVERIFY(!w.form->isMinimized());
-    QVERIFY(!w.form->isCompactLayout());
+    QVERIFY(w.window->isVisible());
+    QVERIFY(!w.window->isMinimized());
+    QVERIFY(!w.window->isCompactLayout());
     QVERIFY(w.controller->state() == ProgramState::Editing);
     QVERIFY(!w.staysOnTop());
-    QVERIFY(!w.timer1()->isActive());
-    QVERIFY(!w.timer2()->isActive());
+    QVERIFY(!w.alarmCountdown()->isActive());
+    QVERIFY(!w.clockTicker()->isActive());
 }
 
 void AlarmPopupTest::withoutNotificationAreaDismissalLeavesTheFullLayoutOnTheTaskBar()
@@ -376,11 +376,11 @@ void AlarmPopupTest::withoutNotificationAreaDismissalLeavesTheFullLayoutOnTheTas
                       Qt::LeftButton);
 
     // No icon to come back from: the task-bar entry must bring back the settings, not the pop-up.
-    QVERIFY(w.form->isVisible());
-    QVERIFY(w.form->isMinimized());
-    QVERIFY(!w.form->isCompactLayout());
+    QVERIFY(w.window->isVisible());
+    QVERIFY(w.window->isMinimized());
+    QVERIFY(!w.window->isCompactLayout());
     QVERIFY(!w.child<QWidget>("alarmPage")->isVisible());
-    QVERIFY(w.timer1()->isActive());
+    QVERIFY(w.alarmCountdown()->isActive());
 }
 
 void AlarmPopupTest::approachingAlarmIsLaidOutWhileHidden()
@@ -398,10 +398,10 @@ void AlarmPopupTest::approachingAlarmIsLaidOutWhileHidden()
     QVERIFY(preparation->isActive());
     preparation->start(0);  // its time has come
     QTRY_VERIFY(w.shell->hasWindow());
-    w.form = &w.shell->window();
-    QVERIFY(!w.form->isVisible());
+    w.window = &w.shell->window();
+    QVERIFY(!w.window->isVisible());
     QVERIFY(w.tray.shown);
-    QVERIFY(w.form->isCompactLayout());
+    QVERIFY(w.window->isCompactLayout());
     QCOMPARE(w.label("reminderTimeLabel"), QStringLiteral("12時 0分"));
 
     QVERIFY(w.ring(QTime(12, 0)));
@@ -423,7 +423,7 @@ void AlarmPopupTest::keysGoToThePopupAlone()
 
     // Whatever had the keyboard in the settings, the pop-up has it now, and keeps Space and Enter
     // from everything underneath.
-    QWidget *focused = w.form->focusWidget();
+    QWidget *focused = w.window->focusWidget();
     QCOMPARE(focused, w.child<QWidget>("alarmPage"));
     QTest::keyClick(focused, Qt::Key_Space);
     QTest::keyClick(focused, Qt::Key_Return);
@@ -431,9 +431,9 @@ void AlarmPopupTest::keysGoToThePopupAlone()
     QVERIFY(w.popupShown());
 
     QTest::keyClick(focused, Qt::Key_Escape);
-    QVERIFY(!w.form->isVisible());
+    QVERIFY(!w.window->isVisible());
     QVERIFY(w.tray.shown);
-    QVERIFY(!w.timer2()->isActive());
+    QVERIFY(!w.clockTicker()->isActive());
 }
 
 void AlarmPopupTest::leavingThePopupForTheSettingsEndsIt()
@@ -443,18 +443,18 @@ void AlarmPopupTest::leavingThePopupForTheSettingsEndsIt()
 
     w.controller->showSettings();  // as a second start or the icon does
 
-    QVERIFY(!w.form->isCompactLayout());
+    QVERIFY(!w.window->isCompactLayout());
     QVERIFY(!w.staysOnTop());
-    QVERIFY(!w.timer2()->isActive());
-    QVERIFY(w.form->isVisible());
+    QVERIFY(!w.clockTicker()->isActive());
+    QVERIFY(w.window->isVisible());
     // Edits begun now survive the pop-up's display time, and the close box applies them.
     w.child<QLineEdit>("offsetField")->setText(QStringLiteral("30"));
     w.clock.moment = w.clock.moment.addSecs(10);
-    QVERIFY(w.form->isVisible());
-    QVERIFY(!w.form->close());
+    QVERIFY(w.window->isVisible());
+    QVERIFY(!w.window->close());
     QCOMPARE(TextsOf(MessageBox::takeShown()).size(), 1);
     QVERIFY(w.folder.iniBytes().startsWith("30\r\n"));
-    QVERIFY(!w.form->isVisible());
+    QVERIFY(!w.window->isVisible());
 }
 
 QTEST_MAIN(AlarmPopupTest)

@@ -36,7 +36,7 @@ const QString kCloseMessage = QStringLiteral(
 const QString kQuitQuestion = QStringLiteral(
     "設定を変更している場合、変更分は保存されません。\r\nこのままアプリケーションを終了させますか");
 
-bool IsWithdrawn(const WindowUnderTest &w) { return !w.form->isVisible() && w.tray.shown; }
+bool IsWithdrawn(const WindowUnderTest &w) { return !w.window->isVisible() && w.tray.shown; }
 
 // Every name in `folder`, hidden ones included: a temporary file left by a failed save shows here.
 QStringList EntriesOf(const QString &folder)
@@ -96,11 +96,11 @@ private slots:
 void MainWindowTest::firstStartShowsTheFullLayoutWithDefaults()
 {
     WindowUnderTest w;
-    MainWindow &form = w.start();
+    MainWindow &window = w.start();
 
-    QVERIFY(form.isVisible());
-    QCOMPARE(form.windowState() & Qt::WindowMinimized, Qt::WindowStates());
-    QCOMPARE(form.windowTitle(), QStringLiteral("Brantel"));
+    QVERIFY(window.isVisible());
+    QCOMPARE(window.windowState() & Qt::WindowMinimized, Qt::WindowStates());
+    QCOMPARE(window.windowTitle(), QStringLiteral("Brantel"));
     QCOMPARE(w.child<QLineEdit>("offsetField")->text(), QStringLiteral("0"));
     QVERIFY(w.child<QRadioButton>("beforeButton")->isChecked());
     QVERIFY(!w.child<QCheckBox>("beepCheckBox")->isChecked());
@@ -120,8 +120,8 @@ void MainWindowTest::firstStartShowsTheFullLayoutWithDefaults()
     QVERIFY(!w.child<AlarmCountdown>("alarmCountdown")->isActive());
     QVERIFY(!w.folder.hasIni());
     // The outer size, frame included, is held whatever frame the window system draws.
-    QTRY_COMPARE(form.frameGeometry().size(), QSize(343, 444));
-    QCOMPARE(form.minimumSize(), form.maximumSize());
+    QTRY_COMPARE(window.frameGeometry().size(), QSize(343, 444));
+    QCOMPARE(window.minimumSize(), window.maximumSize());
 }
 
 void MainWindowTest::startWithSettingsFileWithdrawsIntoTheNotificationArea()
@@ -166,11 +166,11 @@ void MainWindowTest::settingsFileThatIsAFolderCountsAsMissing()
 {
     WindowUnderTest w;
     QVERIFY(QDir().mkdir(w.folder.iniPath()));
-    MainWindow &form = w.start();
+    MainWindow &window = w.start();
 
     QCOMPARE(MessageBox::takeShown().size(), 0);
-    QVERIFY(form.isVisible());
-    QVERIFY(!form.isMinimized());
+    QVERIFY(window.isVisible());
+    QVERIFY(!window.isMinimized());
     QCOMPARE(w.tray.adds, 0);
 }
 
@@ -199,8 +199,8 @@ void MainWindowTest::startWhoseReloadFailsStaysOnTheTaskBar()
     QCOMPARE(shown.size(), 1);
     QCOMPARE(shown[0].kind, MessageBox::Kind::Error);
     QCOMPARE(shown[0].text, QStringLiteral("I/O エラー (103)"));
-    QVERIFY(w.form->isVisible());
-    QTRY_VERIFY(w.form->isMinimized());
+    QVERIFY(w.window->isVisible());
+    QTRY_VERIFY(w.window->isMinimized());
     QCOMPARE(w.tray.adds, 0);
     QVERIFY(!w.child<AlarmCountdown>("alarmCountdown")->isActive());
 }
@@ -241,7 +241,7 @@ void MainWindowTest::controlsSitWhereTheLayoutPutsThem()
 
     WindowUnderTest w;
     w.start();
-    auto *control = w.form->findChild<QWidget *>(name);
+    auto *control = w.window->findChild<QWidget *>(name);
     QVERIFY(control);
     QCOMPARE(control->pos(), geometry.topLeft());
     if (geometry.width() > 0) {
@@ -276,7 +276,7 @@ void MainWindowTest::everyControlTellsAScreenReaderWhatItIs()
     WindowUnderTest w;
     w.start();
     QStringList controls;
-    for (QWidget *widget : w.form->findChildren<QWidget *>()) {
+    for (QWidget *widget : w.window->findChildren<QWidget *>()) {
         // What the keyboard can reach is what a screen reader names.
         if (!(widget->focusPolicy() & Qt::TabFocus) || qobject_cast<QAbstractScrollArea *>(widget->parentWidget()))
             continue;
@@ -313,10 +313,10 @@ void MainWindowTest::alarmIsArmedForTheNextReminder()
     QVERIFY(w.folder.useFixture(QStringLiteral("two_reminders_15_before.ini")));
     w.start();
 
-    auto *timer1 = w.child<AlarmCountdown>("alarmCountdown");
-    QVERIFY(timer1->isActive());
+    auto *countdown = w.child<AlarmCountdown>("alarmCountdown");
+    QVERIFY(countdown->isActive());
     QCOMPARE(w.controller->alarmRow(), alarmRow);
-    QCOMPARE(timer1->deadline(), deadline);
+    QCOMPARE(countdown->deadline(), deadline);
 }
 
 void MainWindowTest::clockChangeChoosesTheAlarmAgain()
@@ -324,16 +324,16 @@ void MainWindowTest::clockChangeChoosesTheAlarmAgain()
     WindowUnderTest w;
     QVERIFY(w.folder.useFixture(QStringLiteral("two_reminders_15_before.ini")));
     w.start();
-    auto *timer1 = w.child<AlarmCountdown>("alarmCountdown");
-    QCOMPARE(timer1->deadline(), QDateTime(TestDay(), QTime(22, 55)));
+    auto *countdown = w.child<AlarmCountdown>("alarmCountdown");
+    QCOMPARE(countdown->deadline(), QDateTime(TestDay(), QTime(22, 55)));
 
     // The wall clock jumps past the pending reminder; even with the file gone, the loaded rows count.
     QFile::remove(w.folder.iniPath());
     w.clock.moment = QDateTime(TestDay(), QTime(23, 30));
-    emit timer1->clockChanged();
+    emit countdown->clockChanged();
 
     QCOMPARE(w.controller->alarmRow(), 1);
-    QCOMPARE(timer1->deadline(), QDateTime(TestDay().addDays(1), QTime(7, 15)));
+    QCOMPARE(countdown->deadline(), QDateTime(TestDay().addDays(1), QTime(7, 15)));
 }
 
 void MainWindowTest::applyWritesTheFileAndReloads()
@@ -386,7 +386,7 @@ void MainWindowTest::enterPressesTheFocusedOrTheDefaultButton()
     w.child<QPushButton>("cancelButton")->setFocus();
     QTest::keyClick(w.child<QPushButton>("cancelButton"), Qt::Key_Return);
     QVERIFY(!w.folder.hasIni());
-    QVERIFY(w.form->isVisible());
+    QVERIFY(w.window->isVisible());
 
     // In the offset field, Enter is "設定反映".
     w.child<QLineEdit>("offsetField")->setFocus();
@@ -447,7 +447,7 @@ void MainWindowTest::offsetValidation()
     } else {
         QCOMPARE(shown, QStringList{kOffsetMessage});
         QVERIFY(!w.folder.hasIni());
-        QVERIFY(w.form->isVisible());
+        QVERIFY(w.window->isVisible());
     }
 }
 
@@ -621,7 +621,7 @@ void MainWindowTest::applyThatCannotWriteKeepsTheEdits()
         QCOMPARE(w.folder.iniBytes(), oldBytes);
     }
     // The window stays up as the user left it: no reload has undone the edits.
-    QVERIFY(w.form->isVisible());
+    QVERIFY(w.window->isVisible());
     QVERIFY(!w.tray.shown);
     QCOMPARE(w.child<QLineEdit>("offsetField")->text(), QStringLiteral("30"));
     QCOMPARE(w.child<QTableView>("reminderGrid")->model()->rowCount(), 1);
@@ -654,11 +654,11 @@ void MainWindowTest::closeAndMinimiseApplyOnlyAValidOffset()
     w.start();
     w.child<QLineEdit>("offsetField")->setText(offset);
     if (minimise) {
-        w.form->setWindowState(Qt::WindowMinimized);  // as the window manager's minimise box does
+        w.window->setWindowState(Qt::WindowMinimized);  // as the window manager's minimise box does
         QCoreApplication::processEvents();
     } else {
         // The close box never closes the window.
-        QVERIFY(!w.form->close());
+        QVERIFY(!w.window->close());
     }
 
     QCOMPARE(TextsOf(MessageBox::takeShown()), messages);
@@ -668,10 +668,10 @@ void MainWindowTest::closeAndMinimiseApplyOnlyAValidOffset()
         QVERIFY(IsWithdrawn(w));
     } else {
         QVERIFY(!w.folder.hasIni());
-        QVERIFY(w.form->isVisible());
+        QVERIFY(w.window->isVisible());
         QVERIFY(!w.tray.shown);
         // A refused minimise still leaves the window on the task bar, as the user asked.
-        QCOMPARE(w.form->isMinimized(), minimise);
+        QCOMPARE(w.window->isMinimized(), minimise);
     }
 }
 
@@ -701,14 +701,14 @@ void MainWindowTest::quitEndsWithoutWritingOnlyWhenMeant()
         w.controller->showSettings();
         w.child<QLineEdit>("offsetField")->setText(QStringLiteral("45"));
     }
-    const bool windowWasUp = w.form->isVisible();
+    const bool windowWasUp = w.window->isVisible();
     QSignalSpy ending(w.controller.get(), &ReminderController::programEnding);
     MessageBox::setNextAnswers(answers);
 
     if (how == "quit button")
         QTest::mouseClick(w.child<QPushButton>("quitButton"), Qt::LeftButton);
     else
-        w.form->findChild<QAction *>(QStringLiteral("quitAction"))->trigger();
+        w.window->findChild<QAction *>(QStringLiteral("quitAction"))->trigger();
 
     const QList<MessageBox::Shown> shown = MessageBox::takeShown();
     QCOMPARE(shown.size(), asked ? 1 : 0);
@@ -720,11 +720,11 @@ void MainWindowTest::quitEndsWithoutWritingOnlyWhenMeant()
     QCOMPARE(ending.count(), ends ? 1 : 0);
     QCOMPARE(w.controller->state() == ProgramState::Ending, ends);
     if (ends) {
-        QVERIFY(!w.form->isVisible());
+        QVERIFY(!w.window->isVisible());
         QVERIFY(!w.tray.shown);
     } else {
         // Nothing changes: the window and its edits stay as they were.
-        QCOMPARE(w.form->isVisible(), windowWasUp);
+        QCOMPARE(w.window->isVisible(), windowWasUp);
         QCOMPARE(w.child<QLineEdit>("offsetField")->text(), QStringLiteral("45"));
     }
     // Quitting never saves.
@@ -740,11 +740,11 @@ void MainWindowTest::leftPressOnTheIconShowsTheFullLayout()
 
     emit w.tray.leftPressed();
 
-    QVERIFY(w.form->isVisible());
-    QVERIFY(!w.form->isMinimized());
+    QVERIFY(w.window->isVisible());
+    QVERIFY(!w.window->isMinimized());
     QVERIFY(!w.tray.shown);
     QVERIFY(!w.child<QWidget>("alarmPage")->isVisible());
-    QTRY_COMPARE(w.form->frameGeometry().size(), QSize(343, 444));
+    QTRY_COMPARE(w.window->frameGeometry().size(), QSize(343, 444));
     // Showing the window leaves the pending alarm alone.
     QVERIFY(w.child<AlarmCountdown>("alarmCountdown")->isActive());
     QCOMPARE(w.child<AlarmCountdown>("alarmCountdown")->deadline(), armed);
@@ -766,11 +766,11 @@ void MainWindowTest::rightPressOpensTheMenuLeftOfAndAboveThePointer()
     QCOMPARE(items.size(), 2);
     QCOMPARE(items[0]->text(), QStringLiteral("表示"));
     QCOMPARE(items[1]->text(), QStringLiteral("終了"));
-    QVERIFY(w.form->isHidden());
+    QVERIFY(w.window->isHidden());
 
     items[0]->trigger();
     menu->hide();
-    QVERIFY(w.form->isVisible());
+    QVERIFY(w.window->isVisible());
     QVERIFY(!w.tray.shown);
 }
 
@@ -782,8 +782,8 @@ void MainWindowTest::withoutNotificationAreaReloadStaysOnTheTaskBar()
     w.start();
 
     // Reachable from the task bar; the icon docks by itself once a notification area appears.
-    QVERIFY(w.form->isVisible());
-    QTRY_VERIFY(w.form->isMinimized());
+    QVERIFY(w.window->isVisible());
+    QTRY_VERIFY(w.window->isMinimized());
     QCOMPARE(w.tray.adds, 1);
 
 }

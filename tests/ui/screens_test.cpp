@@ -40,11 +40,11 @@ void ScreensTest::mainWindowComesUpOnTheScreenUnderThePointer()
 
     WindowUnderTest w;
     w.start();  // no Timer.ini: the full layout comes up at once
-    QVERIFY(w.form->isVisible());
-    QVERIFY(QTest::qWaitForWindowExposed(w.form));
+    QVERIFY(w.window->isVisible());
+    QVERIFY(QTest::qWaitForWindowExposed(w.window));
 
-    QCOMPARE(w.form->screen(), screen);
-    QCOMPARE(w.form->frameGeometry(), QRect(screen->geometry().topLeft() + QPoint(214, 125), QSize(343, 444)));
+    QCOMPARE(w.window->screen(), screen);
+    QCOMPARE(w.window->frameGeometry(), QRect(screen->geometry().topLeft() + QPoint(214, 125), QSize(343, 444)));
 }
 
 void ScreensTest::boxIsCentredOnTheScreenUnderThePointer_data()

@@ -152,7 +152,7 @@ struct WindowUnderTest {
     FakeTrayIcon tray;
     std::unique_ptr<ReminderController> controller;
     std::unique_ptr<ProgramShell> shell;
-    MainWindow *form = nullptr;
+    MainWindow *window = nullptr;
 
     WindowUnderTest()
     {
@@ -178,14 +178,14 @@ struct WindowUnderTest {
     {
         create();
         controller->start();
-        form = &shell->window();
-        return *form;
+        window = &shell->window();
+        return *window;
     }
 
     // A control of the window, or an object of the controller (its countdown and ticker).
     template <typename T> T *child(const char *name) const
     {
-        if (T *found = form->findChild<T *>(QLatin1String(name))) return found;
+        if (T *found = window->findChild<T *>(QLatin1String(name))) return found;
         return controller->findChild<T *>(QLatin1String(name));
     }
 };
