@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Runs the end-to-end suite against a built Brantel: tests/e2e/run.sh [build/Brantel] [scenario...]
+# Runs the end-to-end suite against a built Brantel:
+#   tests/e2e/run.sh [build/Brantel [--floor-tray build/bench/minimal_tray/minimal_tray]] [--part K/N] [scenario...]
 # Needs Xvfb, openbox, trayer, xdotool, xclip, imagemagick and python3-xlib (scripts/packages.txt).
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)

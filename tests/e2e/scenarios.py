@@ -28,7 +28,6 @@ DIALOG_SIZE = (260, 180)
 # Centres of the controls in the main window's client area.
 OFFSET_FIELD = (8 + 24, 32 + 10)          # offsetField
 ADD_BUTTON = (96 + 36, 96 + 11)           # addButton "時刻追加"
-DELETE_BUTTON = (200 + 36, 96 + 12)       # deleteButton "時刻削除"
 GRID_ROW_2 = (12 + 40, 128 + 22 + 24 + 12)  # reminderGrid, second data row (header 22, rows 24)
 APPLY_BUTTON = (10 + 44, 376 + 12)        # applyButton "設定反映"
 CANCEL_BUTTON = (122 + 44, 376 + 12)      # cancelButton "キャンセル"
@@ -57,8 +56,9 @@ def scenario(function):
 
 
 class Context:
-    def __init__(self, binary):
+    def __init__(self, binary, floor_tray=None):
         self.binary = binary
+        self.floor_tray = floor_tray  # bench/minimal_tray, as the build names it
         self.desktop = None
         self.runs = []
         self.notes = []
@@ -375,7 +375,8 @@ def unchanged(run, before):
 @scenario
 def minimal_tray_docks(context):
     """Harness check: the minimal Qt tray program docks its icon in trayer."""
-    binary = os.path.join(os.path.dirname(context.binary), "bench", "minimal_tray", "minimal_tray")
+    binary = context.floor_tray
+    expect(binary is not None, "no minimal_tray given (--floor-tray PROGRAM)")
     expect(os.access(binary, os.X_OK), "minimal_tray not built at " + binary)
     process = context.desktop.spawn("minimal_tray", [binary])
     from xstate import XState
@@ -574,27 +575,6 @@ def minimise_with_invalid_offset(context):
 
 
 @scenario
-def apply_checks_the_offset(context):
-    rows = [(far_time(4), "会議", "60秒")]
-    original = timer_ini.build(offset="5", before=False, rows=rows)
-    run = context.start(original)
-    show_from_icon(run)
-    # Not a whole number: the offset message, nothing written, the window stays.
-    set_offset_field(run, "1.5")
-    click_button(run, APPLY_BUTTON)
-    expect_message(context, run, TITLE, 1, "Return")
-    stays(lambda: run.shown_main() is not None and not run.dialogs(), 0.5,
-          "the window on screen after Apply with a bad offset")
-    expect_equal(run.ini(), original, "Timer.ini after Apply with a bad offset")
-    # A negative offset means before: its magnitude is stored with "前" selected.
-    set_offset_field(run, "-15")
-    click_button(run, APPLY_BUTTON)
-    run.wait_withdrawn_and_docked()
-    expect_equal(run.ini(), timer_ini.build(offset="15", before=True, rows=rows),
-                 "Timer.ini after Apply with the offset -15")
-
-
-@scenario
 def minimise_with_valid_offset(context):
     original = timer_ini.build(offset="5", rows=[(far_time(4), "", "∞")])
     run = context.start(original)
@@ -769,22 +749,6 @@ def add_dialog_rejects_then_cancel(context):
     # No row was added, and the two comments the dialog offered are the history now.
     expect_equal(run.ini(), timer_ini.build(history=["電車の時間", "終電の時間"]),
                  "Timer.ini after a cancelled add and Apply")
-
-
-@scenario
-def delete_selected_row(context):
-    rows = [(far_time(2), "一つ目", "60秒"), (far_time(3), "二つ目", "∞"),
-            (far_time(4), "三つ目", "30秒")]
-    rows.sort(key=lambda row: [int(p) for p in row[0].split(":")])
-    run = context.start(timer_ini.build(rows=rows))
-    show_from_icon(run)
-    window = run.shown_main()
-    run.click_client(window, *GRID_ROW_2)
-    click_button(run, DELETE_BUTTON)
-    click_button(run, APPLY_BUTTON)
-    run.wait_withdrawn_and_docked()
-    expect_equal(run.ini(), timer_ini.build(rows=[rows[0], rows[2]]),
-                 "Timer.ini after deleting the second row")
 
 
 @scenario

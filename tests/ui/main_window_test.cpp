@@ -484,7 +484,10 @@ void MainWindowTest::deleteRemovesTheSelectedRow()
     w.start();
     w.controller->showSettings();
     auto *grid = w.child<QTableView>("reminderGrid");
-    grid->selectRow(1);
+    // The second reminder chosen by a click on it, as the user does.
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      grid->visualRect(grid->model()->index(1, 1)).center());
+    QCOMPARE(w.controller->settings().table.currentRow(), 2);
     QTest::mouseClick(w.child<QPushButton>("deleteButton"), Qt::LeftButton);
 
     QCOMPARE(grid->model()->rowCount(), 1);
