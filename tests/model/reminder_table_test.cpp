@@ -180,7 +180,9 @@ INSTANTIATE_TEST_SUITE_P(Seconds, DurationCell,
                                          DurationCase{" 60", " 60" + kSeconds, 60},
                                          DurationCase{"5", "5" + kSeconds, 5}, DurationCase{"12.5", kInfinity, 0},
                                          DurationCase{"0", kInfinity, 0}, DurationCase{"", kInfinity, 0},
-                                         DurationCase{"-3", kInfinity, 0}, DurationCase{"60 ", kInfinity, 0}));
+                                         DurationCase{"-3", kInfinity, 0}, DurationCase{"60 ", kInfinity, 0},
+                                         DurationCase{"60.0", kInfinity, 0}, DurationCase{"6e1", kInfinity, 0},
+                                         DurationCase{"86400", "86400" + kSeconds, 86400}));
 
 TEST(DurationCell, HandEditedCellsWithoutAUnitStillLoseOnlyTheirLastCharacter)
 {

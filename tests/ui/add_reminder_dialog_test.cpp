@@ -744,17 +744,13 @@ void AddReminderDialogTest::storedCells_data()
     QTest::addColumn<QString>("row");
     QTest::addColumn<bool>("notice");
 
+    // The time cell is the text as typed; the display cell is made from the seconds as typed (the
+    // model's table proves which texts give which cell); a short time's notice does not stop the add.
     QTest::newRow("hour alone kept as typed") << "9" << "60" << QStringLiteral("9||60秒") << false;
     QTest::newRow("time not reformatted") << "pm 1:5" << "60" << QStringLiteral("pm 1:5||60秒") << false;
-    QTest::newRow("empty seconds") << "12:00" << "" << QStringLiteral("12:00||∞") << false;
-    QTest::newRow("zero") << "12:00" << "0" << QStringLiteral("12:00||∞") << false;
-    QTest::newRow("five") << "12:00" << "5" << QStringLiteral("12:00||5秒") << true;
-    QTest::newRow("five and a half") << "12:00" << "5.5" << QStringLiteral("12:00||∞") << true;
-    QTest::newRow("fraction zero") << "12:00" << "60.0" << QStringLiteral("12:00||∞") << false;
-    QTest::newRow("exponent") << "12:00" << "6e1" << QStringLiteral("12:00||∞") << false;
-    QTest::newRow("trailing blank") << "12:00" << "60 " << QStringLiteral("12:00||∞") << false;
-    QTest::newRow("leading blank") << "12:00" << " 60" << QStringLiteral("12:00|| 60秒") << false;
-    QTest::newRow("large") << "12:00" << "86400" << QStringLiteral("12:00||86400秒") << false;
+    QTest::newRow("seconds as typed") << "12:00" << " 60" << QStringLiteral("12:00|| 60秒") << false;
+    QTest::newRow("no whole seconds") << "12:00" << "6e1" << QStringLiteral("12:00||∞") << false;
+    QTest::newRow("short, after its notice") << "12:00" << "5" << QStringLiteral("12:00||5秒") << true;
 }
 
 void AddReminderDialogTest::storedCells()
