@@ -316,27 +316,18 @@ void AddReminderDialogTest::okChecksInput_data()
     QTest::addColumn<QStringList>("messages");
     QTest::addColumn<bool>("accepted");
 
+    // Which messages OK shows, in which order, and whether it closes the dialog; which texts read
+    // as a time or a number of seconds is the model's to prove.
     const QStringList none;
     QTest::newRow("defaults") << "12:00" << "60" << none << true;
-    QTest::newRow("hour alone") << "9" << "60" << none << true;
-    QTest::newRow("pm with seconds") << "pm 3:05:30" << "60" << none << true;
     QTest::newRow("hour 25") << "25:00" << "60" << QStringList{kTimeMessage} << false;
-    QTest::newRow("hyphen") << "12-00" << "60" << QStringList{kTimeMessage} << false;
-    QTest::newRow("empty time") << "" << "60" << QStringList{kTimeMessage} << false;
-    QTest::newRow("full-width time") << QStringLiteral("１２:００") << "60" << QStringList{kTimeMessage} << false;
     QTest::newRow("empty seconds") << "12:00" << "" << none << true;
     QTest::newRow("zero seconds") << "12:00" << "0" << none << true;
     QTest::newRow("five seconds") << "12:00" << "5" << QStringList{kShortNotice} << true;
     QTest::newRow("five and a half") << "12:00" << "5.5" << QStringList{kShortNotice} << true;
     QTest::newRow("just under ten") << "12:00" << "9.99" << QStringList{kShortNotice} << true;
     QTest::newRow("ten") << "12:00" << "10" << none << true;
-    QTest::newRow("exponent") << "12:00" << "6e1" << none << true;
-    QTest::newRow("trailing blank") << "12:00" << "60 " << none << true;
-    QTest::newRow("leading blank") << "12:00" << " 60" << none << true;
     QTest::newRow("negative") << "12:00" << "-1" << QStringList{kSecondsMessage} << false;
-    QTest::newRow("letters") << "12:00" << "abc" << QStringList{kSecondsMessage} << false;
-    QTest::newRow("unit") << "12:00" << QStringLiteral("60秒") << QStringList{kSecondsMessage} << false;
-    QTest::newRow("full-width ten") << "12:00" << QStringLiteral("１０") << QStringList{kSecondsMessage} << false;
     QTest::newRow("both bad") << "25:00" << "-1" << QStringList{kTimeMessage, kSecondsMessage} << false;
     QTest::newRow("bad time, short seconds") << "12-00" << "5" << QStringList{kTimeMessage, kShortNotice} << false;
     QTest::newRow("bad seconds never short") << "12:00" << "-5" << QStringList{kSecondsMessage} << false;
