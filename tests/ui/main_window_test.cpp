@@ -18,8 +18,8 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
-#include "alarm_countdown.h"
 #include "add_reminder_dialog.h"
+#include "platform/alarm_countdown.h"
 #include "shift_jis_text.h"
 #include "window_test_support.h"
 
