@@ -688,28 +688,6 @@ def alarm_while_window_open(context):
 
 
 @scenario
-def cancel_after_unapplied_edits(context):
-    original = timer_ini.build(offset="10", history=["会議"], rows=[
-        (far_time(2), "会議", "60秒"), (far_time(3), "", "∞")])
-    run = context.start(original)
-    show_from_icon(run)
-    # An added row (the dialog's defaults) and an edited offset, not applied.
-    click_button(run, ADD_BUTTON)
-    dialog = run.wait_dialog(DIALOG_TITLE)
-    run.click_client(dialog, *DIALOG_OK)
-    run.wait_no_dialog(DIALOG_TITLE)
-    set_offset_field(run, "45")
-    click_button(run, CANCEL_BUTTON)
-    run.wait_withdrawn_and_docked()
-    expect_equal(run.ini(), original, "Timer.ini after Cancel")
-    # Cancel reloaded the file: applying now writes back exactly what it held.
-    show_from_icon(run)
-    click_button(run, APPLY_BUTTON)
-    run.wait_withdrawn_and_docked()
-    expect_equal(run.ini(), original, "Timer.ini after Cancel and Apply")
-
-
-@scenario
 def popup_close_box_dismisses(context):
     # openbox draws the close box even on the compact layout, which asks for none: a click on
     # it must neither end the program nor apply anything, only dismiss the pop-up.

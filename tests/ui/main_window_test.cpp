@@ -475,6 +475,12 @@ void MainWindowTest::cancelDiscardsEdits()
     QCOMPARE(w.controller->settings().historyCount, 2);
     QVERIFY(IsWithdrawn(w));
     QCOMPARE(w.folder.iniBytes(), ProgramFolder::fixtureBytes(QStringLiteral("two_reminders_15_before.ini")));
+
+    // Cancel reloaded the file whole: applying now writes back exactly what it held.
+    w.controller->showSettings();
+    QTest::mouseClick(w.child<QPushButton>("applyButton"), Qt::LeftButton);
+    QVERIFY(IsWithdrawn(w));
+    QCOMPARE(w.folder.iniBytes(), ProgramFolder::fixtureBytes(QStringLiteral("two_reminders_15_before.ini")));
 }
 
 void MainWindowTest::deleteRemovesTheSelectedRow()
