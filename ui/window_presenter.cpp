@@ -8,6 +8,7 @@
 
 #include "frame_extents.h"
 #include "outer_size.h"
+#include "screen_fit.h"
 #include "working_screen.h"
 
 namespace {
@@ -35,11 +36,14 @@ WindowPresenter::WindowPresenter(QWidget *window, QSize outerSize, QMargins assu
             window_->setGeometry(QRect(*designPosition_ + QPoint(frame.left(), frame.top()), window_->size()));
         }
         designPosition_.reset();
+        firstScreen_.clear();
     });
     // The window appears on the screen the user works on, at the same place on it.
     if (QScreen *screen = workingScreen()) {
-        designPosition_ = screen->geometry().topLeft() + placeOnScreen;
-        window_->move(*designPosition_);
+        firstScreen_ = screen;
+        givenPosition_ = screen->geometry().topLeft() + placeOnScreen;
+        designPosition_ = givenPosition_;
+        keepWholeOnScreen();
     }
 }
 
@@ -47,7 +51,27 @@ WindowPresenter::~WindowPresenter() = default;
 
 void WindowPresenter::setOuterSize(QSize outerSize)
 {
+    if (outerSize == outerSize_->outerSize()) return;
     outerSize_->setOuterSize(outerSize);
+    keepWholeOnScreen();
+}
+
+void WindowPresenter::keepWholeOnScreen()
+{
+    if (designPosition_) {
+        // Not on screen yet: each layout starts from the given place, whatever an earlier layout
+        // needed.
+        if (!firstScreen_) return;
+        const QRect frame(givenPosition_, outerSize_->outerSize());
+        designPosition_ = fittedFrame(frame, firstScreen_->availableGeometry()).topLeft();
+        window_->move(*designPosition_);
+        return;
+    }
+    const QScreen *screen = window_->screen();
+    if (!screen) return;
+    const QRect frame(window_->frameGeometry().topLeft(), outerSize_->outerSize());
+    const QRect fitted = fittedFrame(frame, screen->availableGeometry());
+    if (fitted != frame) window_->move(fitted.topLeft());
 }
 
 void WindowPresenter::createNativeWindow()

@@ -4,6 +4,8 @@
 #include <QTimer>
 #include <QWindow>
 
+#include "add_reminder_dialog.h"
+#include "alarm_countdown.h"
 #include "screen_fit.h"
 #include "window_test_support.h"
 
@@ -16,15 +18,43 @@ private slots:
     void initTestCase();
     void frameIsKeptInsideTheAvailableArea_data();
     void frameIsKeptInsideTheAvailableArea();
+    void windowsComeUpWholeOnEachScreen_data();
+    void windowsComeUpWholeOnEachScreen();
+    void boxComesUpWholeOnEachScreen_data();
+    void boxComesUpWholeOnEachScreen();
 };
 
 namespace {
 
+enum class Window { FullLayout, Popup, AddDialog };
 constexpr QSize kFullOuter(343, 444);
 constexpr QSize kPopupOuter(343, 185);
 constexpr QSize kDialogOuter(260, 180);
 
+QScreen *screenNamed(const QString &name)
+{
+    for (QScreen *screen : QGuiApplication::screens()) {
+        if (screen->name() == name) return screen;
+    }
+    return nullptr;
+}
+
+// Starts the program at 11:00 with a reminder that rings at 11:50, and lets it ring.
+bool ringPopup(WindowUnderTest &w)
+{
+    w.clock.moment = QDateTime(TestDay(), QTime(11, 0));
+    if (!w.folder.useFixture(QStringLiteral("noon_lunch_10_before_beep_5s.ini"))) return false;
+    w.start();
+    auto *countdown = w.child<AlarmCountdown>("alarmCountdown");
+    if (!countdown || countdown->deadline() != QDateTime(TestDay(), QTime(11, 50))) return false;
+    w.clock.moment = countdown->deadline();
+    emit countdown->timeout();
+    return w.form->isCompactLayout();
+}
+
 }  // namespace
+
+Q_DECLARE_METATYPE(Window)
 
 void ScreenFitTest::initTestCase()
 {
@@ -77,6 +107,106 @@ void ScreenFitTest::frameIsKeptInsideTheAvailableArea()
     QFETCH(QRect, available);
     QFETCH(QPoint, expected);
     QCOMPARE(fittedFrame(frame, available), QRect(expected, frame.size()));
+}
+
+void ScreenFitTest::windowsComeUpWholeOnEachScreen_data()
+{
+    // The frame's place on the screen, from the screen's top left corner in logical pixels.
+    QTest::addColumn<QString>("screenName");
+    QTest::addColumn<Window>("window");
+    QTest::addColumn<QPoint>("expected");
+    struct Screen {
+        const char *name;
+        QPoint full, popup, dialog;
+    };
+    const Screen screens[] = {
+        {"1280x1024 at 1", {214, 125}, {214, 125}, {617, 136}},
+        // 640 x 512: the full layout's bottom row and the dialog's right half would be off it.
+        {"1280x1024 at 2", {214, 68}, {214, 125}, {380, 136}},
+        {"1920x1080 at 1.5", {214, 125}, {214, 125}, {617, 136}},
+        // 960 x 540
+        {"1920x1080 at 2", {214, 96}, {214, 125}, {617, 136}},
+        {"1024x600 at 1", {214, 125}, {214, 125}, {617, 136}},
+        {"3840x2160 at 2", {214, 125}, {214, 125}, {617, 136}},
+    };
+    for (const Screen &screen : screens) {
+        const QString name = QLatin1String(screen.name);
+        QTest::addRow("%s, full layout", screen.name) << name << Window::FullLayout << screen.full;
+        QTest::addRow("%s, pop-up", screen.name) << name << Window::Popup << screen.popup;
+        QTest::addRow("%s, add dialog", screen.name) << name << Window::AddDialog << screen.dialog;
+    }
+}
+
+void ScreenFitTest::windowsComeUpWholeOnEachScreen()
+{
+    QFETCH(QString, screenName);
+    QFETCH(Window, window);
+    QFETCH(QPoint, expected);
+    QScreen *screen = screenNamed(screenName);
+    QVERIFY(screen);
+    QCursor::setPos(screen->geometry().center());
+
+    WindowUnderTest w;
+    std::unique_ptr<AddReminderDialog> dialog;
+    QWidget *shown = nullptr;
+    QSize outer;
+    switch (window) {
+    case Window::FullLayout:
+        w.start();  // no Timer.ini: the full layout comes up at once
+        shown = w.form;
+        outer = kFullOuter;
+        break;
+    case Window::Popup:
+        QVERIFY(ringPopup(w));
+        shown = w.form;
+        outer = kPopupOuter;
+        break;
+    case Window::AddDialog:
+        dialog = std::make_unique<AddReminderDialog>();
+        dialog->show();
+        shown = dialog.get();
+        outer = kDialogOuter;
+        break;
+    }
+    QVERIFY(shown->isVisible());
+    QVERIFY(QTest::qWaitForWindowExposed(shown));
+    QCOMPARE(shown->screen(), screen);
+    QCOMPARE(shown->frameGeometry(), QRect(screen->geometry().topLeft() + expected, outer));
+    QVERIFY(screen->availableGeometry().contains(shown->frameGeometry()));
+}
+
+void ScreenFitTest::boxComesUpWholeOnEachScreen_data()
+{
+    QTest::addColumn<QString>("screenName");
+    for (const QScreen *screen : QGuiApplication::screens()) {
+        QTest::newRow(qPrintable(screen->name())) << screen->name();
+    }
+}
+
+void ScreenFitTest::boxComesUpWholeOnEachScreen()
+{
+    QFETCH(QString, screenName);
+    QScreen *screen = screenNamed(screenName);
+    QVERIFY(screen);
+    QCursor::setPos(screen->geometry().center());
+
+    QRect seen;
+    QTimer::singleShot(0, [&seen] {
+        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+            seen = box->frameGeometry();
+            box->accept();
+        }
+    });
+    MessageBox::showMessage(nullptr, QStringLiteral("この操作ではアプリケーションを最小化してタスクトレイに格納する\r\n"
+                                                    "だけでアプリケーションは終了されません。\r\n"
+                                                    "アプリケーションを終了するには「終了」ボタンを押してください。"));
+    QVERIFY(seen.isValid());
+    QVERIFY2(screen->availableGeometry().contains(seen),
+             qPrintable(QStringLiteral("box at %1, %2, %3 x %4")
+                            .arg(seen.x())
+                            .arg(seen.y())
+                            .arg(seen.width())
+                            .arg(seen.height())));
 }
 
 int main(int argc, char *argv[])

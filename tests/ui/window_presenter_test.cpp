@@ -18,6 +18,7 @@ private slots:
     void onlyStatesNotAskedForAreTheUsers();
     void minimisedShowingWaitsUntilTheWindowIsOnScreen();
     void stackingAndTitleBarChangesKeepTheNativeWindow();
+    void growingWindowStaysWholeOnItsScreen();
 };
 
 namespace {
@@ -137,6 +138,30 @@ void WindowPresenterTest::stackingAndTitleBarChangesKeepTheNativeWindow()
     QVERIFY(handle->flags() & Qt::WindowCloseButtonHint);
     QVERIFY(handle->flags() & Qt::WindowMinimizeButtonHint);
     QVERIFY(!(handle->flags() & Qt::WindowMaximizeButtonHint));
+}
+
+void WindowPresenterTest::growingWindowStaysWholeOnItsScreen()
+{
+    const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+    // Low on the screen: the small layout fits there, the tall one would run off the bottom.
+    const QPoint place(214, available.height() - kOuter.height() - 10);
+    PresentedWindow w(place);
+    QVERIFY(w.showAndWait());
+    QCOMPARE(w.window.frameGeometry(), QRect(available.topLeft() + place, kOuter));
+
+    const QSize tall(343, 444);
+    QVERIFY(available.height() >= tall.height());
+    w.presenter->setOuterSize(tall);
+    QTRY_COMPARE(w.window.frameGeometry(),
+                 QRect(QPoint(available.left() + 214, available.bottom() + 1 - tall.height()), tall));
+
+    // Back to the small layout, and moved by the user: it stays where it was put.
+    w.presenter->setOuterSize(kOuter);
+    w.window.move(available.topLeft() + QPoint(30, 40));
+    QTRY_COMPARE(w.window.frameGeometry().topLeft(), available.topLeft() + QPoint(30, 40));
+    w.presenter->withdraw();
+    QVERIFY(w.showAndWait());
+    QCOMPARE(w.window.frameGeometry(), QRect(available.topLeft() + QPoint(30, 40), kOuter));
 }
 
 QTEST_MAIN(WindowPresenterTest)
