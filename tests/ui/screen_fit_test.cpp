@@ -26,7 +26,7 @@ private slots:
 
 namespace {
 
-enum class Window { FullLayout, Popup, AddDialog };
+enum class Window { FullLayout, Popup, FullLayoutAfterPopup, AddDialog };
 constexpr QSize kFullOuter(343, 444);
 constexpr QSize kPopupOuter(343, 185);
 constexpr QSize kDialogOuter(260, 180);
@@ -133,6 +133,8 @@ void ScreenFitTest::windowsComeUpWholeOnEachScreen_data()
         const QString name = QLatin1String(screen.name);
         QTest::addRow("%s, full layout", screen.name) << name << Window::FullLayout << screen.full;
         QTest::addRow("%s, pop-up", screen.name) << name << Window::Popup << screen.popup;
+        QTest::addRow("%s, full layout from the pop-up", screen.name)
+            << name << Window::FullLayoutAfterPopup << screen.full;
         QTest::addRow("%s, add dialog", screen.name) << name << Window::AddDialog << screen.dialog;
     }
 }
@@ -161,6 +163,15 @@ void ScreenFitTest::windowsComeUpWholeOnEachScreen()
         shown = w.form;
         outer = kPopupOuter;
         break;
+    case Window::FullLayoutAfterPopup:
+        // The pop-up is on screen at its place; the full layout grows from it.
+        QVERIFY(ringPopup(w));
+        QVERIFY(QTest::qWaitForWindowExposed(w.form));
+        w.controller->showSettings();
+        QVERIFY(!w.form->isCompactLayout());
+        shown = w.form;
+        outer = kFullOuter;
+        break;
     case Window::AddDialog:
         dialog = std::make_unique<AddReminderDialog>();
         dialog->show();
@@ -178,17 +189,24 @@ void ScreenFitTest::windowsComeUpWholeOnEachScreen()
 void ScreenFitTest::boxComesUpWholeOnEachScreen_data()
 {
     QTest::addColumn<QString>("screenName");
+    QTest::addColumn<int>("lines");
     for (const QScreen *screen : QGuiApplication::screens()) {
-        QTest::newRow(qPrintable(screen->name())) << screen->name();
+        QTest::addRow("%s", qPrintable(screen->name())) << screen->name() << 3;
     }
+    // Taller than the screen: centred, its title bar would be above the screen's top edge.
+    QTest::newRow("1024x600 at 1, taller than the screen") << QStringLiteral("1024x600 at 1") << 60;
+    QTest::newRow("1280x1024 at 2, taller than the screen") << QStringLiteral("1280x1024 at 2") << 60;
 }
 
 void ScreenFitTest::boxComesUpWholeOnEachScreen()
 {
     QFETCH(QString, screenName);
+    QFETCH(int, lines);
     QScreen *screen = screenNamed(screenName);
     QVERIFY(screen);
     QCursor::setPos(screen->geometry().center());
+    QStringList text;
+    for (int i = 0; i < lines; ++i) text << QStringLiteral("アプリケーションを終了するには「終了」ボタンを押してください。");
 
     QRect seen;
     QTimer::singleShot(0, [&seen] {
@@ -197,16 +215,26 @@ void ScreenFitTest::boxComesUpWholeOnEachScreen()
             box->accept();
         }
     });
-    MessageBox::showMessage(nullptr, QStringLiteral("この操作ではアプリケーションを最小化してタスクトレイに格納する\r\n"
-                                                    "だけでアプリケーションは終了されません。\r\n"
-                                                    "アプリケーションを終了するには「終了」ボタンを押してください。"));
+    MessageBox::showMessage(nullptr, text.join(QStringLiteral("\r\n")));
     QVERIFY(seen.isValid());
-    QVERIFY2(screen->availableGeometry().contains(seen),
-             qPrintable(QStringLiteral("box at %1, %2, %3 x %4")
-                            .arg(seen.x())
-                            .arg(seen.y())
-                            .arg(seen.width())
-                            .arg(seen.height())));
+    const QRect available = screen->availableGeometry();
+    const QString where = QStringLiteral("box at %1, %2, %3 x %4 on %5, %6, %7 x %8")
+                              .arg(seen.x())
+                              .arg(seen.y())
+                              .arg(seen.width())
+                              .arg(seen.height())
+                              .arg(available.x())
+                              .arg(available.y())
+                              .arg(available.width())
+                              .arg(available.height());
+    if (seen.height() <= available.height()) {
+        QVERIFY2(available.contains(seen), qPrintable(where));
+    } else {
+        // Too tall for any place: its title bar stays at the top of the screen.
+        QVERIFY2(seen.top() == available.top() && seen.left() >= available.left() &&
+                     seen.right() <= available.right(),
+                 qPrintable(where));
+    }
 }
 
 int main(int argc, char *argv[])
