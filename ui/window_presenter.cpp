@@ -6,7 +6,7 @@
 #include <QWidget>
 #include <QWindow>
 
-#include "frame_extents.h"
+#include "platform/frame_extents.h"
 #include "outer_size.h"
 #include "screen_fit.h"
 #include "working_screen.h"

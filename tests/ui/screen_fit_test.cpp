@@ -5,7 +5,7 @@
 #include <QWindow>
 
 #include "add_reminder_dialog.h"
-#include "alarm_countdown.h"
+#include "platform/alarm_countdown.h"
 #include "screen_fit.h"
 #include "window_test_support.h"
 
