@@ -6,8 +6,8 @@
 #include <QWidget>
 #include <QWindow>
 
-#include "platform/frame_extents.h"
 #include "outer_size.h"
+#include "platform/frame_extents.h"
 #include "screen_fit.h"
 #include "working_screen.h"
 
