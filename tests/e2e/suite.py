@@ -93,7 +93,7 @@ def main(argv):
         context = scenarios.Context(binary, floor_tray)
         begun = time.monotonic()
         try:
-            with Desktop() as desktop:
+            with Desktop(**scenario.desktop) as desktop:
                 context.desktop = desktop
                 try:
                     scenario.run(context)
