@@ -49,7 +49,7 @@ bool ringPopup(WindowUnderTest &w)
     if (!countdown || countdown->deadline() != QDateTime(TestDay(), QTime(11, 50))) return false;
     w.clock.moment = countdown->deadline();
     emit countdown->timeout();
-    return w.form->isCompactLayout();
+    return w.window->isCompactLayout();
 }
 
 }  // namespace
@@ -155,21 +155,21 @@ void ScreenFitTest::windowsComeUpWholeOnEachScreen()
     switch (window) {
     case Window::FullLayout:
         w.start();  // no Timer.ini: the full layout comes up at once
-        shown = w.form;
+        shown = w.window;
         outer = kFullOuter;
         break;
     case Window::Popup:
         QVERIFY(ringPopup(w));
-        shown = w.form;
+        shown = w.window;
         outer = kPopupOuter;
         break;
     case Window::FullLayoutAfterPopup:
         // The pop-up is on screen at its place; the full layout grows from it.
         QVERIFY(ringPopup(w));
-        QVERIFY(QTest::qWaitForWindowExposed(w.form));
+        QVERIFY(QTest::qWaitForWindowExposed(w.window));
         w.controller->showSettings();
-        QVERIFY(!w.form->isCompactLayout());
-        shown = w.form;
+        QVERIFY(!w.window->isCompactLayout());
+        shown = w.window;
         outer = kFullOuter;
         break;
     case Window::AddDialog:
