@@ -132,17 +132,16 @@ void MessageBoxTest::boxesHavePlainTextButtons()
     QFETCH(bool, answer);
 
     bool confirmed = false;
-    const SeenBox seen = showAndRead(
-        [&] {
-            if (kind == "message")
-                MessageBox::showMessage(nullptr, text);
-            else if (kind == "error")
-                // The error box adds the closing ".".
-                MessageBox::showError(nullptr, text.chopped(1));
-            else
-                confirmed = MessageBox::confirm(nullptr, text);
-        },
-        press);
+    const auto ask = [&] {
+        if (kind == "message")
+            MessageBox::showMessage(nullptr, text);
+        else if (kind == "error")
+            // The error box adds the closing ".".
+            MessageBox::showError(nullptr, text.chopped(1));
+        else
+            confirmed = MessageBox::confirm(nullptr, text);
+    };
+    const SeenBox seen = showAndRead(ask, press);
 
     QVERIFY2(seen.seen, "no modal box came up");
     QCOMPARE(seen.caption, caption);
@@ -153,6 +152,24 @@ void MessageBoxTest::boxesHavePlainTextButtons()
     buttons.sort();
     QCOMPARE(shown, buttons);
     for (int i = 0; i < seen.iconless.size(); ++i) QVERIFY2(seen.iconless.at(i), qPrintable(seen.buttons.at(i)));
+    QCOMPARE(confirmed, answer);
+
+    // Answered in advance, as the other tests have it: the same box is recorded instead of shown,
+    // and the queued answer returned.
+    // Only confirm sets `confirmed`: it starts opposite to the answer it must come back with.
+    confirmed = kind == "confirmation" ? !answer : answer;
+    MessageBox::setAnsweringInAdvance(true);
+    MessageBox::setNextAnswers({answer ? MessageBox::Answer::Yes : MessageBox::Answer::No});
+    ask();
+    const QList<MessageBox::Shown> recorded = MessageBox::takeShown();
+    MessageBox::setAnsweringInAdvance(false);
+    const MessageBox::Kind recordedKind = kind == "message" ? MessageBox::Kind::Message
+                                          : kind == "error" ? MessageBox::Kind::Error
+                                                            : MessageBox::Kind::Confirmation;
+    QCOMPARE(recorded.size(), 1);
+    QCOMPARE(recorded[0].kind, recordedKind);
+    QCOMPARE(recorded[0].caption, caption);
+    QCOMPARE(recorded[0].text, text);
     QCOMPARE(confirmed, answer);
 }
 
