@@ -14,7 +14,8 @@ step() { echo "=== $* ($(date +%T))"; }
 build_and_test() {
     local folder=$1
     shift
-    cmake -S . -B "$folder" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@"
+    # A warning fails the tests: the sources stay free of warnings at -Wall -Wextra.
+    cmake -S . -B "$folder" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_COMPILE_WARNING_AS_ERROR=ON "$@"
     cmake --build "$folder" -j "$jobs"
     ctest --test-dir "$folder" --output-on-failure -j "$jobs"
 }
