@@ -35,10 +35,9 @@ const QMargins kDesignFrameMargins(3, 29, 3, 3);
 // with the frame assumed; a window manager that answers at all does so within milliseconds.
 constexpr int kFrameAnswerWaitMs = 250;
 
-const QString kCloseMessage = QStringLiteral(
-    "この操作ではアプリケーションを最小化してタスクトレイに格納する\r\n"
-    "だけでアプリケーションは終了されません。\r\n"
-    "アプリケーションを終了するには「終了」ボタンを押してください。");
+const QString kCloseMessage = QStringLiteral("この操作ではアプリケーションを最小化してタスクトレイに格納する\r\n"
+                                             "だけでアプリケーションは終了されません。\r\n"
+                                             "アプリケーションを終了するには「終了」ボタンを押してください。");
 const QString kQuitQuestion = QStringLiteral(
     "設定を変更している場合、変更分は保存されません。\r\nこのままアプリケーションを終了させますか");
 
@@ -223,7 +222,8 @@ void MainWindow::changeEvent(QEvent *event)
     // Handled after the state change has been delivered, since the handling may show boxes and
     // hide this window.
     if ((actual & Qt::WindowMinimized) && !wasMinimised) {
-        QMetaObject::invokeMethod(this, [this] { handleWindowCommand(WindowCommand::Minimise); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { handleWindowCommand(WindowCommand::Minimise); }, Qt::QueuedConnection);
     } else if (!(actual & Qt::WindowMinimized) && wasMinimised && controller_.state() == ProgramState::OnTaskBar) {
         // Restored from the task bar: the user is editing now.
         QMetaObject::invokeMethod(&controller_, &ReminderController::showSettings, Qt::QueuedConnection);

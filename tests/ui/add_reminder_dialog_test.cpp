@@ -145,9 +145,9 @@ QStringList rowsOf(const ReminderTable &table)
 {
     QStringList rows;
     for (int row = 1; row < table.rowCount(); ++row) {
-        rows << FromShiftJis(table.cell(row, ReminderTable::TimeCell)) + u'|'
-                    + FromShiftJis(table.cell(row, ReminderTable::CommentCell)) + u'|'
-                    + FromShiftJis(table.cell(row, ReminderTable::DurationCell));
+        rows << FromShiftJis(table.cell(row, ReminderTable::TimeCell)) + u'|' +
+                    FromShiftJis(table.cell(row, ReminderTable::CommentCell)) + u'|' +
+                    FromShiftJis(table.cell(row, ReminderTable::DurationCell));
     }
     return rows;
 }
@@ -316,7 +316,8 @@ void AddReminderDialogTest::tabOrder()
         if (focus && focus->parentWidget() == commentField(dialog)) focus = commentField(dialog);
         order << (focus ? focus->objectName() : QString());
     }
-    QCOMPARE(order, QStringList({"commentField", "secondsField", "okButton", "cancelButton", "deleteEntryButton", "timeField"}));
+    QCOMPARE(order, QStringList({"commentField", "secondsField", "okButton", "cancelButton", "deleteEntryButton",
+                                 "timeField"}));
 }
 
 void AddReminderDialogTest::okChecksInput_data()
@@ -327,29 +328,49 @@ void AddReminderDialogTest::okChecksInput_data()
     QTest::addColumn<bool>("accepted");
 
     const QStringList none;
-    QTest::newRow("defaults") << "12:00" << "60" << none << true;
-    QTest::newRow("hour alone") << "9" << "60" << none << true;
-    QTest::newRow("pm with seconds") << "pm 3:05:30" << "60" << none << true;
-    QTest::newRow("hour 25") << "25:00" << "60" << QStringList{kTimeMessage} << false;
-    QTest::newRow("hyphen") << "12-00" << "60" << QStringList{kTimeMessage} << false;
-    QTest::newRow("empty time") << "" << "60" << QStringList{kTimeMessage} << false;
+    QTest::newRow("defaults") << "12:00"
+                              << "60" << none << true;
+    QTest::newRow("hour alone") << "9"
+                                << "60" << none << true;
+    QTest::newRow("pm with seconds") << "pm 3:05:30"
+                                     << "60" << none << true;
+    QTest::newRow("hour 25") << "25:00"
+                             << "60" << QStringList{kTimeMessage} << false;
+    QTest::newRow("hyphen") << "12-00"
+                            << "60" << QStringList{kTimeMessage} << false;
+    QTest::newRow("empty time") << ""
+                                << "60" << QStringList{kTimeMessage} << false;
     QTest::newRow("full-width time") << QStringLiteral("１２:００") << "60" << QStringList{kTimeMessage} << false;
-    QTest::newRow("empty seconds") << "12:00" << "" << none << true;
-    QTest::newRow("zero seconds") << "12:00" << "0" << none << true;
-    QTest::newRow("five seconds") << "12:00" << "5" << QStringList{kShortNotice} << true;
-    QTest::newRow("five and a half") << "12:00" << "5.5" << QStringList{kShortNotice} << true;
-    QTest::newRow("just under ten") << "12:00" << "9.99" << QStringList{kShortNotice} << true;
-    QTest::newRow("ten") << "12:00" << "10" << none << true;
-    QTest::newRow("exponent") << "12:00" << "6e1" << none << true;
-    QTest::newRow("trailing blank") << "12:00" << "60 " << none << true;
-    QTest::newRow("leading blank") << "12:00" << " 60" << none << true;
-    QTest::newRow("negative") << "12:00" << "-1" << QStringList{kSecondsMessage} << false;
-    QTest::newRow("letters") << "12:00" << "abc" << QStringList{kSecondsMessage} << false;
+    QTest::newRow("empty seconds") << "12:00"
+                                   << "" << none << true;
+    QTest::newRow("zero seconds") << "12:00"
+                                  << "0" << none << true;
+    QTest::newRow("five seconds") << "12:00"
+                                  << "5" << QStringList{kShortNotice} << true;
+    QTest::newRow("five and a half") << "12:00"
+                                     << "5.5" << QStringList{kShortNotice} << true;
+    QTest::newRow("just under ten") << "12:00"
+                                    << "9.99" << QStringList{kShortNotice} << true;
+    QTest::newRow("ten") << "12:00"
+                         << "10" << none << true;
+    QTest::newRow("exponent") << "12:00"
+                              << "6e1" << none << true;
+    QTest::newRow("trailing blank") << "12:00"
+                                    << "60 " << none << true;
+    QTest::newRow("leading blank") << "12:00"
+                                   << " 60" << none << true;
+    QTest::newRow("negative") << "12:00"
+                              << "-1" << QStringList{kSecondsMessage} << false;
+    QTest::newRow("letters") << "12:00"
+                             << "abc" << QStringList{kSecondsMessage} << false;
     QTest::newRow("unit") << "12:00" << QStringLiteral("60秒") << QStringList{kSecondsMessage} << false;
     QTest::newRow("full-width ten") << "12:00" << QStringLiteral("１０") << QStringList{kSecondsMessage} << false;
-    QTest::newRow("both bad") << "25:00" << "-1" << QStringList{kTimeMessage, kSecondsMessage} << false;
-    QTest::newRow("bad time, short seconds") << "12-00" << "5" << QStringList{kTimeMessage, kShortNotice} << false;
-    QTest::newRow("bad seconds never short") << "12:00" << "-5" << QStringList{kSecondsMessage} << false;
+    QTest::newRow("both bad") << "25:00"
+                              << "-1" << QStringList{kTimeMessage, kSecondsMessage} << false;
+    QTest::newRow("bad time, short seconds") << "12-00"
+                                             << "5" << QStringList{kTimeMessage, kShortNotice} << false;
+    QTest::newRow("bad seconds never short") << "12:00"
+                                             << "-5" << QStringList{kSecondsMessage} << false;
 }
 
 void AddReminderDialogTest::okChecksInput()
@@ -394,12 +415,8 @@ void AddReminderDialogTest::keysPressOnlyTheFocusedButton_data()
         const char *focus;
         const char *pressed;  // what a pressing key does there
     } targets[] = {
-        {"okButton", "accepted"},
-        {"cancelButton", "cancelled"},
-        {"deleteEntryButton", "entry deleted"},
-        {"timeField", "nothing"},
-        {"commentField", "nothing"},
-        {"secondsField", "nothing"},
+        {"okButton", "accepted"}, {"cancelButton", "cancelled"}, {"deleteEntryButton", "entry deleted"},
+        {"timeField", "nothing"}, {"commentField", "nothing"},   {"secondsField", "nothing"},
     };
     for (const auto &target : targets) {
         const bool button = QByteArray(target.focus).endsWith("Button");
@@ -453,7 +470,7 @@ void AddReminderDialogTest::everyControlIsDescribedForScreenReaders()
         if (!control->isVisibleTo(&dialog)) continue;
         if (!(control->focusPolicy() & Qt::TabFocus) && !qobject_cast<QLabel *>(control)) continue;
         const QString name = control->objectName().isEmpty() ? control->metaObject()->className()
-                                                               : control->objectName();
+                                                             : control->objectName();
         QVERIFY2(!control->accessibleName().isEmpty(), qPrintable(name));
         QVERIFY2(!control->accessibleDescription().isEmpty(), qPrintable(name));
         described << name;
@@ -611,8 +628,8 @@ void AddReminderDialogTest::entryKeepsItsBytes_data()
     const QByteArray lone("x\x82");
     // Or entries of megabytes, of which the field shows only the start.
     const QByteArray big = bytes(longText(2 * 1024 * 1024));
-    QTest::newRow("lone lead byte, picked") << QByteArrayList{"first", lone} << 1 << false << lone
-                                            << QByteArrayList{"first", lone};
+    QTest::newRow("lone lead byte, picked")
+        << QByteArrayList{"first", lone} << 1 << false << lone << QByteArrayList{"first", lone};
     QTest::newRow("lone lead byte, picked and removed")
         << QByteArrayList{lone, "a", "b"} << 0 << true << lone << QByteArrayList{"a", "b", lone};
     QTest::newRow("2 MB, picked") << QByteArrayList{"a", big, "b"} << 1 << false << big
@@ -782,17 +799,28 @@ void AddReminderDialogTest::storedCells_data()
     QTest::addColumn<QString>("row");
     QTest::addColumn<bool>("notice");
 
-    QTest::newRow("hour alone kept as typed") << "9" << "60" << QStringLiteral("9||60秒") << false;
-    QTest::newRow("time not reformatted") << "pm 1:5" << "60" << QStringLiteral("pm 1:5||60秒") << false;
-    QTest::newRow("empty seconds") << "12:00" << "" << QStringLiteral("12:00||∞") << false;
-    QTest::newRow("zero") << "12:00" << "0" << QStringLiteral("12:00||∞") << false;
-    QTest::newRow("five") << "12:00" << "5" << QStringLiteral("12:00||5秒") << true;
-    QTest::newRow("five and a half") << "12:00" << "5.5" << QStringLiteral("12:00||∞") << true;
-    QTest::newRow("fraction zero") << "12:00" << "60.0" << QStringLiteral("12:00||∞") << false;
-    QTest::newRow("exponent") << "12:00" << "6e1" << QStringLiteral("12:00||∞") << false;
-    QTest::newRow("trailing blank") << "12:00" << "60 " << QStringLiteral("12:00||∞") << false;
-    QTest::newRow("leading blank") << "12:00" << " 60" << QStringLiteral("12:00|| 60秒") << false;
-    QTest::newRow("large") << "12:00" << "86400" << QStringLiteral("12:00||86400秒") << false;
+    QTest::newRow("hour alone kept as typed") << "9"
+                                              << "60" << QStringLiteral("9||60秒") << false;
+    QTest::newRow("time not reformatted") << "pm 1:5"
+                                          << "60" << QStringLiteral("pm 1:5||60秒") << false;
+    QTest::newRow("empty seconds") << "12:00"
+                                   << "" << QStringLiteral("12:00||∞") << false;
+    QTest::newRow("zero") << "12:00"
+                          << "0" << QStringLiteral("12:00||∞") << false;
+    QTest::newRow("five") << "12:00"
+                          << "5" << QStringLiteral("12:00||5秒") << true;
+    QTest::newRow("five and a half") << "12:00"
+                                     << "5.5" << QStringLiteral("12:00||∞") << true;
+    QTest::newRow("fraction zero") << "12:00"
+                                   << "60.0" << QStringLiteral("12:00||∞") << false;
+    QTest::newRow("exponent") << "12:00"
+                              << "6e1" << QStringLiteral("12:00||∞") << false;
+    QTest::newRow("trailing blank") << "12:00"
+                                    << "60 " << QStringLiteral("12:00||∞") << false;
+    QTest::newRow("leading blank") << "12:00"
+                                   << " 60" << QStringLiteral("12:00|| 60秒") << false;
+    QTest::newRow("large") << "12:00"
+                           << "86400" << QStringLiteral("12:00||86400秒") << false;
 }
 
 void AddReminderDialogTest::storedCells()
@@ -827,8 +855,7 @@ void AddReminderDialogTest::tableIsSortedAfterEachAdd()
         });
     }
     QCOMPARE(rowsOf(state.table), QStringList({"9:00|new 9:00|60秒", "12:00|A|60秒", "12:00:00|C|60秒",
-                                               "12:00|new 12:00|60秒", "pm 6:00|B|60秒",
-                                               "23:59|new 23:59|60秒"}));
+                                               "12:00|new 12:00|60秒", "pm 6:00|B|60秒", "23:59|new 23:59|60秒"}));
     QCOMPARE(state.table.currentRow(), 2);
 }
 
