@@ -518,16 +518,16 @@ void AddReminderDialogTest::clicksAndTypingMakeTheCommentChoice_data()
     QTest::newRow("a pick") << abc << 3 << QStringList{"pick 1", "ok"} << abc << 3 << true << 1 << "b";
     QTest::newRow("a pick of an empty entry")
         << QStringList{"", "b"} << 2 << QStringList{"pick 0", "ok"} << QStringList{"", "b"} << 2 << true << 0 << "";
-    QTest::newRow("a later pick replaces the first") << abc << 3 << QStringList{"pick 0", "pick 2", "ok"} << abc << 3
-                                                     << true << 2 << "c";
-    QTest::newRow("typed over the field") << abc << 3 << QStringList{"replace 会議 準備", "ok"} << abc << 3 << true
-                                          << -1 << QStringLiteral("会議 準備");
+    QTest::newRow("a later pick replaces the first")
+        << abc << 3 << QStringList{"pick 0", "pick 2", "ok"} << abc << 3 << true << 2 << "c";
+    QTest::newRow("typed over the field")
+        << abc << 3 << QStringList{"replace 会議 準備", "ok"} << abc << 3 << true << -1 << QStringLiteral("会議 準備");
     QTest::newRow("a pick after typing") << abc << 3 << QStringList{"replace x", "pick 1", "ok"} << abc << 3 << true
                                          << 1 << "b";
     QTest::newRow("typing after a pick, delete then removes nothing")
         << abc << 3 << QStringList{"pick 0", "type 2", "delete", "ok"} << abc << 3 << true << -1 << "a2";
-    QTest::newRow("delete with nothing picked") << abc << 3 << QStringList{"delete", "ok"} << abc << 3 << true << -1
-                                                << kPlaceholder;
+    QTest::newRow("delete with nothing picked")
+        << abc << 3 << QStringList{"delete", "ok"} << abc << 3 << true << -1 << kPlaceholder;
     QTest::newRow("delete removes the pick and keeps its text")
         << abc << 3 << QStringList{"pick 1", "delete", "ok"} << QStringList{"a", "c"} << 2 << true << -1 << "b";
     QTest::newRow("a second delete needs a new pick")
@@ -545,11 +545,10 @@ void AddReminderDialogTest::clicksAndTypingMakeTheCommentChoice_data()
                                          << 0 << true << -1 << "b";
     QTest::newRow("a negative count offers nothing, deletes nothing")
         << QStringList() << -3 << QStringList{"delete", "ok"} << QStringList() << -3 << true << -1 << kPlaceholder;
-    QTest::newRow("cancel after a pick and a delete")
-        << abc << 3 << QStringList{"pick 0", "delete", "pick 1", "cancel"} << QStringList{"b", "c"} << 2 << false << 1
-        << "c";
-    QTest::newRow("the window's close is cancel") << abc << 3 << QStringList{"pick 0", "delete", "close"}
-                                                  << QStringList{"b", "c"} << 2 << false << -1 << "a";
+    QTest::newRow("cancel after a pick and a delete") << abc << 3 << QStringList{"pick 0", "delete", "pick 1", "cancel"}
+                                                      << QStringList{"b", "c"} << 2 << false << 1 << "c";
+    QTest::newRow("the window's close is cancel")
+        << abc << 3 << QStringList{"pick 0", "delete", "close"} << QStringList{"b", "c"} << 2 << false << -1 << "a";
 }
 
 void AddReminderDialogTest::clicksAndTypingMakeTheCommentChoice()
