@@ -10,8 +10,8 @@ std::int64_t ModuloDay(std::int64_t value)
 
 }  // namespace
 
-AlarmSchedule scheduleNextAlarm(const LoadedTimes &loadedTimes,
-                                std::int32_t offsetMinutes, int directionIndex, std::int64_t nowMs)
+AlarmSchedule scheduleNextAlarm(const LoadedTimes &loadedTimes, std::int32_t offsetMinutes, int directionIndex,
+                                std::int64_t nowMs)
 {
     AlarmSchedule chosen;
     const std::int64_t sign = directionIndex == 0 ? -1 : 1;

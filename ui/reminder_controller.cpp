@@ -26,8 +26,8 @@ constexpr qint64 kPrepareAheadMs = 3000;
 
 }  // namespace
 
-ReminderController::ReminderController(QString folder, const Clock &clock, AlertSound &alertSound,
-                                       TrayIcon &trayIcon, QObject *parent)
+ReminderController::ReminderController(QString folder, const Clock &clock, AlertSound &alertSound, TrayIcon &trayIcon,
+                                       QObject *parent)
     : QObject(parent),
       folder_(std::move(folder)),
       clock_(clock),
@@ -202,9 +202,7 @@ void ReminderController::leave(ProgramState state)
 void ReminderController::enter(ProgramState state)
 {
     switch (state) {
-    case ProgramState::Editing:
-        trayIcon_.remove();
-        break;
+    case ProgramState::Editing: trayIcon_.remove(); break;
     case ProgramState::Ringing:
         // The icon stays until the pop-up is on screen (popupOnScreen()): taken out of the
         // notification area now, it would set the notification area and the window manager to
@@ -219,8 +217,7 @@ void ReminderController::enter(ProgramState state)
         emit programEnding();
         break;
     case ProgramState::Withdrawn:
-    case ProgramState::OnTaskBar:
-        break;
+    case ProgramState::OnTaskBar: break;
     }
 }
 
