@@ -67,7 +67,8 @@ LoadResult readSettings(const std::string &bytes, SettingsState &state, const Ti
     result.offsetMinutes = readWholeNumber(offsetLine, 0);
     if (isWholeNumber(offsetLine) && result.offsetMinutes >= 0) state.offsetText = offsetLine;
 
-    state.directionIndex = reader.readLine() == kTrue ? 0 : 1;
+    state.direction = reader.readLine() == kTrue ? OffsetDirection::Before : OffsetDirection::After;
+    result.direction = state.direction;
     state.beepChecked = reader.readLine() == kTrue;
     result.beepOnAlarm = state.beepChecked;
 
@@ -110,7 +111,7 @@ std::string writeSettings(const SettingsState &state)
         out += "\r\n";
     };
     line(state.offsetText);
-    line(state.directionIndex == 0 ? kTrue : kFalse);
+    line(state.direction == OffsetDirection::Before ? kTrue : kFalse);
     line(state.beepChecked ? kTrue : kFalse);
     line(std::to_string(state.historyCount));
     for (int i = 0; i < state.historyCount; ++i)
