@@ -69,8 +69,8 @@ LoadResult readSettings(const std::string &bytes, SettingsState &state, const Ti
 
     state.direction = reader.readLine() == kTrue ? OffsetDirection::Before : OffsetDirection::After;
     result.direction = state.direction;
-    state.beepChecked = reader.readLine() == kTrue;
-    result.beepOnAlarm = state.beepChecked;
+    state.beepOnAlarm = reader.readLine() == kTrue;
+    result.beepOnAlarm = state.beepOnAlarm;
 
     state.historyCount = std::min(readWholeNumber(reader.readLine(), 0), kHistoryCapacity);
     if (state.historyCount > 0) {
@@ -112,7 +112,7 @@ std::string writeSettings(const SettingsState &state)
     };
     line(state.offsetText);
     line(state.direction == OffsetDirection::Before ? kTrue : kFalse);
-    line(state.beepChecked ? kTrue : kFalse);
+    line(state.beepOnAlarm ? kTrue : kFalse);
     line(std::to_string(state.historyCount));
     for (int i = 0; i < state.historyCount; ++i)
         line(static_cast<std::size_t>(i) < state.history.size() ? state.history[static_cast<std::size_t>(i)] : Bytes());

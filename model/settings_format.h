@@ -20,13 +20,14 @@ constexpr int kHistoryCapacity = 50;
 struct SettingsState {
     Bytes offsetText = "0";  // the offset field, exactly as typed
     OffsetDirection direction = OffsetDirection::Before;
-    bool beepChecked = false;
+    bool beepOnAlarm = false;
     std::vector<Bytes> history;     // the first historyCount entries are the comment history
     std::int32_t historyCount = 0;  // may be read as 0 or negative; then no entry is in use
     ReminderTable table;
 };
 
-// What a load leaves for the scheduling step of the same reload.
+// What a load gives the alarms until the next reload: the settings page may edit the state
+// meanwhile, but the alarms keep to what was loaded.
 struct LoadResult {
     std::int32_t offsetMinutes = 0;  // line 1, or 0 when it is not a whole number
     OffsetDirection direction = OffsetDirection::Before;

@@ -133,7 +133,7 @@ void SettingsPage::createControls()
     connect(afterButton_, &QRadioButton::toggled, this, [this](bool checked) {
         if (checked) settings_.direction = OffsetDirection::After;
     });
-    connect(beepCheckBox_, &QCheckBox::toggled, this, [this](bool checked) { settings_.beepChecked = checked; });
+    connect(beepCheckBox_, &QCheckBox::toggled, this, [this](bool checked) { settings_.beepOnAlarm = checked; });
 
     connect(addButton_, &QPushButton::clicked, this, &SettingsPage::addRequested);
     connect(deleteButton_, &QPushButton::clicked, this, &SettingsPage::deleteReminder);
@@ -185,10 +185,10 @@ void SettingsPage::showSettings()
     // Each control writes itself back into the settings as it changes: take all three first.
     const QString offset = FromShiftJis(settings_.offsetText);
     const OffsetDirection direction = settings_.direction;
-    const bool beep = settings_.beepChecked;
+    const bool beepOnAlarm = settings_.beepOnAlarm;
     offsetField_->setText(offset);
     (direction == OffsetDirection::After ? afterButton_ : beforeButton_)->setChecked(true);
-    beepCheckBox_->setChecked(beep);
+    beepCheckBox_->setChecked(beepOnAlarm);
     gridModel_->tableReplaced();
     grid_->setCurrentIndex(gridModel_->index(settings_.table.currentRow() - 1, 0));
 }

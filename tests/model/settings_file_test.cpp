@@ -58,7 +58,7 @@ TEST_F(SettingsFileOnDisk, SaveWritesTheFormatsBytesAndLoadGivesBackEverything)
     SettingsState saved;
     saved.offsetText = "$1E";
     saved.direction = OffsetDirection::After;
-    saved.beepChecked = true;
+    saved.beepOnAlarm = true;
     saved.history = {"a", "b"};
     saved.historyCount = 2;
     saved.table.setRowText(1, "07:30,a,60\x95\x62");

@@ -37,7 +37,7 @@ void ExpectSaveKeepsWhatWasLoaded(const SettingsState &loaded)
     readSettings(saved, reloaded, TimeLocale{});
     EXPECT_EQ(reloaded.offsetText, loaded.offsetText);
     EXPECT_EQ(reloaded.direction, loaded.direction);
-    EXPECT_EQ(reloaded.beepChecked, loaded.beepChecked);
+    EXPECT_EQ(reloaded.beepOnAlarm, loaded.beepOnAlarm);
     ASSERT_EQ(reloaded.historyCount, loaded.historyCount);
     for (int i = 0; i < loaded.historyCount; ++i)
         EXPECT_EQ(reloaded.history.at(static_cast<std::size_t>(i)), loaded.history.at(static_cast<std::size_t>(i)));
@@ -203,7 +203,7 @@ TEST(HostileSettingsFile, NulBytesAreKeptOrEndTheRowText)
     EXPECT_EQ(state.offsetText, "20");
     EXPECT_EQ(result.offsetMinutes, 0);
     EXPECT_EQ(state.direction, OffsetDirection::After);
-    EXPECT_TRUE(state.beepChecked);
+    EXPECT_TRUE(state.beepOnAlarm);
     ASSERT_EQ(state.historyCount, 2);
     EXPECT_EQ(state.history[0], "h\0i"s);
     EXPECT_EQ(state.history[1], "\0"s);

@@ -25,7 +25,7 @@ SettingsState PreviousState()
     SettingsState state;
     state.offsetText = "99";
     state.direction = OffsetDirection::Before;
-    state.beepChecked = true;
+    state.beepOnAlarm = true;
     state.history = {"old"};
     state.historyCount = 1;
     state.table.setRowText(1, "1:00,previous,");
@@ -58,7 +58,7 @@ struct LoadCase {
     const char *fixture;
     Bytes offsetText;
     OffsetDirection direction;
-    bool beep;
+    bool beepOnAlarm;
     std::int32_t offsetMinutes;
     std::int32_t historyCount;
     std::vector<Bytes> history;  // the entries in use
@@ -76,8 +76,8 @@ TEST_P(LoadSettings, AppliesTheFileByItsLineRules)
     EXPECT_EQ(state.offsetText, c.offsetText);
     EXPECT_EQ(state.direction, c.direction);
     EXPECT_EQ(result.direction, c.direction);
-    EXPECT_EQ(state.beepChecked, c.beep);
-    EXPECT_EQ(result.beepOnAlarm, c.beep);
+    EXPECT_EQ(state.beepOnAlarm, c.beepOnAlarm);
+    EXPECT_EQ(result.beepOnAlarm, c.beepOnAlarm);
     EXPECT_EQ(result.offsetMinutes, c.offsetMinutes);
     EXPECT_EQ(state.historyCount, c.historyCount);
     const std::size_t inUse = static_cast<std::size_t>(std::max(c.historyCount, 0));
@@ -213,7 +213,7 @@ TEST(LoadSettings, EmptyFileChangesOnlyTheFixedSettings)
     EXPECT_EQ(state.offsetText, "99");
     EXPECT_EQ(result.offsetMinutes, 0);
     EXPECT_EQ(state.direction, OffsetDirection::After);
-    EXPECT_FALSE(state.beepChecked);
+    EXPECT_FALSE(state.beepOnAlarm);
     EXPECT_EQ(state.historyCount, 0);
     EXPECT_EQ(RowTexts(state.table), std::vector<Bytes>{"1:00,previous,"});
     EXPECT_TRUE(result.loadedTimes.empty());
