@@ -85,7 +85,6 @@ bool ReminderController::reloadSettings()
     });
     emit settingsReloaded();
     if (!loaded) return false;
-    loadedDirectionIndex_ = settings_.directionIndex;
     hasLoaded_ = true;
     beepOnAlarm_ = lastLoad_.beepOnAlarm;
     scheduleAlarm();
@@ -118,7 +117,7 @@ void ReminderController::quit() { setState(ProgramState::Ending); }
 void ReminderController::scheduleAlarm()
 {
     const QDateTime now = clock_.now();
-    schedule_ = scheduleNextAlarm(lastLoad_.loadedTimes, lastLoad_.offsetMinutes, loadedDirectionIndex_,
+    schedule_ = scheduleNextAlarm(lastLoad_.loadedTimes, lastLoad_.offsetMinutes, lastLoad_.direction,
                                   msSinceMidnight(now));
     preparation_->stop();
     if (schedule_.alarmRow == 0) {
