@@ -77,6 +77,26 @@ TEST(parseTime, DesignatorsFoldOnlySingleByteLetters)
     EXPECT_TRUE(tryParseTime("\x8C\x6F 9:00", locale).has_value());
 }
 
+TEST(parseTime, MakesLateDesignatorsOnlyForATextBeyondAscii)
+{
+    int made = 0;
+    TimeLocale locale;
+    locale.lateDesignators = std::make_shared<LateDesignators>([&made] {
+        ++made;
+        return LateDesignators::Designators{kGozen, kGogo};
+    });
+    for (const Bytes text : {"9:05", "9:05 pm", "AM 11:30", "12:"}) tryParseTime(text, locale);
+    EXPECT_EQ(timeOfDayToMilliseconds(parseTime("PM 9:05", locale)), Ms(21, 5));
+    EXPECT_EQ(made, 0);
+
+    const TimeLocale copy = locale;
+    EXPECT_EQ(timeOfDayToMilliseconds(parseTime(kGogo + " 9:05", locale)), Ms(21, 5));
+    EXPECT_EQ(timeOfDayToMilliseconds(parseTime("11:30" + kGozen, copy)), Ms(11, 30));
+    EXPECT_EQ(timeOfDayToMilliseconds(parseTime(kGogo + " 9:05 ", copy)), Ms(21, 5));
+    EXPECT_FALSE(tryParseTime(kGozen + " 13:00", copy).has_value());
+    EXPECT_EQ(made, 1);
+}
+
 TEST(parseTime, UsesTheLocaleSeparators)
 {
     TimeLocale locale;
