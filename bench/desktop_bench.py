@@ -669,6 +669,11 @@ def main():
                     continue
                 # Start-up and memory once in each locale; the others in the desktop's own.
                 for locale_name in LOCALES if name in ("start-up", "memory") else (None,):
+                    # Each figure with the load it was taken under: a shared machine's load
+                    # moves from one part to the next.
+                    print("[%s UTC, load average %s]"
+                          % (time.strftime("%H:%M:%S", time.gmtime()),
+                             " ".join(open("/proc/loadavg").read().split()[:3])))
                     with (programs_locale(desktop, locale_name) if locale_name
                           else contextlib.nullcontext()):
                         met, _ = steps[name](locale_name)
