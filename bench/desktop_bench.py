@@ -56,10 +56,15 @@ TURN_OFFSET = 4
 POPUP_OUTER_SIZE = (343, 185)
 ROUND_GAPS = [13] * 8 + [67] * 4
 QUICK_ROUND_GAPS = [13, 13, 67]
-# Single start-ups spread over 10 to 25 ms on a shared machine: the figure is the median of the
-# ratios of runs taken in pairs, each pair one start of either program back to back.
-START_UP_RUNS = 21
-QUICK_START_UP_RUNS = 5
+# Single start-ups spread over 10 to 25 ms on a quiet machine and far more on a busy one: the
+# figure is the median of the ratios of runs taken in pairs, each pair one start of either program
+# back to back. Pairs are added until the 95 % confidence interval of that median is at most
+# START_UP_HALF_WIDTH either side of it (two runs of the benchmark then agree within 0.05 x), or
+# START_UP_MOST_PAIRS are taken.
+START_UP_FEWEST_PAIRS = 21
+START_UP_MOST_PAIRS = 101
+START_UP_HALF_WIDTH = 0.03
+QUICK_START_UP_PAIRS = 5
 # Start-up and memory are measured in both: the program's users run a Japanese desktop.
 LOCALES = ("C.UTF-8", "ja_JP.UTF-8")
 IDLE_SECONDS = 60
@@ -310,6 +315,24 @@ def quartiles(values):
     return q1, q2, q3
 
 
+def median_interval(values, confidence=0.95):
+    """A distribution-free confidence interval of the median of `values`: the order statistics
+    that the sign test puts around it."""
+    ordered = sorted(values)
+    n = len(ordered)
+    # The most values k at either end that may lie outside the interval: below it with at most
+    # half the allowed chance.
+    k, below = 0, 0.0
+    while True:
+        below += math.comb(n, k) / 2 ** n
+        if below > (1 - confidence) / 2:
+            break
+        k += 1
+    if k == 0:
+        return ordered[0], ordered[-1]
+    return ordered[k - 1], ordered[n - k]
+
+
 # ---- the measurements ----------------------------------------------------------------------------
 
 def start_up_time(desktop, watch, name, brantel_binary, minimal_binary, ini):
@@ -331,7 +354,7 @@ def start_up_time(desktop, watch, name, brantel_binary, minimal_binary, ini):
         time.sleep(0.5)
 
 
-def measure_start_up(desktop, watch, brantel_binary, minimal_binary, runs, locale_name):
+def measure_start_up(desktop, watch, brantel_binary, minimal_binary, fewest, most, locale_name):
     later = time.time() + 3 * 3600
     ini = timer_ini.build(rows=[(clock_time(later), "電車の時間", "30秒"),
                                 (clock_time(later + 60), "終電の時間", "∞")])
@@ -341,28 +364,40 @@ def measure_start_up(desktop, watch, brantel_binary, minimal_binary, runs, local
     for name in names:
         start_up_time(desktop, watch, name, brantel_binary, minimal_binary, ini)
     times = {name: [] for name in names}
-    for run in range(runs):
+    ratios = []
+    while True:
         # Back to back, first one then the other, so that a change of load on the machine
         # falls on both alike and neither always starts right after the other.
-        for name in (names if run % 2 == 0 else names[::-1]):
+        for name in (names if len(ratios) % 2 == 0 else names[::-1]):
             times[name].append(start_up_time(desktop, watch, name, brantel_binary,
                                              minimal_binary, ini))
-    ratios = [b / m for b, m in zip(times["Brantel"], times["minimal_tray"])]
+        ratios.append(times["Brantel"][-1] / times["minimal_tray"][-1])
+        if len(ratios) >= most:
+            break
+        if len(ratios) >= fewest:
+            low, high = median_interval(ratios)
+            if high - low <= 2 * START_UP_HALF_WIDTH:
+                break
     q1, ratio, q3 = quartiles(ratios)
+    low, high = median_interval(ratios)
+    steady = high - low <= 2 * START_UP_HALF_WIDTH
     brantel = statistics.median(times["Brantel"])
     minimal = statistics.median(times["minimal_tray"])
     print("Start-up in %s, exec until the icon is mapped in trayer (%d runs each after one not"
-          " counted, taking turns; ms):" % (locale_name, runs))
+          " counted, taking turns; ms):" % (locale_name, len(ratios)))
     for name, values in times.items():
         print("  %-13s %s   median %.1f" % (name, " ".join("%.1f" % v for v in values),
                                              statistics.median(values)))
-    print("  ratio of each pair: median %.3f x, quartiles %.3f to %.3f x, range %.3f to %.3f x;"
-          " ratio of the medians %.3f x" % (ratio, q1, q3, min(ratios), max(ratios),
-                                            brantel / minimal))
+    print("  ratio of each pair: median %.3f x, 95 %% interval of the median %.3f to %.3f x,"
+          " quartiles %.3f to %.3f x, range %.3f to %.3f x; ratio of the medians %.3f x"
+          % (ratio, low, high, q1, q3, min(ratios), max(ratios), brantel / minimal))
+    if not steady:
+        print("  (the interval is wider than +-%.2f x after %d pairs: the machine was too busy"
+              " for a steady figure)" % (START_UP_HALF_WIDTH, len(ratios)))
     met = ratio <= TARGET_RATIO
     print("  %s   start-up in %s within %.2f x the minimal tray program (median ratio %.3f x)"
           % (verdict(met), locale_name, TARGET_RATIO, ratio))
-    return met, dict(brantel_ms=brantel, minimal_ms=minimal, ratio=ratio, quartiles=(q1, q3))
+    return met, dict(brantel_ms=brantel, minimal_ms=minimal, ratio=ratio, interval=(low, high))
 
 
 def memory_rows():
@@ -636,13 +671,14 @@ def main():
     args = parser.parse_args()
     brantel_binary, minimal_binary, popup_binary = (
         os.path.abspath(p) for p in (args.brantel, args.minimal_tray, args.minimal_popup))
-    start_up_runs = QUICK_START_UP_RUNS if args.quick else START_UP_RUNS
+    start_up_pairs = ((QUICK_START_UP_PAIRS, QUICK_START_UP_PAIRS) if args.quick
+                      else (START_UP_FEWEST_PAIRS, START_UP_MOST_PAIRS))
     memory_rounds = QUICK_MEMORY_ROUNDS if args.quick else MEMORY_ROUNDS
     idle_seconds = QUICK_IDLE_SECONDS if args.quick else IDLE_SECONDS
     round_gaps = QUICK_ROUND_GAPS if args.quick else ROUND_GAPS
     steps = {
         "start-up": lambda locale_name: measure_start_up(desktop, watch, brantel_binary,
-                                                         minimal_binary, start_up_runs,
+                                                         minimal_binary, *start_up_pairs,
                                                          locale_name),
         "memory": lambda locale_name: measure_memory(desktop, brantel_binary, minimal_binary,
                                                      memory_rounds, locale_name),
