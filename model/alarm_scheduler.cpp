@@ -10,11 +10,11 @@ std::int64_t ModuloDay(std::int64_t value)
 
 }  // namespace
 
-AlarmSchedule scheduleNextAlarm(const LoadedTimes &loadedTimes,
-                                std::int32_t offsetMinutes, int directionIndex, std::int64_t nowMs)
+AlarmSchedule scheduleNextAlarm(const LoadedTimes &loadedTimes, std::int32_t offsetMinutes, OffsetDirection direction,
+                                std::int64_t nowMs)
 {
     AlarmSchedule chosen;
-    const std::int64_t sign = directionIndex == 0 ? -1 : 1;
+    const std::int64_t sign = direction == OffsetDirection::Before ? -1 : 1;
     const std::int64_t shift = ModuloDay(sign * offsetMinutes * 60'000LL);
     const std::int64_t now = ModuloDay(nowMs);
     for (std::size_t i = 0; i < loadedTimes.size(); ++i) {

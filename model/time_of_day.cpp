@@ -7,21 +7,17 @@ namespace {
 
 // "'%s' は時刻ではありません"
 const Bytes kNotATimePrefix = "'";
-const Bytes kNotATimeSuffix =
-    "' \x82\xCD\x8E\x9E\x8D\x8F\x82\xC5\x82\xCD\x82\xA0\x82\xE8\x82\xDC\x82\xB9\x82\xF1";
+const Bytes kNotATimeSuffix = "' \x82\xCD\x8E\x9E\x8D\x8F\x82\xC5\x82\xCD\x82\xA0\x82\xE8\x82\xDC\x82\xB9\x82\xF1";
 
 unsigned char FoldAscii(unsigned char c) { return c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c; }
 
 class TimeScanner {
 public:
     TimeScanner(const Bytes &text, const TimeLocale &locale)
-        : text_(text),
-          locale_(locale),
-          morning_(&locale.morningDesignator),
-          afternoon_(&locale.afternoonDesignator)
+        : text_(text), locale_(locale), morning_(&locale.morningDesignator), afternoon_(&locale.afternoonDesignator)
     {
-        const bool plainAscii =
-            std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+        const bool plainAscii = std::all_of(text.begin(), text.end(),
+                                            [](char c) { return static_cast<unsigned char>(c) < 0x80; });
         if (locale.lateDesignators && !plainAscii) {
             const auto &[morning, afternoon] = locale.lateDesignators->get();
             morning_ = &morning;
@@ -119,8 +115,7 @@ private:
     {
         static const Bytes kAm = "AM";
         static const Bytes kPm = "PM";
-        const std::pair<const Bytes *, int> candidates[] = {
-            {morning_, 0}, {&kAm, 0}, {afternoon_, 12}, {&kPm, 12}};
+        const std::pair<const Bytes *, int> candidates[] = {{morning_, 0}, {&kAm, 0}, {afternoon_, 12}, {&kPm, 12}};
         for (const auto &[designator, base] : candidates) {
             if (startsWith(*designator)) {
                 pos_ += designator->size();
@@ -145,15 +140,9 @@ const LateDesignators::Designators &LateDesignators::get() const
     return *made_;
 }
 
-ConversionError::ConversionError(const Bytes &text)
-    : Failure(kNotATimePrefix + text + kNotATimeSuffix), text_(text)
-{
-}
+ConversionError::ConversionError(const Bytes &text) : Failure(kNotATimePrefix + text + kNotATimeSuffix), text_(text) {}
 
-std::int64_t timeOfDayToMilliseconds(TimeOfDay time)
-{
-    return std::llround(time * kMillisecondsPerDay);
-}
+std::int64_t timeOfDayToMilliseconds(TimeOfDay time) { return std::llround(time * kMillisecondsPerDay); }
 
 std::optional<TimeOfDay> tryParseTime(const Bytes &text, const TimeLocale &locale)
 {

@@ -15,6 +15,7 @@
 #include "outer_size.h"
 #include "placed_label.h"
 #include "reminder_table.h"
+#include "screen_fit.h"
 #include "seconds_text.h"
 #include "shift_jis_text.h"
 #include "shift_jis_validator.h"
@@ -130,11 +131,10 @@ void AddReminderDialog::describeControls()
              QStringLiteral("表示時間の欄の見出しです。"));
     describe(findChild<QLabel *>(QStringLiteral("commentLabel")), QStringLiteral("コメント"),
              QStringLiteral("コメントの欄の見出しです。"));
-    describe(timeField_, QStringLiteral("時刻"),
-             QStringLiteral("知らせる時刻を、半角でXX:YYの形式で入力します。"));
+    describe(timeField_, QStringLiteral("時刻"), QStringLiteral("知らせる時刻を、半角でXX:YYの形式で入力します。"));
     const QString comment = QStringLiteral("コメント");
-    const QString commentDescription =
-        QStringLiteral("知らせるときに表示するコメントを入力するか、履歴から選択します。");
+    const QString commentDescription = QStringLiteral(
+        "知らせるときに表示するコメントを入力するか、履歴から選択します。");
     describe(commentField_, comment, commentDescription);
     // The comment list's text field takes the focus on the list's behalf.
     describe(commentField_->lineEdit(), comment, commentDescription);
@@ -153,11 +153,8 @@ void AddReminderDialog::placeOnWorkingScreen(QWidget *owner)
 {
     const QScreen *screen = workingScreen(owner);
     if (!screen) return;
-    const QRect available = screen->availableGeometry();
-    QPoint position = screen->geometry().topLeft() + kScreenPosition;
-    position.setX(std::max(available.left(), std::min(position.x(), available.right() + 1 - kOuterSize.width())));
-    position.setY(std::max(available.top(), std::min(position.y(), available.bottom() + 1 - kOuterSize.height())));
-    move(position);
+    const QRect frame(screen->geometry().topLeft() + kScreenPosition, kOuterSize);
+    move(fittedFrame(frame, screen->availableGeometry()).topLeft());
 }
 
 // Enter presses the focused button, as Space does; with no default button, Enter in a text field
@@ -168,11 +165,8 @@ void AddReminderDialog::keyPressEvent(QKeyEvent *event)
     switch (event->key()) {
     case Qt::Key_Escape:
     case Qt::Key_Return:
-    case Qt::Key_Enter:
-        event->accept();
-        return;
-    default:
-        QDialog::keyPressEvent(event);
+    case Qt::Key_Enter: event->accept(); return;
+    default: QDialog::keyPressEvent(event);
     }
 }
 
@@ -254,8 +248,8 @@ void addReminder(QWidget *owner, SettingsState &state, const TimeLocale &locale)
     if (!dialog) return;
 
     const bool accepted = dialog->accepted();
-    const std::optional<Bytes> comment =
-        closeCommentList(dialog->commentList(), accepted, dialog->commentChoice(), state.history, state.historyCount);
+    const std::optional<Bytes> comment = closeCommentList(dialog->commentList(), accepted, dialog->commentChoice(),
+                                                          state.history, state.historyCount);
     if (!accepted) return;
 
     ReminderTable &table = state.table;

@@ -26,8 +26,8 @@ constexpr qint64 kPrepareAheadMs = 3000;
 
 }  // namespace
 
-ReminderController::ReminderController(QString folder, const Clock &clock, AlertSound &alertSound,
-                                       TrayIcon &trayIcon, QObject *parent)
+ReminderController::ReminderController(QString folder, const Clock &clock, AlertSound &alertSound, TrayIcon &trayIcon,
+                                       QObject *parent)
     : QObject(parent),
       folder_(std::move(folder)),
       clock_(clock),
@@ -85,7 +85,6 @@ bool ReminderController::reloadSettings()
     });
     emit settingsReloaded();
     if (!loaded) return false;
-    loadedDirectionIndex_ = settings_.directionIndex;
     hasLoaded_ = true;
     beepOnAlarm_ = lastLoad_.beepOnAlarm;
     scheduleAlarm();
@@ -118,7 +117,7 @@ void ReminderController::quit() { setState(ProgramState::Ending); }
 void ReminderController::scheduleAlarm()
 {
     const QDateTime now = clock_.now();
-    schedule_ = scheduleNextAlarm(lastLoad_.loadedTimes, lastLoad_.offsetMinutes, loadedDirectionIndex_,
+    schedule_ = scheduleNextAlarm(lastLoad_.loadedTimes, lastLoad_.offsetMinutes, lastLoad_.direction,
                                   msSinceMidnight(now));
     preparation_->stop();
     if (schedule_.alarmRow == 0) {
@@ -202,9 +201,7 @@ void ReminderController::leave(ProgramState state)
 void ReminderController::enter(ProgramState state)
 {
     switch (state) {
-    case ProgramState::Editing:
-        trayIcon_.remove();
-        break;
+    case ProgramState::Editing: trayIcon_.remove(); break;
     case ProgramState::Ringing:
         // The icon stays until the pop-up is on screen (popupOnScreen()): taken out of the
         // notification area now, it would set the notification area and the window manager to
@@ -219,8 +216,7 @@ void ReminderController::enter(ProgramState state)
         emit programEnding();
         break;
     case ProgramState::Withdrawn:
-    case ProgramState::OnTaskBar:
-        break;
+    case ProgramState::OnTaskBar: break;
     }
 }
 

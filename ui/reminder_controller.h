@@ -113,7 +113,6 @@ private:
     ProgramState state_ = ProgramState::Withdrawn;
     SettingsState settings_;
     LoadResult lastLoad_;
-    int loadedDirectionIndex_ = 0;
     bool hasLoaded_ = false;
     AlarmSchedule schedule_;
     bool beepOnAlarm_ = false;

@@ -6,9 +6,9 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdint>
 #include <cstdio>
 #include <ostream>
-#include <cstdint>
 #include <random>
 #include <string>
 #include <vector>
@@ -36,8 +36,8 @@ void ExpectSaveKeepsWhatWasLoaded(const SettingsState &loaded)
     SettingsState reloaded;
     readSettings(saved, reloaded, TimeLocale{});
     EXPECT_EQ(reloaded.offsetText, loaded.offsetText);
-    EXPECT_EQ(reloaded.directionIndex, loaded.directionIndex);
-    EXPECT_EQ(reloaded.beepChecked, loaded.beepChecked);
+    EXPECT_EQ(reloaded.direction, loaded.direction);
+    EXPECT_EQ(reloaded.beepOnAlarm, loaded.beepOnAlarm);
     ASSERT_EQ(reloaded.historyCount, loaded.historyCount);
     for (int i = 0; i < loaded.historyCount; ++i)
         EXPECT_EQ(reloaded.history.at(static_cast<std::size_t>(i)), loaded.history.at(static_cast<std::size_t>(i)));
@@ -88,7 +88,7 @@ TEST(HostileSettingsFile, HundredMegabyteFirstLineIsNoOffset)
 
     EXPECT_EQ(state.offsetText, "20");
     EXPECT_EQ(result.offsetMinutes, 0);
-    EXPECT_EQ(state.directionIndex, 1);
+    EXPECT_EQ(state.direction, OffsetDirection::After);
     EXPECT_EQ(state.historyCount, 0);
     EXPECT_TRUE(result.loadedTimes.empty());
 }
@@ -163,7 +163,8 @@ TEST_P(CutQuoteTest, FieldRunsToTheEndLessItsLastCharacter)
 {
     const CutQuoteCase &c = GetParam();
     SettingsState state;
-    const LoadResult result = readSettings(kFixedLines + "7:00,a,1" + kSeconds + "\r\n" + c.lastLine, state, TimeLocale{});
+    const LoadResult result = readSettings(kFixedLines + "7:00,a,1" + kSeconds + "\r\n" + c.lastLine, state,
+                                           TimeLocale{});
 
     ASSERT_EQ(state.table.rowCount(), 3);
     EXPECT_EQ(CellsOf(state.table, 2), c.cells);
@@ -189,7 +190,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(HostileSettingsFile, NulBytesAreKeptOrEndTheRowText)
 {
     using namespace std::string_literals;
-    const std::string file = "1\0"s "5\r\nTrue\0\r\nTrue\r\n2\r\nh\0i\r\n\0\r\n"
+    const std::string file = "1\0"s
+                             "5\r\nTrue\0\r\nTrue\r\n2\r\nh\0i\r\n\0\r\n"
                              "12:00,\"a\0b\",60\r\n"
                              "13:00,a\0b,60\r\n"
                              "\0 14:00,x,1\r\n"s;
@@ -200,8 +202,8 @@ TEST(HostileSettingsFile, NulBytesAreKeptOrEndTheRowText)
 
     EXPECT_EQ(state.offsetText, "20");
     EXPECT_EQ(result.offsetMinutes, 0);
-    EXPECT_EQ(state.directionIndex, 1);
-    EXPECT_TRUE(state.beepChecked);
+    EXPECT_EQ(state.direction, OffsetDirection::After);
+    EXPECT_TRUE(state.beepOnAlarm);
     ASSERT_EQ(state.historyCount, 2);
     EXPECT_EQ(state.history[0], "h\0i"s);
     EXPECT_EQ(state.history[1], "\0"s);
@@ -231,8 +233,8 @@ TEST(HostileSettingsFile, MegabyteOfNulBytesIsOneEmptyLine)
 struct HistoryCountCase {
     const char *name;
     const char *line;
-    std::int32_t count;      // the history count after the load
-    const char *savedLine;   // line 4 as the next Apply writes it
+    std::int32_t count;     // the history count after the load
+    const char *savedLine;  // line 4 as the next Apply writes it
 };
 
 void PrintTo(const HistoryCountCase &c, std::ostream *out) { *out << c.name; }

@@ -117,8 +117,8 @@ void UiPartsTest::timeLocaleComesFromTheUsersLocale()
     QCOMPARE(AsBytes(values.timeSeparator), timeSeparator);
     QCOMPARE(AsBytes(values.decimalSeparator), decimalSeparator);
     // Nothing that needs the Shift-JIS converter is made before a text beyond ASCII is read.
-    for (const Bytes *held : {&values.timeSeparator, &values.decimalSeparator, &values.morningDesignator,
-                              &values.afternoonDesignator})
+    for (const Bytes *held :
+         {&values.timeSeparator, &values.decimalSeparator, &values.morningDesignator, &values.afternoonDesignator})
         QVERIFY2(std::all_of(held->begin(), held->end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }),
                  held->c_str());
     const auto [morningBytes, afternoonBytes] = DesignatorsForJapaneseText(values);

@@ -6,8 +6,8 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
-#include <signal.h>
 #include <memory>
+#include <signal.h>
 #include <sys/resource.h>
 
 #include "clock.h"
@@ -72,10 +72,7 @@ public:
         QFile file(iniPath());
         return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
     }
-    static QString fixturePath(const QString &name)
-    {
-        return QStringLiteral(BRANTEL_UI_FIXTURES "/") + name;
-    }
+    static QString fixturePath(const QString &name) { return QStringLiteral(BRANTEL_UI_FIXTURES "/") + name; }
     static QByteArray fixtureBytes(const QString &name)
     {
         QFile file(fixturePath(name));
@@ -183,7 +180,8 @@ struct WindowUnderTest {
     }
 
     // A control of the window, or an object of the controller (its countdown and ticker).
-    template <typename T> T *child(const char *name) const
+    template <typename T>
+    T *child(const char *name) const
     {
         if (T *found = form->findChild<T *>(QLatin1String(name))) return found;
         return controller->findChild<T *>(QLatin1String(name));
