@@ -95,6 +95,33 @@ TEST(parseTime, MakesLateDesignatorsOnlyForATextBeyondAscii)
     EXPECT_EQ(made, 1);
 }
 
+TEST(parseTime, LateDesignatorsReadEveryTextAsDesignatorsGivenAtOnce)
+{
+    TimeLocale late;
+    late.lateDesignators = std::make_shared<LateDesignators>([] {
+        return LateDesignators::Designators{kGozen, kGogo};
+    });
+    const Bytes texts[] = {"12:00",
+                           "3:00PM",
+                           "pm 9:05",
+                           "0:00 AM",
+                           "AM",
+                           "12:00 AM PM",
+                           kGogo + "3:00",
+                           "11:30" + kGozen,
+                           kGogo + " 12:00",
+                           kGozen + " 12:30",
+                           kGozen + " 13:00",
+                           kGozen,
+                           "12:00 " + kGozen + " x",
+                           kGogo + "PM 3:00",
+                           "PM " + kGogo + " 3:00",
+                           "3:00 PM" + kGogo,
+                           "\x8C\xDF 9:00" /* half of 午前 */,
+                           "\x82\x50\x82\x51:00" /* full-width 12 */};
+    for (const Bytes &text : texts) EXPECT_EQ(tryParseTime(text, late), tryParseTime(text, JapaneseLocale())) << text;
+}
+
 TEST(parseTime, UsesTheLocaleSeparators)
 {
     TimeLocale locale;
