@@ -1,9 +1,6 @@
 #include "main_window.h"
 
-#include <QAction>
 #include <QCloseEvent>
-#include <QCursor>
-#include <QMenu>
 #include <QScreen>
 #include <QStackedWidget>
 #include <QTimer>
@@ -26,8 +23,6 @@ constexpr int kOuterWidth = 343;
 constexpr QSize kFullOuterSize(kOuterWidth, 444);
 constexpr QSize kCompactOuterSize(kOuterWidth, 185);
 const QPoint kWindowPosition(214, 125);
-// Pointer offset of the notification menu: it opens left of and above the pointer.
-const QPoint kTrayMenuOffset(70, 10);
 // The frame the window was laid out for (the 337-pixel panel spans the client area of a 343-pixel
 // window; the 153-pixel panel fills a 185-pixel one). Used until the window system tells the real one.
 const QMargins kDesignFrameMargins(3, 29, 3, 3);
@@ -58,7 +53,6 @@ MainWindow::MainWindow(ReminderController &controller, QWidget *parent)
     pages_->addWidget(settingsPage_);
     pages_->addWidget(alarmPage_);
     settingsPage_->focusFirstControl();
-    createTrayMenu();
 
     setTitleBarButtons(true);
     outerSize_ = new OuterSizeHolder(this, kFullOuterSize, kDesignFrameMargins);
@@ -88,8 +82,7 @@ MainWindow::MainWindow(ReminderController &controller, QWidget *parent)
     connect(settingsPage_, &SettingsPage::quitRequested, this, &MainWindow::confirmQuit);
     connect(alarmPage_, &AlarmPage::dismissRequested, &controller_, &ReminderController::dismissAlarm);
 
-    connect(&controller_, &ReminderController::stateChanged, this, &MainWindow::followState);
-    connect(&controller_, &ReminderController::settingsReloaded, settingsPage_, &SettingsPage::showSettings);
+    connect(&controller_, &ReminderController::settingsReloaded, settingsPage_, &SettingsPage::refreshControls);
     connect(&controller_, &ReminderController::clockTicked, alarmPage_, &AlarmPage::showClock);
 }
 
@@ -107,23 +100,13 @@ void MainWindow::createNativeWindow()
     });
 }
 
-void MainWindow::createTrayMenu()
-{
-    trayMenu_ = new QMenu(this);
-    trayMenu_->setObjectName(QStringLiteral("trayMenu"));
-    QAction *show = trayMenu_->addAction(QStringLiteral("表示"));
-    show->setObjectName(QStringLiteral("showAction"));
-    QAction *quit = trayMenu_->addAction(QStringLiteral("終了"));
-    quit->setObjectName(QStringLiteral("quitAction"));
-    connect(show, &QAction::triggered, &controller_, &ReminderController::showSettings);
-    connect(quit, &QAction::triggered, &controller_, &ReminderController::quit);
-}
-
 bool MainWindow::isCompactLayout() const { return pages_->currentWidget() == alarmPage_; }
 
-void MainWindow::followState(ProgramState state, ProgramState previous)
+void MainWindow::showState(ProgramState state, ProgramState previous)
 {
     switch (state) {
+    case ProgramState::Starting:
+        break;
     case ProgramState::Withdrawn:
         minimiseWhenExposed_ = false;
         showWhenFrameKnown_ = nullptr;
@@ -183,19 +166,17 @@ void MainWindow::addReminder()
     } catch (const Failure &failure) {
         MessageBox::showError(this, FromShiftJis(failure.message()));
     }
-    settingsPage_->showSettings();
+    settingsPage_->refreshControls();
 }
 
-bool MainWindow::applySettings() { return settingsPage_->checkOffset() && controller_.applySettings(); }
+bool MainWindow::applySettings() { return settingsPage_->checkOffset() && controller_.applyAndWithdraw(); }
 
-void MainWindow::discardEdits() { controller_.reloadSettings(); }
+void MainWindow::discardEdits() { controller_.reloadAndWithdraw(); }
 
 void MainWindow::confirmQuit()
 {
     if (MessageBox::confirm(this, kQuitQuestion)) controller_.quit();
 }
-
-void MainWindow::openTrayMenu() { trayMenu_->popup(QCursor::pos() - kTrayMenuOffset); }
 
 void MainWindow::closeEvent(QCloseEvent *event)
 {
@@ -226,7 +207,7 @@ void MainWindow::changeEvent(QEvent *event)
         QMetaObject::invokeMethod(this, [this] { handleWindowCommand(WindowCommand::Minimise); }, Qt::QueuedConnection);
     } else if (!(actual & Qt::WindowMinimized) && wasMinimised && controller_.state() == ProgramState::OnTaskBar) {
         // Restored from the task bar: the user is editing now.
-        QMetaObject::invokeMethod(&controller_, &ReminderController::showSettings, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(&controller_, &ReminderController::editSettings, Qt::QueuedConnection);
     }
 }
 
@@ -242,7 +223,7 @@ void MainWindow::handleWindowCommand(WindowCommand command)
     if (!settingsPage_->checkOffset()) return;
     if (command == WindowCommand::Close) MessageBox::showMessage(this, kCloseMessage);
     // A failed Apply leaves the window as the user had it, on screen.
-    if (!controller_.applySettings() && command == WindowCommand::Minimise) {
+    if (!controller_.applyAndWithdraw() && command == WindowCommand::Minimise) {
         setWindowStateQuietly(windowState() & ~Qt::WindowMinimized);
     }
 }

@@ -11,14 +11,13 @@
 class AlarmPage;
 class FrameExtentsRequest;
 class OuterSizeHolder;
-class QMenu;
 class QStackedWidget;
 class SettingsPage;
 
 // The program's one window. It shows what the controller is doing: the full layout (the settings
 // page) while editing or waiting on the task bar, the compact, always-on-top layout (the alarm page)
-// while a reminder rings, nothing while withdrawn. It turns the user's commands, the window
-// manager's close and minimise boxes and the notification icon's menu into the controller's commands.
+// while a reminder rings, nothing while withdrawn. It turns the user's commands and the window
+// manager's close and minimise boxes into the controller's commands.
 class MainWindow : public QWidget {
     Q_OBJECT
 public:
@@ -31,13 +30,12 @@ public:
     bool applySettings();
     void discardEdits();
     void confirmQuit();
-    void openTrayMenu();
 
     bool isCompactLayout() const;
 
-    // Shows what the controller is doing; the window follows every change from its construction
-    // on, and whoever builds it late hands it the state it comes into.
-    void followState(ProgramState state, ProgramState previous);
+    // Shows the state the controller has entered, coming from `previous`. The program shell hands
+    // it every state, the first one as the window is built.
+    void showState(ProgramState state, ProgramState previous);
     // Lays out the alarm page for the approaching alarm while the window is hidden, so that the
     // ring itself only has to show it. Does nothing while the window is on screen.
     void prepareAlarm();
@@ -50,7 +48,6 @@ protected:
 private:
     enum class WindowCommand { Minimise, Close };
 
-    void createTrayMenu();
     // Made as late as possible, once the window's first layout has set its stacking: a change of
     // stacking on a hidden window makes Qt replace the native window at the next showing.
     void createNativeWindow();
@@ -72,7 +69,6 @@ private:
     QStackedWidget *pages_ = nullptr;
     SettingsPage *settingsPage_ = nullptr;
     AlarmPage *alarmPage_ = nullptr;
-    QMenu *trayMenu_ = nullptr;
     OuterSizeHolder *outerSize_ = nullptr;
     FrameExtentsRequest *frameRequest_ = nullptr;
     std::function<void()> showWhenFrameKnown_;

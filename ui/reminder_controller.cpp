@@ -3,9 +3,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
+#include <QScopedValueRollback>
 #include <QTimer>
 #include <algorithm>
 #include <limits>
+#include <utility>
 
 #include "alarm_countdown.h"
 #include "alarm_texts.h"
@@ -49,7 +51,7 @@ ReminderController::ReminderController(QString folder, const Clock &clock, Alert
     // A clock that was set, or a time zone that changed, moves the wall-clock moment of the pending
     // alarm: choose it again from what the last reload loaded.
     connect(countdown_, &AlarmCountdown::clockChanged, this, [this] {
-        if (hasLoaded_ && countdown_->isActive()) scheduleAlarm();
+        if (loaded_ && countdown_->isActive()) scheduleAlarm();
     });
     connect(ticker_, &SecondTicker::tick, this, &ReminderController::tick);
 }
@@ -60,56 +62,64 @@ QString ReminderController::settingsPath() const { return folder_ + QStringLiter
 
 void ReminderController::start()
 {
-    const bool found = QFileInfo(settingsPath()).isFile();
-    if (reloadSettings()) {
-        // No Timer.ini: the full layout, where the first reminders are made.
-        if (!found) setState(ProgramState::Editing);
-        return;
+    switch (reloadSettings()) {
+    case Reload::Loaded:
+        withdraw();
+        break;
+    case Reload::NoFile:
+        // The full layout, where the first reminders are made.
+        setState(ProgramState::Editing);
+        break;
+    case Reload::Unreadable:
+        // Timer.ini is there but could not be read: the window waits on the task bar, where the
+        // user finds it whether or not a notification area is there to hold the icon.
+        setState(ProgramState::OnTaskBar);
+        break;
     }
-    // Timer.ini is there but could not be read: without the icon there would be no way back, so
-    // the window waits on the task bar.
-    setState(ProgramState::OnTaskBar);
 }
 
-bool ReminderController::reloadSettings()
+ReminderController::Reload ReminderController::reloadSettings()
 {
     settings_.table.setCell(0, ReminderTable::TimeCell, sjis::kHeaderTime);
     settings_.table.setCell(0, ReminderTable::CommentCell, sjis::kHeaderComment);
     settings_.table.setCell(0, ReminderTable::DurationCell, sjis::kHeaderDuration);
     if (!QFileInfo(settingsPath()).isFile()) {
         emit settingsReloaded();
-        return true;
+        return Reload::NoFile;
     }
-    const bool loaded = runReporting([this] {
-        lastLoad_ = loadSettingsFile(QFile::encodeName(settingsPath()).toStdString(), settings_, timeLocale_);
+    LoadResult load;
+    const bool read = runReporting([this, &load] {
+        load = loadSettingsFile(QFile::encodeName(settingsPath()).toStdString(), settings_, timeLocale_);
     });
     emit settingsReloaded();
-    if (!loaded) return false;
-    loadedDirectionIndex_ = settings_.directionIndex;
-    hasLoaded_ = true;
-    beepOnAlarm_ = lastLoad_.beepOnAlarm;
+    if (!read) return Reload::Unreadable;
+    loaded_ = LoadedSettings{std::move(load), settings_.directionIndex};
     scheduleAlarm();
-    withdraw();
-    return true;
+    return Reload::Loaded;
 }
 
-bool ReminderController::applySettings()
+bool ReminderController::reloadAndWithdraw()
+{
+    const Reload reload = reloadSettings();
+    if (reload == Reload::Loaded) withdraw();
+    return reload != Reload::Unreadable;
+}
+
+bool ReminderController::applyAndWithdraw()
 {
     const bool saved = runReporting(
         [this] { saveSettingsFile(QFile::encodeName(settingsPath()).toStdString(), settings_); });
-    return saved && reloadSettings();
+    return saved && reloadAndWithdraw();
 }
 
 void ReminderController::withdraw()
 {
     setState(trayIcon_.isAvailable() ? ProgramState::Withdrawn : ProgramState::OnTaskBar);
-    // Without a notification area the icon still docks as soon as one appears.
-    trayIcon_.add();
 }
 
-void ReminderController::showSettings()
+void ReminderController::editSettings()
 {
-    if (state_ == ProgramState::Ending) return;
+    if (state_ == ProgramState::Starting || state_ == ProgramState::Ending) return;
     setState(ProgramState::Editing);
 }
 
@@ -118,7 +128,7 @@ void ReminderController::quit() { setState(ProgramState::Ending); }
 void ReminderController::scheduleAlarm()
 {
     const QDateTime now = clock_.now();
-    schedule_ = scheduleNextAlarm(lastLoad_.loadedTimes, lastLoad_.offsetMinutes, loadedDirectionIndex_,
+    schedule_ = scheduleNextAlarm(loaded_->load.loadedTimes, loaded_->load.offsetMinutes, loaded_->directionIndex,
                                   msSinceMidnight(now));
     preparation_->stop();
     if (schedule_.alarmRow == 0) {
@@ -132,10 +142,13 @@ void ReminderController::scheduleAlarm()
 
 void ReminderController::ringAlarm()
 {
-    countdown_->stop();
-    preparation_->stop();
-    if (state_ == ProgramState::Ending || state_ == ProgramState::Ringing) return;
-    if (!fillAlarmTexts(true)) return;
+    if (state_ == ProgramState::Starting || state_ == ProgramState::Ending || state_ == ProgramState::Ringing) return;
+    if (!fillAlarmTexts(true)) {
+        // The countdown is spent and nothing rings: nothing is pending until the next reload.
+        countdown_->stop();
+        preparation_->stop();
+        return;
+    }
     elapsedTicks_ = 0;
     setState(ProgramState::Ringing);
 }
@@ -170,18 +183,21 @@ void ReminderController::tick()
 
 void ReminderController::dismissAlarm()
 {
-    if (state_ != ProgramState::Ringing) return;
-    // No further tick may dismiss again while the reload shows a box.
-    ticker_->stop();
-    reloadSettings();
-    // A reload that withdrew has left the pop-up already; one that could not (Timer.ini gone or
-    // unreadable) leaves the full layout on screen for the user.
-    if (state_ == ProgramState::Ringing) setState(ProgramState::Editing);
+    // A tick that comes while the reload shows a box must not dismiss a second time.
+    if (state_ != ProgramState::Ringing || dismissing_) return;
+    const QScopedValueRollback<bool> dismissing(dismissing_, true);
+    if (reloadSettings() == Reload::Loaded) {
+        withdraw();
+    } else {
+        // Nothing to withdraw with (Timer.ini gone or unreadable): the full layout stays on screen
+        // for the user, rather than a pop-up that no longer rings.
+        setState(ProgramState::Editing);
+    }
 }
 
 void ReminderController::popupOnScreen()
 {
-    if (state_ == ProgramState::Ringing) trayIcon_.remove();
+    if (auto whenOnScreen = std::exchange(onPopupOnScreen_, nullptr)) whenOnScreen();
 }
 
 void ReminderController::setState(ProgramState state)
@@ -196,20 +212,35 @@ void ReminderController::setState(ProgramState state)
 
 void ReminderController::leave(ProgramState state)
 {
-    if (state == ProgramState::Ringing) ticker_->stop();
+    if (state == ProgramState::Ringing) {
+        ticker_->stop();
+        // Word of the pop-up on screen that comes after it has gone changes nothing.
+        onPopupOnScreen_ = nullptr;
+    }
 }
 
 void ReminderController::enter(ProgramState state)
 {
     switch (state) {
+    case ProgramState::Withdrawn:
+        trayIcon_.add();
+        break;
+    case ProgramState::OnTaskBar:
+        // Without a notification area the icon still docks as soon as one appears.
+        trayIcon_.add();
+        break;
     case ProgramState::Editing:
         trayIcon_.remove();
         break;
     case ProgramState::Ringing:
+        // The countdown is spent; the reload at the dismissal arms the next one.
+        countdown_->stop();
+        preparation_->stop();
         // The icon stays until the pop-up is on screen (popupOnScreen()): taken out of the
         // notification area now, it would set the notification area and the window manager to
         // work just as the window manager is putting the pop-up up.
-        if (beepOnAlarm_) alertSound_.play();
+        onPopupOnScreen_ = [this] { trayIcon_.remove(); };
+        if (beepOnAlarm()) alertSound_.play();
         ticker_->start();
         break;
     case ProgramState::Ending:
@@ -218,8 +249,7 @@ void ReminderController::enter(ProgramState state)
         trayIcon_.remove();
         emit programEnding();
         break;
-    case ProgramState::Withdrawn:
-    case ProgramState::OnTaskBar:
+    case ProgramState::Starting:
         break;
     }
 }

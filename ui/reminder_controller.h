@@ -4,6 +4,7 @@
 #include <QString>
 #include <cstdint>
 #include <functional>
+#include <optional>
 
 #include "alarm_scheduler.h"
 #include "program_state.h"
@@ -32,7 +33,8 @@ struct AlarmTexts {
 
 // What the program does, without its windows: the reminder settings between reloads, the reload
 // itself, the choice and countdown of the next alarm, the ringing reminder, and the program's
-// state (program_state.h). The main window shows it and forwards the user's commands to it.
+// state (program_state.h), with the icon that belongs to it. The program shell hands each state to
+// the main window, which shows it and forwards the user's commands here.
 class ReminderController : public QObject {
     Q_OBJECT
 public:
@@ -50,20 +52,22 @@ public:
     SettingsState &settings() { return settings_; }
     const TimeLocale &timeLocale() const { return timeLocale_; }
     int alarmRow() const { return schedule_.alarmRow; }
-    bool beepOnAlarm() const { return beepOnAlarm_; }
+    bool beepOnAlarm() const { return loaded_ && loaded_->load.beepOnAlarm; }
     const AlarmTexts &alarmTexts() const { return alarmTexts_; }
     std::int32_t autoCloseSeconds() const { return autoCloseSeconds_; }
     std::int32_t elapsedTicks() const { return elapsedTicks_; }
 
-    // Reads Timer.ini into the settings, arms the next alarm and withdraws. Without Timer.ini only
-    // the table's header is set and nothing else changes. False, after failed(), when Timer.ini
-    // could not be read; the settings and the armed alarm then stay as they were.
-    bool reloadSettings();
-    // Writes the settings to Timer.ini, then reloads. False, after failed(), when either fails; a
-    // failed write leaves Timer.ini, the settings and the armed alarm as they were.
-    bool applySettings();
-    // The full layout, from the icon, its menu, a second start or the task bar.
-    void showSettings();
+    // Cancel: reads Timer.ini into the settings again, arms the next alarm and withdraws. Without
+    // Timer.ini only the table's header is set and the program stays as it is. False, after
+    // failed(), when Timer.ini could not be read; the settings and the armed alarm then stay as
+    // they were, and so does the state.
+    bool reloadAndWithdraw();
+    // Apply: writes the settings to Timer.ini, then reloads and withdraws. False, after failed(),
+    // when either fails; a failed write leaves Timer.ini, the settings, the armed alarm and the
+    // state as they were.
+    bool applyAndWithdraw();
+    // Enters Editing: the full layout, from the icon, its menu, a second start or the task bar.
+    void editSettings();
     // Ends the pop-up and reloads, which arms the next alarm.
     void dismissAlarm();
     // The pop-up is on screen: its icon leaves the notification area now.
@@ -76,7 +80,8 @@ public:
     AlarmCountdown *countdown() const { return countdown_; }
 
 signals:
-    // The state changed. The window follows it before the state's own start-up runs.
+    // The state changed. The program shell hands it to the window before the state's own start-up
+    // runs; nothing else listens.
     void stateChanged(ProgramState state, ProgramState previous);
     // A reload replaced the settings.
     void settingsReloaded();
@@ -91,9 +96,19 @@ signals:
     void programEnding();
 
 private:
+    enum class Reload { Loaded, NoFile, Unreadable };
+    // What the last reload that read Timer.ini loaded, for the alarms until the next one.
+    struct LoadedSettings {
+        LoadResult load;
+        int directionIndex = 0;
+    };
+
+    // Only reloads: the settings from Timer.ini and the next alarm from them; the state stays.
+    Reload reloadSettings();
     void setState(ProgramState state);
     void enter(ProgramState state);
     void leave(ProgramState state);
+    // Withdrawn, or on the task bar without a notification area.
     void withdraw();
     void scheduleAlarm();
     void ringAlarm();
@@ -109,14 +124,10 @@ private:
     TrayIcon &trayIcon_;
     TimeLocale timeLocale_;
 
-    // Before start() the window is hidden and the icon not yet added.
-    ProgramState state_ = ProgramState::Withdrawn;
+    ProgramState state_ = ProgramState::Starting;
     SettingsState settings_;
-    LoadResult lastLoad_;
-    int loadedDirectionIndex_ = 0;
-    bool hasLoaded_ = false;
+    std::optional<LoadedSettings> loaded_;
     AlarmSchedule schedule_;
-    bool beepOnAlarm_ = false;
     AlarmTexts alarmTexts_;
     std::int32_t autoCloseSeconds_ = 0;
     std::int32_t elapsedTicks_ = 0;
@@ -125,4 +136,7 @@ private:
     SecondTicker *ticker_;
     // Runs out a little before the countdown, to prepare the pop-up. It need not be precise.
     QTimer *preparation_;
+    // What entering Ringing leaves for the moment the pop-up is on screen.
+    std::function<void()> onPopupOnScreen_;
+    bool dismissing_ = false;
 };

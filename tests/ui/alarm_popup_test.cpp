@@ -248,7 +248,7 @@ void AlarmPopupTest::beepFollowsTheLoadedSetting()
     QVERIFY(w.folder.useFixture(fixture));
     w.start();
     if (tickBoxFirst) {
-        w.controller->showSettings();
+        w.controller->editSettings();
         w.child<QCheckBox>("beepCheckBox")->setChecked(true);
     }
     QVERIFY(w.ring(moment));
@@ -282,7 +282,7 @@ void AlarmPopupTest::alarmWhileTheMainWindowIsOpen()
     w.clock.moment = QDateTime(TestDay(), QTime(11, 0));
     QVERIFY(w.folder.useFixture(QStringLiteral("noon_lunch_10_before_beep_5s.ini")));
     w.start();
-    w.controller->showSettings();
+    w.controller->editSettings();
     const QPoint placed = w.form->pos();
     w.child<QLineEdit>("offsetField")->setText(QStringLiteral("99"));
 
@@ -327,7 +327,7 @@ void AlarmPopupTest::alarmRowThatNoLongerParsesOnlyReports()
     w.clock.moment = QDateTime(TestDay(), QTime(11, 0));
     QVERIFY(w.folder.useFixture(QStringLiteral("noon_meeting_until_clicked.ini")));
     w.start();
-    w.controller->showSettings();
+    w.controller->editSettings();
     QTest::mouseClick(w.child<QPushButton>("deleteButton"), Qt::LeftButton);  // the only reminder goes
 
     QVERIFY(w.ring(QTime(12, 0)));
@@ -416,7 +416,7 @@ void AlarmPopupTest::keysGoToThePopupAlone()
     QVERIFY(w.folder.useFixture(QStringLiteral("noon_meeting_until_clicked.ini")));
     w.clock.moment = QDateTime(TestDay(), QTime(11, 0));
     w.start();
-    w.controller->showSettings();
+    w.controller->editSettings();
     auto *quit = w.child<QPushButton>("quitButton");
     quit->setFocus();
     QVERIFY(w.ring(QTime(12, 0)));
@@ -441,7 +441,7 @@ void AlarmPopupTest::leavingThePopupForTheSettingsEndsIt()
     PopupUnderTest w;
     QVERIFY(w.ringAt(QStringLiteral("noon_lunch_10_before_beep_5s.ini"), QTime(11, 50)));
 
-    w.controller->showSettings();  // as a second start or the icon does
+    w.controller->editSettings();  // as a second start or the icon does
 
     QVERIFY(!w.form->isCompactLayout());
     QVERIFY(!w.staysOnTop());

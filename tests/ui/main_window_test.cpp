@@ -203,7 +203,8 @@ void MainWindowTest::startWhoseReloadFailsStaysOnTheTaskBar()
     QCOMPARE(shown[0].text, QStringLiteral("I/O エラー (103)"));
     QVERIFY(w.form->isVisible());
     QTRY_VERIFY(w.form->isMinimized());
-    QCOMPARE(w.tray.adds, 0);
+    // As in every stay on the task bar, the icon is there as well, or docks once an area appears.
+    QCOMPARE(w.tray.adds, 1);
     QVERIFY(!w.child<AlarmCountdown>("alarmCountdown")->isActive());
 }
 
@@ -371,7 +372,7 @@ void MainWindowTest::hugeCommentShowsItsStartAndIsWrittenBackWhole()
              comment.left(static_cast<qsizetype>(kShownTextBytes) - 1));
     QCOMPARE(GridText(w, 0, 2), QStringLiteral("60秒"));
 
-    w.controller->showSettings();
+    w.controller->editSettings();
     QTest::mouseClick(w.child<QPushButton>("applyButton"), Qt::LeftButton);
 
     QCOMPARE(MessageBox::takeShown().size(), 0);
@@ -458,7 +459,7 @@ void MainWindowTest::cancelDiscardsEdits()
     WindowUnderTest w;
     QVERIFY(w.folder.useFixture(QStringLiteral("two_reminders_15_before.ini")));
     w.start();
-    w.controller->showSettings();
+    w.controller->editSettings();
     w.child<QTableView>("reminderGrid")->selectRow(0);
     QTest::mouseClick(w.child<QPushButton>("deleteButton"), Qt::LeftButton);
     w.controller->settings().history.assign(1, "x");
@@ -484,7 +485,7 @@ void MainWindowTest::deleteRemovesTheSelectedRow()
     WindowUnderTest w;
     QVERIFY(w.folder.useFixture(QStringLiteral("two_reminders_15_before.ini")));
     w.start();
-    w.controller->showSettings();
+    w.controller->editSettings();
     auto *grid = w.child<QTableView>("reminderGrid");
     grid->selectRow(1);
     QTest::mouseClick(w.child<QPushButton>("deleteButton"), Qt::LeftButton);
@@ -520,7 +521,7 @@ void MainWindowTest::addButtonPutsTheNewReminderInTimeOrder()
     WindowUnderTest w;
     QVERIFY(w.folder.useFixture(QStringLiteral("two_reminders_15_before.ini")));
     w.start();
-    w.controller->showSettings();
+    w.controller->editSettings();
     AddThroughTheDialog(w, QStringLiteral("12:00"), QStringLiteral("昼食〜"));
 
     QCOMPARE(w.child<QTableView>("reminderGrid")->model()->rowCount(), 3);
@@ -538,7 +539,7 @@ void MainWindowTest::addThatCannotSortReportsTheBadTime()
     WindowUnderTest w;
     QVERIFY(w.folder.writeIni("0\r\nTrue\r\nFalse\r\n0\r\n9:00,a,\r\n25:00,b,\r\n"));
     w.start();
-    w.controller->showSettings();
+    w.controller->editSettings();
     AddThroughTheDialog(w, QStringLiteral("8:00"), QString());
 
     const QList<MessageBox::Shown> shown = MessageBox::takeShown();
@@ -574,7 +575,7 @@ void MainWindowTest::applyThatCannotWriteKeepsTheEdits()
     w.start();
     const QDateTime armed = w.child<AlarmCountdown>("alarmCountdown")->deadline();
     QVERIFY(armed.isValid());
-    w.controller->showSettings();
+    w.controller->editSettings();
     w.child<QLineEdit>("offsetField")->setText(QStringLiteral("30"));
     w.child<QTableView>("reminderGrid")->selectRow(1);
     QTest::mouseClick(w.child<QPushButton>("deleteButton"), Qt::LeftButton);
@@ -706,7 +707,7 @@ void MainWindowTest::quitAnsweredYesEndsWithoutWriting()
     WindowUnderTest w;
     QVERIFY(w.folder.useFixture(QStringLiteral("two_reminders_15_before.ini")));
     w.start();
-    w.controller->showSettings();
+    w.controller->editSettings();
     w.child<QLineEdit>("offsetField")->setText(QStringLiteral("45"));
     QSignalSpy ending(w.controller.get(), &ReminderController::programEnding);
     MessageBox::setNextAnswers({MessageBox::Answer::Yes});
@@ -727,7 +728,8 @@ void MainWindowTest::quitFromTheIconMenuEndsWithoutAsking()
     QVERIFY(w.tray.shown);
 
     QSignalSpy ending(w.controller.get(), &ReminderController::programEnding);
-    w.form->findChild<QAction *>(QStringLiteral("quitAction"))->trigger();
+    emit w.tray.rightPressed();
+    w.child<QAction>("quitAction")->trigger();
     QCOMPARE(ending.count(), 1);
     QCOMPARE(MessageBox::takeShown().size(), 0);
     QVERIFY(!w.tray.shown);
@@ -757,7 +759,8 @@ void MainWindowTest::rightPressOpensTheMenuLeftOfAndAboveThePointer()
 {
     WindowUnderTest w;
     QVERIFY(w.folder.useFixture(QStringLiteral("two_reminders_15_before.ini")));
-    w.start();
+    w.create();
+    w.controller->start();
     QCursor::setPos(QPoint(500, 400));
 
     emit w.tray.rightPressed();
@@ -769,11 +772,13 @@ void MainWindowTest::rightPressOpensTheMenuLeftOfAndAboveThePointer()
     QCOMPARE(items.size(), 2);
     QCOMPARE(items[0]->text(), QStringLiteral("表示"));
     QCOMPARE(items[1]->text(), QStringLiteral("終了"));
-    QVERIFY(w.form->isHidden());
+    // The menu costs no window.
+    QVERIFY(!w.shell->hasWindow());
 
     items[0]->trigger();
     menu->hide();
-    QVERIFY(w.form->isVisible());
+    QVERIFY(w.shell->hasWindow());
+    QVERIFY(w.shell->window().isVisible());
     QVERIFY(!w.tray.shown);
 }
 
