@@ -447,8 +447,8 @@ def icon_left_click_and_menu(context):
 
 @scenario
 def reminder_rings_and_closes(context):
-    # The scheduler counts a moment less than 5 s ahead as passed: every reminder here lies
-    # more than that ahead of the reload that arms it.
+    # Every reminder here lies seconds ahead of the reload that arms it, so that each rings at its
+    # moment rather than late.
     first, first_moment = clock_time(7)
     second, second_moment = clock_time(17)
     original = timer_ini.build(beep=True, history=["会議の時間"], rows=[
@@ -509,7 +509,7 @@ def add_dialog_then_ring(context):
     expect_message(context, run, TITLE, 1, "Return")
     run.wait_no_dialog(DIALOG_TITLE)
     expect(time.time() < moment - 5.5, "the scenario was too slow: Apply would come less than "
-           "5 s before the reminder, which then rings only tomorrow")
+           "5 s before the reminder")
     click_button(run, APPLY_BUTTON)
     run.wait_withdrawn_and_docked()
     expected = timer_ini.build(history=["電車の時間", "終電の時間", comment],
@@ -701,10 +701,15 @@ def alarm_while_window_open(context):
     expect_equal((popup.outer[0], popup.outer[1]), (before.outer[0], before.outer[1]),
                  "the pop-up did not stay where the open window was")
     popup_shows_alarm(run, popup)
-    run.wait_withdrawn_and_docked(timeout=6)
-    expect_equal(run.ini(), original, "Timer.ini after an alarm over unapplied edits")
-    window = show_from_icon(run)
+    # The pop-up came over the full layout: the full layout comes back, with the edit unapplied
+    # and Timer.ini untouched, and 設定反映 then writes the edit.
+    window = run.wait_main_shown(timeout=6, height=FULL_SIZE[1])
     expect_full_layout(run, window)
+    expect_equal(run.ini(), original, "Timer.ini after an alarm over unapplied edits")
+    click_button(run, APPLY_BUTTON)
+    run.wait_withdrawn_and_docked()
+    expect_equal(run.ini(), timer_ini.build(offset="99", rows=[(when, "打ち合わせ", "2秒")]),
+                 "Timer.ini after applying the edit kept across the alarm")
 
 
 @scenario
@@ -855,14 +860,13 @@ def keys_do_not_reach_under_the_popup(context):
         run.key(key)
         stays(lambda: popup_up(run) and not run.dialogs(), 1.0,
               "the pop-up up, with no box, after %s" % key)
-    # Escape dismisses it like a click.
+    # Escape dismisses it like a click; the pop-up came over the full layout, which comes back.
     run.key("Escape")
-    run.wait_withdrawn_and_docked(timeout=5)
+    run.wait_main_shown(timeout=5, height=FULL_SIZE[1])
     expect(run.running() and not run.dialogs(), "Escape on the pop-up did more than dismiss it")
     # With the focus left on キャンセル, Space must not press it under the pop-up.
-    show_from_icon(run)
-    expect(time.time() < second_moment - 6, "the scenario was too slow: Cancel would come less "
-           "than 5 s before the second reminder, which then rings only tomorrow")
+    expect(time.time() < second_moment - 1, "the scenario was too slow: Cancel would come after "
+           "the second reminder")
     click_button(run, CANCEL_BUTTON)
     run.wait_withdrawn_and_docked()
     popup, _ = wait_popup(run, second_moment)

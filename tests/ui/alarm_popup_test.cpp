@@ -292,10 +292,12 @@ void AlarmPopupTest::alarmWhileTheMainWindowIsOpen()
     QCOMPARE(w.form->pos(), placed);
 
     QTest::mouseClick(w.child<QWidget>("dismissHint"), Qt::LeftButton);
-    // The dismissal reloads from the file: the edit that was not applied is gone.
-    QCOMPARE(w.child<QLineEdit>("offsetField")->text(), QStringLiteral("10"));
-    QVERIFY(!w.form->isVisible());
-    QVERIFY(w.tray.shown);
+    // The dismissal goes back to the full layout without a reload: the edit not yet applied stays.
+    QCOMPARE(w.child<QLineEdit>("offsetField")->text(), QStringLiteral("99"));
+    QVERIFY(w.form->isVisible());
+    QVERIFY(!w.form->isCompactLayout());
+    QVERIFY(!w.tray.shown);
+    QCOMPARE(w.timer1()->deadline(), QDateTime(TestDay().addDays(1), QTime(11, 50)));
 }
 
 void AlarmPopupTest::hugeCommentShowsItsStartAndStillDismisses()
@@ -337,7 +339,8 @@ void AlarmPopupTest::alarmRowThatNoLongerParsesOnlyReports()
     QCOMPARE(shown[0].kind, MessageBox::Kind::Error);
     QCOMPARE(shown[0].text, QStringLiteral("'' は時刻ではありません."));
     QVERIFY(!w.tray.shown);
-    QVERIFY(!w.timer1()->isActive());
+    // Nothing rang; the next alarm is armed from the last load all the same.
+    QCOMPARE(w.timer1()->deadline(), QDateTime(TestDay().addDays(1), QTime(12, 0)));
     QVERIFY(!w.timer2()->isActive());
     QVERIFY(!w.form->isCompactLayout());
     QVERIFY(!w.child<QWidget>("alarmPage")->isVisible());
@@ -361,7 +364,8 @@ void AlarmPopupTest::dismissalWithTheFileGoneShowsTheSettings()
     QVERIFY(!w.form->isCompactLayout());
     QVERIFY(w.controller->state() == ProgramState::Editing);
     QVERIFY(!w.staysOnTop());
-    QVERIFY(!w.timer1()->isActive());
+    // The rows loaded last still ring.
+    QCOMPARE(w.timer1()->deadline(), QDateTime(TestDay().addDays(1), QTime(12, 0)));
     QVERIFY(!w.timer2()->isActive());
 }
 
@@ -431,8 +435,9 @@ void AlarmPopupTest::keysGoToThePopupAlone()
     QVERIFY(w.popupShown());
 
     QTest::keyClick(focused, Qt::Key_Escape);
-    QVERIFY(!w.form->isVisible());
-    QVERIFY(w.tray.shown);
+    // The pop-up came over the full layout, which comes back.
+    QVERIFY(w.controller->state() == ProgramState::Editing);
+    QVERIFY(!w.form->isCompactLayout());
     QVERIFY(!w.timer2()->isActive());
 }
 

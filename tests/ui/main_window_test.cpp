@@ -302,7 +302,7 @@ void MainWindowTest::alarmIsArmedForTheNextReminder_data()
     QTest::newRow("morning, before the first") << QTime(6, 0) << 1 << QDateTime(today, QTime(7, 15));
     QTest::newRow("between the two") << QTime(9, 0) << 2 << QDateTime(today, QTime(22, 55));
     QTest::newRow("after the last, rings tomorrow") << QTime(23, 0) << 1 << QDateTime(today.addDays(1), QTime(7, 15));
-    QTest::newRow("less than the margin ahead") << QTime(7, 14, 56) << 2 << QDateTime(today, QTime(22, 55));
+    QTest::newRow("seconds ahead") << QTime(7, 14, 56) << 1 << QDateTime(today, QTime(7, 15));
 }
 
 void MainWindowTest::alarmIsArmedForTheNextReminder()
@@ -330,9 +330,10 @@ void MainWindowTest::clockChangeChoosesTheAlarmAgain()
     auto *timer1 = w.child<AlarmCountdown>("alarmCountdown");
     QCOMPARE(timer1->deadline(), QDateTime(TestDay(), QTime(22, 55)));
 
-    // The wall clock jumps past the pending reminder; even with the file gone, the loaded rows count.
+    // The wall clock jumps past the pending reminder by more than the hour in which it would still
+    // ring late; even with the file gone, the loaded rows count.
     QFile::remove(w.folder.iniPath());
-    w.clock.moment = QDateTime(TestDay(), QTime(23, 30));
+    w.clock.moment = QDateTime(TestDay().addDays(1), QTime(0, 30));
     emit timer1->clockChanged();
 
     QCOMPARE(w.controller->alarmRow(), 1);
