@@ -125,7 +125,9 @@ void MainWindow::showState(ProgramState state, ProgramState previous)
         break;
     case ProgramState::Ringing:
         // Laid out beforehand, the page needs only the clock now, unless the texts changed since.
-        if (preparedAlarm_ && preparedAlarm_->sameReminderAs(controller_.alarmTexts())) {
+        // Only the first pop-up of a run was laid out so.
+        if (const auto prepared = std::exchange(preparedAlarm_, std::nullopt);
+            prepared && prepared->sameReminderAs(controller_.alarmTexts())) {
             alarmPage_->showClock(controller_.alarmTexts().clock);
         } else {
             alarmPage_->showAlarm(controller_.alarmTexts());

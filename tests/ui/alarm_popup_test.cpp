@@ -73,6 +73,7 @@ private slots:
     void hugeCommentShowsItsStartAndStillDismisses();
     void dismissalWithTheFileGoneShowsTheSettings();
     void withoutNotificationAreaDismissalLeavesTheFullLayoutOnTheTaskBar();
+    void missedRemindersFollowInTheSameWindow();
 };
 
 void AlarmPopupTest::alarmShowsTheReminderInTheCompactLayout()
@@ -460,6 +461,34 @@ void AlarmPopupTest::leavingThePopupForTheSettingsEndsIt()
     QCOMPARE(TextsOf(MessageBox::takeShown()).size(), 1);
     QVERIFY(w.folder.iniBytes().startsWith("30\r\n"));
     QVERIFY(!w.form->isVisible());
+}
+
+void AlarmPopupTest::missedRemindersFollowInTheSameWindow()
+{
+    // Three rows at noon, the first and the last alike, each until clicked.
+    PopupUnderTest w;
+    w.clock.moment = QDateTime(TestDay(), QTime(11, 0));
+    QVERIFY(w.folder.writeIni("0\r\nTrue\r\nFalse\r\n0\r\n"
+                              "12:00,lunch,\x81\x87\r\n12:00,call,\x81\x87\r\n12:00,lunch,\x81\x87\r\n"));
+    w.create();
+    w.controller->start();
+    // Laid out for the first while hidden.
+    w.clock.moment = QDateTime(TestDay(), QTime(11, 59, 57));
+    w.controller->findChild<QTimer *>(QStringLiteral("alarmPreparation"))->start(0);
+    QTRY_VERIFY(w.shell->hasWindow());
+    w.form = &w.shell->window();
+    QVERIFY(w.ring(QTime(12, 0)));
+
+    QStringList comments;
+    for (int popup = 0; popup < 3; ++popup) {
+        QVERIFY(w.popupShown());
+        QVERIFY(w.form->isCompactLayout());
+        comments << w.child<QPlainTextEdit>("commentMemo")->toPlainText();
+        QTest::mouseClick(w.child<QWidget>("dismissHint"), Qt::LeftButton);
+    }
+    QCOMPARE(comments, QStringList({"lunch", "call", "lunch"}));
+    QVERIFY(!w.form->isVisible());
+    QVERIFY(w.tray.shown);
 }
 
 QTEST_MAIN(AlarmPopupTest)
