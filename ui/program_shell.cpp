@@ -6,8 +6,8 @@
 
 #include "main_window.h"
 #include "message_box.h"
+#include "platform/single_instance.h"
 #include "reminder_controller.h"
-#include "single_instance.h"
 #include "tray_icon.h"
 
 namespace {

@@ -9,11 +9,11 @@
 #include <limits>
 #include <utility>
 
-#include "alarm_countdown.h"
 #include "alarm_texts.h"
-#include "alert_sound.h"
 #include "clock.h"
 #include "missed_alarms.h"
+#include "platform/alarm_countdown.h"
+#include "platform/alert_sound.h"
 #include "second_ticker.h"
 #include "shift_jis_text.h"
 #include "system_time_locale.h"

@@ -5,7 +5,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
-#include "alarm_countdown.h"
+#include "platform/alarm_countdown.h"
 #include "second_ticker.h"
 #include "window_test_support.h"
 

@@ -7,7 +7,9 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QWidget>
+#include <QWindow>
 
+#include "screen_fit.h"
 #include "working_screen.h"
 
 namespace {
@@ -40,21 +42,26 @@ QPushButton *addTextButton(QMessageBox &box, const QString &text, QMessageBox::B
     return button;
 }
 
-// The one-button boxes: "OK" is both the default and the Escape button.
-void addOkButton(QMessageBox &box)
+// The box's own frame is known only once it is on screen; its owner's frame, drawn by the same
+// window manager, stands in for it.
+QMargins expectedFrame(const QWidget *parent)
 {
-    QPushButton *ok = addTextButton(box, QStringLiteral("OK"), QMessageBox::AcceptRole);
-    box.setDefaultButton(ok);
-    box.setEscapeButton(ok);
+    const QWidget *owner = parent ? parent->window() : nullptr;
+    const QWindow *handle = owner ? owner->windowHandle() : nullptr;
+    return handle ? handle->frameMargins() : QMargins();
 }
 
+// Centred on the screen's available area, and whole inside it, title bar included, however long
+// the text.
 int execCentred(QMessageBox &box, QWidget *parent)
 {
     box.adjustSize();
     if (QScreen *screen = workingScreen(parent)) {
-        QRect frame = box.frameGeometry();
-        frame.moveCenter(screen->availableGeometry().center());
-        box.move(frame.topLeft());
+        const QRect available = screen->availableGeometry();
+        QRect client = box.geometry();
+        client.moveCenter(available.center());
+        const QRect frame(client.topLeft(), client.size().grownBy(expectedFrame(parent)));
+        box.move(fittedFrame(frame, available).topLeft());
     }
     return box.exec();
 }
@@ -63,6 +70,22 @@ QString &applicationTitleSet()
 {
     static QString title;
     return title;
+}
+
+// The one-button boxes: the application title as caption, "OK" both the default and the Escape
+// button.
+void showWithOk(QWidget *parent, MessageBox::Kind kind, QMessageBox::Icon icon, const QString &text)
+{
+    const QString caption = MessageBox::applicationTitle();
+    if (advance().on) {
+        answerInAdvance(kind, caption, text);
+        return;
+    }
+    QMessageBox box(icon, caption, text, QMessageBox::NoButton, parent);
+    QPushButton *ok = addTextButton(box, QStringLiteral("OK"), QMessageBox::AcceptRole);
+    box.setDefaultButton(ok);
+    box.setEscapeButton(ok);
+    execCentred(box, parent);
 }
 
 }  // namespace
@@ -79,28 +102,14 @@ QString MessageBox::applicationTitleOf(const QString &programFile)
 
 void MessageBox::showMessage(QWidget *parent, const QString &text)
 {
-    const QString caption = applicationTitle();
-    if (advance().on) {
-        answerInAdvance(Kind::Message, caption, text);
-        return;
-    }
-    QMessageBox box(QMessageBox::NoIcon, caption, text, QMessageBox::NoButton, parent);
-    addOkButton(box);
-    execCentred(box, parent);
+    showWithOk(parent, Kind::Message, QMessageBox::NoIcon, text);
 }
 
 void MessageBox::showError(QWidget *parent, const QString &text)
 {
     QString shownText = text;
     if (!shownText.isEmpty() && shownText.back() > QLatin1Char('.')) shownText += QLatin1Char('.');
-    const QString caption = applicationTitle();
-    if (advance().on) {
-        answerInAdvance(Kind::Error, caption, shownText);
-        return;
-    }
-    QMessageBox box(QMessageBox::Critical, caption, shownText, QMessageBox::NoButton, parent);
-    addOkButton(box);
-    execCentred(box, parent);
+    showWithOk(parent, Kind::Error, QMessageBox::Critical, shownText);
 }
 
 bool MessageBox::confirm(QWidget *parent, const QString &text)
