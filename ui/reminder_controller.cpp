@@ -196,8 +196,9 @@ void ReminderController::accountUntil(const QDateTime &until)
     const std::int64_t fromMs = msSinceMidnight(from);
     for (const MissedAlarm &alarm : missedAlarms(loaded_->load.loadedTimes, loaded_->load.offsetMinutes,
                                                  loaded_->directionIndex, fromMs, from.msecsTo(until))) {
-        const std::int64_t after = moduloDay(alarm.momentMs - fromMs);
-        missed_.push_back({alarm.row, from.addMSecs(after == 0 ? kMillisecondsPerDay : after)});
+        // Within the span, a moment not after `from`'s time of day lies on the next day.
+        const int daysAhead = alarm.momentMs > fromMs ? 0 : 1;
+        missed_.push_back({alarm.row, AlarmCountdown::deadlineFor(from, daysAhead, alarm.momentMs)});
     }
     accountedUntil_ = until;
 }

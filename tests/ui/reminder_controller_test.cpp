@@ -225,10 +225,11 @@ struct ControllerUnderTest {
 struct Step {
     enum Action { CountdownRunsOut, Click, Tick, ClockSet, IconPressed } action;
     QTime at;  // the clock as it happens; none for a tick, which takes the clock to the next second
+    int day = 0;  // days after the test's day
 };
 
 Step RunsOut(QTime at) { return {Step::CountdownRunsOut, at}; }
-Step Click(QTime at) { return {Step::Click, at}; }
+Step Click(QTime at, int day = 0) { return {Step::Click, at, day}; }
 Step Tick() { return {Step::Tick, QTime()}; }
 Step ClockSet(QTime at) { return {Step::ClockSet, at}; }
 Step IconPressed(QTime at) { return {Step::IconPressed, at}; }
@@ -405,6 +406,9 @@ void ReminderControllerTest::missedRemindersRingLateInTurn_data()
     QTest::newRow("due just after a pop-up closes") << QStringList{"12:00:00,a,1", "12:00:04,b,5"}
         << QList<Step>{RunsOut(T(12, 0)), Tick(), Tick(), RunsOut(T(12, 0, 4))}
         << QStringList{"a 1", "a 1", "-", "b 5"} << T() << false;
+    QTest::newRow("until clicked across midnight") << QStringList{"00:05,a,0", "23:50,b,0"}
+        << QList<Step>{RunsOut(T(23, 50)), Click(T(0, 20), 1), Click(T(0, 21), 1)}
+        << QStringList{"b 0", "a 0", "-"} << T(23, 50) << true;
     QTest::newRow("until clicked across two moments") << QStringList{"12:00,a,0", "12:15,b,5", "12:30,c,0", "13:00,d,0"}
         << QList<Step>{RunsOut(T(12, 0)), Click(T(12, 40)), Click(T(12, 41)), Click(T(12, 42))}
         << QStringList{"a 0", "b 5", "c 0", "-"} << T(13, 0) << false;
@@ -453,17 +457,18 @@ void ReminderControllerTest::missedRemindersRingLateInTurn()
         if (state == ProgramState::Ringing) ++popups;
     });
     for (const Step &step : steps) {
+        const QDateTime when(TestDay().addDays(step.day), step.at);
         switch (step.action) {
         case Step::CountdownRunsOut:
             // The countdown never runs out before its deadline.
             QVERIFY(c.countdown()->isActive());
-            QVERIFY2(c.countdown()->deadline() <= c.at(step.at),
+            QVERIFY2(c.countdown()->deadline() <= when,
                      qPrintable(c.countdown()->deadline().toString(Qt::ISODateWithMs)));
-            c.clock.moment = c.at(step.at);
+            c.clock.moment = when;
             emit c.countdown()->timeout();
             break;
         case Step::Click:
-            c.clock.moment = c.at(step.at);
+            c.clock.moment = when;
             c.controller.dismissAlarm();
             break;
         case Step::Tick:
