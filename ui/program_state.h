@@ -1,7 +1,7 @@
 #pragma once
 
-// What the program is doing. Exactly one state holds at a time; ReminderController::setState is the
-// only place that changes it, and ReminderController::enter() and leave() start and stop what
+// What the program is doing. Exactly one state holds at a time; ReminderController::changeState is
+// the only place that changes it, and ReminderController::enter() and leave() start and stop what
 // belongs to each state: nothing else adds or removes the icon, or stops the alarm countdown, the
 // pop-up's preparation or its ticker.
 //
