@@ -1,7 +1,5 @@
-#include <QCoreApplication>
 #include <QSignalSpy>
 #include <QTest>
-#include <QTimer>
 #include <sys/resource.h>
 #include <unistd.h>
 
