@@ -13,10 +13,10 @@ constexpr std::int64_t kAlarmMarginMilliseconds = 5'000;
 
 // The pending alarm chosen by a reload. alarmRow 0 means nothing is pending.
 struct AlarmSchedule {
-    int alarmRow = 0;             // table row, 1-based
-    std::int64_t delayMs = 0;     // from "now" to the alarm, within one day plus the margin
-    int daysAhead = 0;            // local calendar days from today: 0 today, 1 tomorrow, ...
-    std::int64_t momentMs = 0;    // the alarm's local time of day, in ms since midnight
+    int alarmRow = 0;           // table row, 1-based
+    std::int64_t delayMs = 0;   // from "now" to the alarm, within one day plus the margin
+    int daysAhead = 0;          // local calendar days from today: 0 today, 1 tomorrow, ...
+    std::int64_t momentMs = 0;  // the alarm's local time of day, in ms since midnight
 };
 
 // `ms` brought into one day: 0 to a day less one millisecond.

@@ -33,8 +33,8 @@ constexpr qint64 kLateLimitMs = 60 * 60 * 1000;
 
 }  // namespace
 
-ReminderController::ReminderController(QString folder, const Clock &clock, AlertSound &alertSound,
-                                       TrayIcon &trayIcon, QObject *parent)
+ReminderController::ReminderController(QString folder, const Clock &clock, AlertSound &alertSound, TrayIcon &trayIcon,
+                                       QObject *parent)
     : QObject(parent),
       folder_(std::move(folder)),
       clock_(clock),
@@ -71,9 +71,7 @@ void ReminderController::start()
     // Nothing from before the start-up rings.
     accountedUntil_ = clock_.now();
     switch (reloadSettings()) {
-    case Reload::Loaded:
-        withdraw();
-        break;
+    case Reload::Loaded: withdraw(); break;
     case Reload::NoFile:
         // The full layout, where the first reminders are made.
         setState(ProgramState::Editing);
@@ -187,9 +185,9 @@ void ReminderController::accountUntil(const QDateTime &until)
         // what has just rung does not ring again; further, the moments passed over come again.
         if (until.msecsTo(accountedUntil_) <= kAlarmMarginMilliseconds) return;
         accountedUntil_ = until;
-        missed_.erase(std::remove_if(missed_.begin(), missed_.end(),
-                                     [&](const DueReminder &due) { return due.moment > until; }),
-                      missed_.end());
+        missed_.erase(
+            std::remove_if(missed_.begin(), missed_.end(), [&](const DueReminder &due) { return due.moment > until; }),
+            missed_.end());
         return;
     }
     const QDateTime from = std::max(accountedUntil_, until.addMSecs(-kLateLimitMs));
@@ -336,8 +334,7 @@ void ReminderController::enter(ProgramState state, ProgramState previous)
         trayIcon_.remove();
         emit programEnding();
         break;
-    case ProgramState::Starting:
-        break;
+    case ProgramState::Starting: break;
     }
 }
 
