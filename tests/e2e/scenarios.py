@@ -689,13 +689,18 @@ def two_reminders_due_at_once(context):
     mark = sound.position()
     popup, shown_at = wait_popup(run, moment)
     seen_position = sound.position()
-    run.wait_withdrawn_and_docked(timeout=6)
-    context.note("the first pop-up closed itself %.2f s after it came" % (time.time() - shown_at))
-    # The other row's moment has passed: it must not ring now.
-    stays(lambda: run.shown_main() is None, 4.0, "no second pop-up for the same moment")
+    first_comment = region_pixels(run, popup, COMMENT_MEMO)
+    # The lower row closes itself after its 2 s; the other row, due at the same moment, follows
+    # in the same window and waits for a click.
+    second = wait_for(lambda: (popup_up(run) and region_pixels(run, run.shown_main(), COMMENT_MEMO) != first_comment
+                               and run.shown_main()), 6, "the other row's pop-up after the first")
+    context.note("the second pop-up came %.2f s after the first" % (time.time() - shown_at))
+    stays(lambda: popup_up(run), 3.0, "the second pop-up, until clicked")
+    run.click_client(second, COMMENT_MEMO[0] + 40, COMMENT_MEMO[1] + 12)
+    run.wait_withdrawn_and_docked(timeout=5)
     # The beep is off: the alarm was not heard.
     expect_silent(run, sound, mark, seen_position, "the alarm's sound")
-    expect_equal(run.ini(), original, "Timer.ini after the alarm")
+    expect_equal(run.ini(), original, "Timer.ini after the alarms")
 
 
 @scenario
