@@ -24,19 +24,14 @@ WindowPresenter::WindowPresenter(QWidget *window, QSize outerSize, QMargins assu
 {
     window_->installEventFilter(this);
     // The window was placed before its frame was known, so the window manager may have put the
-    // client area, not the frame, at the window's place; put the frame there. Only the first time:
-    // afterwards the window is where the user left it.
-    connect(outerSize_, &OuterSizeHolder::frameChanged, this, [this](QMargins frame) {
+    // client area, not the frame, at the window's place; put the frame there. Every frame told
+    // until the window is on screen counts, whichever comes first: the window manager's answer to
+    // the request, or the window system's own reading, and they need not agree. Once on screen
+    // with its frame known, the window is where the user leaves it.
+    connect(outerSize_, &OuterSizeHolder::frameChanged, this, [this] {
         if (!designPosition_) return;
-        if (window_->isVisible()) {
-            window_->move(*designPosition_);
-        } else {
-            // Told before the first map: place the client area inside the frame to come, since the
-            // window system cannot yet count the frame in a move.
-            window_->setGeometry(QRect(*designPosition_ + QPoint(frame.left(), frame.top()), window_->size()));
-        }
-        designPosition_.reset();
-        firstScreen_.clear();
+        placeAtDesignPosition();
+        if (window_->windowHandle() && window_->windowHandle()->isExposed()) forgetDesignPosition();
     });
     // The window appears on the screen the user works on, at the same place on it.
     if (QScreen *screen = workingScreen()) {
@@ -64,7 +59,7 @@ void WindowPresenter::keepWholeOnScreen()
         if (!firstScreen_) return;
         const QRect frame(givenPosition_, outerSize_->outerSize());
         designPosition_ = fittedFrame(frame, firstScreen_->availableGeometry()).topLeft();
-        window_->move(*designPosition_);
+        placeAtDesignPosition();
         return;
     }
     const QScreen *screen = window_->screen();
@@ -72,6 +67,24 @@ void WindowPresenter::keepWholeOnScreen()
     const QRect frame(window_->frameGeometry().topLeft(), outerSize_->outerSize());
     const QRect fitted = fittedFrame(frame, screen->availableGeometry());
     if (fitted != frame) window_->move(fitted.topLeft());
+}
+
+void WindowPresenter::placeAtDesignPosition()
+{
+    if (window_->isVisible() || !outerSize_->frameKnown()) {
+        window_->move(*designPosition_);
+    } else {
+        // Not mapped yet: place the client area inside the frame to come, since the window system
+        // cannot yet count the frame in a move.
+        const QMargins frame = outerSize_->frame();
+        window_->setGeometry(QRect(*designPosition_ + QPoint(frame.left(), frame.top()), window_->size()));
+    }
+}
+
+void WindowPresenter::forgetDesignPosition()
+{
+    designPosition_.reset();
+    firstScreen_.clear();
 }
 
 void WindowPresenter::createNativeWindow()
@@ -147,6 +160,11 @@ bool WindowPresenter::eventFilter(QObject *watched, QEvent *event)
         return false;
     }
     if (watched == window_->windowHandle() && event->type() == QEvent::Expose && window_->windowHandle()->isExposed()) {
+        if (designPosition_) {
+            // The frame drawn now may differ from the one told before the map: place by it first.
+            outerSize_->followFrame();
+            if (outerSize_->frameKnown()) forgetDesignPosition();
+        }
         if (minimiseWhenExposed_) {
             minimiseWhenExposed_ = false;
             QMetaObject::invokeMethod(

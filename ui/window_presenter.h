@@ -64,6 +64,8 @@ protected:
 private:
     void showWhenFrameKnown(std::function<void()> show);
     void keepWholeOnScreen();
+    void placeAtDesignPosition();
+    void forgetDesignPosition();
 
     QWidget *window_;
     OuterSizeHolder *outerSize_;
@@ -72,7 +74,8 @@ private:
     // The screen the window comes up on and the frame's place on it, until the first showing.
     QPointer<QScreen> firstScreen_;
     QPoint givenPosition_;
-    // Where the window's frame goes on its first showing, until the frame's size is known.
+    // Where the window's frame goes on its first showing, until it is on screen with its frame
+    // known.
     std::optional<QPoint> designPosition_;
     // The minimised/maximised state this program last asked for; any other is the user's doing.
     Qt::WindowStates intendedState_ = Qt::WindowNoState;

@@ -4,12 +4,14 @@
 #include <QTest>
 #include <QWindow>
 
+#include "outer_size.h"
 #include "window_presenter.h"
 
 // What the presenter does to a window on its own, apart from any layout: the window state it sets
-// is never taken for the user's, stacking and title-bar changes keep the native window, and a
-// window that grows stays whole on its screen. (Waiting for the X11 frame before the first map
-// needs a window manager: the end-to-end suite's first showings prove it.)
+// is never taken for the user's, stacking and title-bar changes keep the native window, a window
+// that grows stays whole on its screen, and a first showing puts the frame at its place whichever
+// frame was told first. (Waiting for the X11 frame before the first map needs a window manager:
+// the end-to-end suite's first showings prove it.)
 class WindowPresenterTest : public QObject {
     Q_OBJECT
 private slots:
@@ -19,6 +21,8 @@ private slots:
     void minimisedShowingWaitsUntilTheWindowIsOnScreen();
     void stackingAndTitleBarChangesKeepTheNativeWindow();
     void growingWindowStaysWholeOnItsScreen();
+    void firstShowingPutsTheFrameAtItsPlaceWhateverFrameCameFirst_data();
+    void firstShowingPutsTheFrameAtItsPlaceWhateverFrameCameFirst();
 };
 
 namespace {
@@ -153,6 +157,57 @@ void WindowPresenterTest::growingWindowStaysWholeOnItsScreen()
     w.presenter->withdraw();
     QVERIFY(w.showAndWait());
     QCOMPARE(w.window.frameGeometry(), QRect(available.topLeft() + QPoint(30, 40), kOuter));
+}
+
+// When a frame is told to the window, as against the showing; either way the window system's own
+// reading of the frame follows.
+enum class FrameTold { BeforeNativeWindow, AfterShowing };
+
+Q_DECLARE_METATYPE(FrameTold)
+
+void WindowPresenterTest::firstShowingPutsTheFrameAtItsPlaceWhateverFrameCameFirst_data()
+{
+    QTest::addColumn<FrameTold>("told");
+    QTest::addColumn<int>("times");  // the told frame, as a multiple of the window system's
+    // The window manager's answer may count differently from the window system (in the server's
+    // pixels under a scale factor) or draw another frame than it announced.
+    QTest::newRow("a differing frame told before the window system's") << FrameTold::BeforeNativeWindow << 2;
+    QTest::newRow("the window system's frame told before the window exists") << FrameTold::BeforeNativeWindow << 1;
+    QTest::newRow("a differing frame told once the window is shown") << FrameTold::AfterShowing << 2;
+}
+
+void WindowPresenterTest::firstShowingPutsTheFrameAtItsPlaceWhateverFrameCameFirst()
+{
+    QFETCH(FrameTold, told);
+    QFETCH(int, times);
+    const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+    const QPoint place(40, 50);
+    PresentedWindow w(place);
+    auto *outer = w.window.findChild<OuterSizeHolder *>();
+    QVERIFY(outer);
+    // The frame the platform draws, known only once there is a native window.
+    QWidget probe;
+    probe.winId();
+    const QMargins drawn = probe.windowHandle()->frameMargins();
+    QVERIFY(!drawn.isNull());
+    const QMargins other = drawn * times;
+
+    if (told == FrameTold::BeforeNativeWindow) outer->useFrame(other);
+    w.presenter->showOnceFrameKnown([&] {
+        w.window.show();
+        if (told == FrameTold::AfterShowing) outer->useFrame(other);
+    });
+    QVERIFY(QTest::qWaitForWindowExposed(&w.window));
+    QTRY_COMPARE(outer->frame(), drawn);
+    QCOMPARE(w.window.frameGeometry(), QRect(available.topLeft() + place, kOuter));
+
+    // On screen, the window is the user's to move: a frame told later leaves it where it was put.
+    const QPoint moved = available.topLeft() + QPoint(60, 70);
+    w.window.move(moved);
+    QTRY_COMPARE(w.window.frameGeometry().topLeft(), moved);
+    outer->useFrame(other);
+    outer->useFrame(drawn);
+    QCOMPARE(w.window.frameGeometry().topLeft(), moved);
 }
 
 QTEST_MAIN(WindowPresenterTest)

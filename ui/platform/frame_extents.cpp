@@ -42,7 +42,15 @@ bool windowManagerSupports(xcb_connection_t *connection, xcb_window_t root, xcb_
 
 }  // namespace
 
-FrameExtentsRequest::FrameExtentsRequest(QWindow *window, QObject *parent) : QObject(parent)
+QMargins frameInDeviceIndependentPixels(QMargins native, qreal devicePixelRatio)
+{
+    if (devicePixelRatio <= 0) return native;
+    const qreal scale = 1 / devicePixelRatio;
+    return QMargins(qRound(native.left() * scale), qRound(native.top() * scale), qRound(native.right() * scale),
+                    qRound(native.bottom() * scale));
+}
+
+FrameExtentsRequest::FrameExtentsRequest(QWindow *window, QObject *parent) : QObject(parent), qtWindow_(window)
 {
     xcb_connection_t *connection = x11Connection();
     if (!connection || !window) return;
@@ -90,7 +98,11 @@ bool FrameExtentsRequest::nativeEventFilter(const QByteArray &eventType, void *m
     const auto *extents = static_cast<const quint32 *>(xcb_get_property_value(reply.get()));
     pending_ = false;
     QCoreApplication::instance()->removeNativeEventFilter(this);
-    const QMargins frame{int(extents[0]), int(extents[2]), int(extents[1]), int(extents[3])};
+    // The window manager counts in the server's pixels; under a scale factor, Qt's geometry and
+    // frame margins do not, and a frame taken at the server's count would put the window that
+    // much off its place.
+    const QMargins native{int(extents[0]), int(extents[2]), int(extents[1]), int(extents[3])};
+    const QMargins frame = frameInDeviceIndependentPixels(native, qtWindow_ ? qtWindow_->devicePixelRatio() : 1.0);
     // After Qt has seen the same property change, so that its own idea of the frame agrees.
     QMetaObject::invokeMethod(
         this, [this, frame] { emit answered(frame); }, Qt::QueuedConnection);
