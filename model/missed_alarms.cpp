@@ -12,8 +12,8 @@ std::vector<MissedAlarm> missedAlarms(const LoadedTimes &times, std::int32_t off
         MissedAlarm alarm;
     };
     std::vector<Found> found;
-    const std::int64_t span = std::min(spanMs, kMillisecondsPerDay);
-    if (span <= 0) return {};
+    // Each moment comes a day at most after `fromMs`: a longer span holds each row once.
+    if (spanMs <= 0) return {};
     const std::int64_t from = moduloDay(fromMs);
     const std::int64_t shift = offsetShiftMs(offsetMinutes, direction);
     for (std::size_t i = 0; i < times.size(); ++i) {
@@ -23,7 +23,7 @@ std::vector<MissedAlarm> missedAlarms(const LoadedTimes &times, std::int32_t off
         // A moment at `fromMs` itself lies a whole day after it: the span is open at its start.
         std::int64_t after = moment - from;
         if (after <= 0) after += kMillisecondsPerDay;
-        if (after <= span) found.push_back({after, {static_cast<int>(i) + 1, moment}});
+        if (after <= spanMs) found.push_back({after, {static_cast<int>(i) + 1, moment}});
     }
     // Rows are visited in order, so a stable sort keeps equal moments in row order.
     std::stable_sort(found.begin(), found.end(), [](const Found &a, const Found &b) { return a.after < b.after; });
