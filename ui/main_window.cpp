@@ -1,6 +1,7 @@
 #include "main_window.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QCursor>
 #include <QMenu>
@@ -86,14 +87,14 @@ MainWindow::MainWindow(ReminderController &controller, QWidget *parent)
     connect(settingsPage_, &SettingsPage::applyRequested, this, &MainWindow::applySettings);
     connect(settingsPage_, &SettingsPage::cancelRequested, this, &MainWindow::discardEdits);
     connect(settingsPage_, &SettingsPage::quitRequested, this, &MainWindow::confirmQuit);
-    connect(alarmPage_, &AlarmPage::dismissRequested, &controller_, &ReminderController::dismissAlarm);
+    connect(alarmPage_, &AlarmPage::dismissRequested, this, &MainWindow::dismissAlarm);
 
     connect(&controller_, &ReminderController::stateChanged, this, &MainWindow::followState);
     connect(&controller_, &ReminderController::settingsReloaded, settingsPage_, &SettingsPage::showSettings);
     connect(&controller_, &ReminderController::clockTicked, alarmPage_, &AlarmPage::showClock);
 }
 
-MainWindow::~MainWindow() = default;
+MainWindow::~MainWindow() { delete popupOverDialog_; }
 
 void MainWindow::createNativeWindow()
 {
@@ -123,6 +124,7 @@ bool MainWindow::isCompactLayout() const { return pages_->currentWidget() == ala
 
 void MainWindow::followState(ProgramState state, ProgramState previous)
 {
+    if (state != ProgramState::Ringing) closePopupOverDialog();
     switch (state) {
     case ProgramState::Withdrawn:
         minimiseWhenExposed_ = false;
@@ -132,28 +134,66 @@ void MainWindow::followState(ProgramState state, ProgramState previous)
         // full layout takes it off, as it comes on screen.
         hide();
         break;
-    case ProgramState::Editing:
+    case ProgramState::Editing: {
         minimiseWhenExposed_ = false;
+        // A pop-up that was dismissed or closed itself hands back what the user was doing; one left
+        // for the full layout (a second start) brings it forward like any request.
+        const bool handingBack =
+            previous == ProgramState::Ringing &&
+            (alarmEnded_ || (controller_.autoCloseSeconds() > 0 &&
+                             controller_.elapsedTicks() >= controller_.autoCloseSeconds()));
         setStaysOnTop(false);
         showFullLayout();
-        // The pop-up had the keyboard; give it back to the table rather than to nothing.
-        if (previous == ProgramState::Ringing) settingsPage_->focusFirstControl();
-        bringForward();
+        setTakesKeyboard(true);
+        if (previous == ProgramState::Ringing) {
+            // The pop-up had the focus; it goes back to the control that had it, else to the table
+            // rather than to nothing.
+            if (focusBeforeAlarm_ && focusBeforeAlarm_->window() == this) {
+                focusBeforeAlarm_->setFocus();
+            } else {
+                settingsPage_->focusFirstControl();
+            }
+        }
+        if (handingBack) {
+            handBackKeyboard();
+        } else {
+            bringForward(true);
+        }
         break;
-    case ProgramState::Ringing:
+    }
+    case ProgramState::Ringing: {
+        alarmEnded_ = false;
+        if (previous != ProgramState::Ringing) {
+            keyboardBeforeAlarm_ = QApplication::activeWindow();
+            focusBeforeAlarm_ = previous == ProgramState::Editing ? focusWidget() : nullptr;
+        }
+        // Only the full layout that had the keyboard hands it to the pop-up: whatever else the
+        // user is typing into keeps it, every key of it.
+        const bool keepsKeyboard = isVisible() && keyboardBeforeAlarm_ == this;
         // Laid out beforehand, the page needs only the clock now, unless the texts changed since.
         if (preparedAlarm_ && preparedAlarm_->sameReminderAs(controller_.alarmTexts())) {
             alarmPage_->showClock(controller_.alarmTexts().clock);
         } else {
             alarmPage_->showAlarm(controller_.alarmTexts());
         }
+        if (popupOverDialog_) {
+            alarmPageOverDialog_->showAlarm(controller_.alarmTexts());
+            break;
+        }
+        if (QWidget *modal = QApplication::activeModalWidget(); modal && modal != this) {
+            showPopupOverDialog(modal);
+            break;
+        }
         showCompactLayout();
         minimiseWhenExposed_ = false;
-        bringForward();
+        setTakesKeyboard(keepsKeyboard);
+        bringForward(keepsKeyboard);
         alarmPage_->setFocus();
         break;
+    }
     case ProgramState::OnTaskBar:
         setStaysOnTop(false);
+        setTakesKeyboard(true);
         // There is no icon to bring the full layout back from: the task bar entry is the way back.
         showFullLayout();
         showMinimisedOnTaskBar();
@@ -236,7 +276,7 @@ void MainWindow::handleWindowCommand(WindowCommand command)
     // Alt+F4 works regardless): closing or minimising the pop-up dismisses it, as a click does,
     // rather than saving the settings underneath it.
     if (controller_.state() == ProgramState::Ringing) {
-        controller_.dismissAlarm();
+        dismissAlarm();
         return;
     }
     if (!settingsPage_->checkOffset()) return;
@@ -263,14 +303,84 @@ void MainWindow::showCompactLayout()
     setTitleBarButtons(false);
 }
 
-void MainWindow::bringForward()
+void MainWindow::bringForward(bool activate)
 {
     setWindowStateQuietly(windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized));
-    showOnceFrameKnown([this] {
+    showOnceFrameKnown([this, activate] {
+        // Read as the window maps: the window manager is told not to focus a window mapped
+        // without it. The widget attribute of the same meaning is read only as the native window
+        // is made, and this one is made once.
+        windowHandle()->setProperty("_q_showWithoutActivating", !activate);
         show();
         raise();
-        activateWindow();
+        if (activate) activateWindow();
     });
+}
+
+void MainWindow::setTakesKeyboard(bool takes)
+{
+    if (QWindow *window = windowHandle()) {
+        if (bool(window->flags() & Qt::WindowDoesNotAcceptFocus) == !takes) return;
+        window->setFlag(Qt::WindowDoesNotAcceptFocus, !takes);
+        overrideWindowFlags(window->flags());
+    } else {
+        setWindowFlag(Qt::WindowDoesNotAcceptFocus, !takes);
+    }
+}
+
+void MainWindow::showPopupOverDialog(QWidget *modal)
+{
+    // Owned by the modal window as a transient, not as a child widget: the user may close the
+    // dialog while the pop-up shows, and the pop-up must stay.
+    popupOverDialog_ = new QWidget(nullptr, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                                                Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus);
+    popupOverDialog_->setObjectName(QStringLiteral("popupOverDialog"));
+    popupOverDialog_->setWindowTitle(windowTitle());
+    popupOverDialog_->setFont(font());
+    alarmPageOverDialog_ = new AlarmPage(popupOverDialog_);
+    const QSize panel(kCompactOuterSize.width() - kDesignFrameMargins.left() - kDesignFrameMargins.right(),
+                      AlarmPage::kPanelHeight);
+    alarmPageOverDialog_->setGeometry(QRect(QPoint(), panel));
+    popupOverDialog_->setFixedSize(panel);
+    alarmPageOverDialog_->showAlarm(controller_.alarmTexts());
+    connect(alarmPageOverDialog_, &AlarmPage::dismissRequested, this, &MainWindow::dismissAlarm);
+    connect(&controller_, &ReminderController::clockTicked, alarmPageOverDialog_, &AlarmPage::showClock);
+    popupOverDialog_->installEventFilter(this);
+    popupOverDialog_->winId();
+    popupOverDialog_->windowHandle()->setTransientParent(modal->windowHandle());
+    // Mapped without taking the keyboard from the dialog, where the user may be typing.
+    popupOverDialog_->windowHandle()->setProperty("_q_showWithoutActivating", true);
+    // Where the pop-up comes when the main window shows it.
+    popupOverDialog_->move(pos());
+    popupOverDialog_->show();
+    popupOverDialog_->raise();
+}
+
+void MainWindow::closePopupOverDialog()
+{
+    if (!popupOverDialog_) return;
+    popupOverDialog_->removeEventFilter(this);
+    popupOverDialog_->hide();
+    popupOverDialog_->deleteLater();
+    popupOverDialog_ = nullptr;
+    alarmPageOverDialog_ = nullptr;
+}
+
+void MainWindow::dismissAlarm()
+{
+    alarmEnded_ = true;
+    controller_.dismissAlarm();
+}
+
+void MainWindow::handBackKeyboard()
+{
+    QWidget *owner = keyboardBeforeAlarm_;
+    bringForward(owner == this);
+    // A dialog or a box of this program had it: it is still open, above the full layout.
+    if (owner && owner != this && owner->isVisible()) {
+        owner->raise();
+        owner->activateWindow();
+    }
 }
 
 void MainWindow::showOnceFrameKnown(std::function<void()> show)
@@ -310,6 +420,12 @@ void MainWindow::resizeEvent(QResizeEvent *event)
 
 bool MainWindow::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == popupOverDialog_ && event->type() == QEvent::Close) {
+        // As on the main window's pop-up: closing it dismisses it.
+        event->ignore();
+        if (controller_.state() == ProgramState::Ringing) dismissAlarm();
+        return true;
+    }
     if (watched != windowHandle() || event->type() != QEvent::Expose || !windowHandle()->isExposed()) {
         return QWidget::eventFilter(watched, event);
     }
@@ -330,13 +446,15 @@ void MainWindow::setTitleBarButtons(bool withSystemMenu)
     // Never maximised; the system menu brings the close and minimise boxes with it.
     Qt::WindowFlags flags = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
     if (withSystemMenu) flags |= Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint;
+    // The stacking and whether the window takes the keyboard are set apart.
+    const Qt::WindowFlags kept = Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus;
     if (QWindow *window = windowHandle()) {
-        if ((window->flags() & ~Qt::WindowStaysOnTopHint) == flags) return;
+        if ((window->flags() & ~kept) == flags) return;
         // Through the window handle: QWidget::setWindowFlags would recreate a visible window.
-        window->setFlags(flags | (window->flags() & Qt::WindowStaysOnTopHint));
+        window->setFlags(flags | (window->flags() & kept));
         overrideWindowFlags(window->flags());
     } else {
-        setWindowFlags(flags | (windowFlags() & Qt::WindowStaysOnTopHint));
+        setWindowFlags(flags | (windowFlags() & kept));
     }
 }
 

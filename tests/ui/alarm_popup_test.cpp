@@ -1,5 +1,6 @@
 #include <QApplication>
 #include <QCheckBox>
+#include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -73,6 +74,8 @@ private slots:
     void hugeCommentShowsItsStartAndStillDismisses();
     void dismissalWithTheFileGoneShowsTheSettings();
     void withoutNotificationAreaDismissalLeavesTheFullLayoutOnTheTaskBar();
+    void popupOverAModalDialogTakesAClick();
+    void focusGoesBackToTheControlThatHadIt();
 };
 
 void AlarmPopupTest::alarmShowsTheReminderInTheCompactLayout()
@@ -455,6 +458,65 @@ void AlarmPopupTest::leavingThePopupForTheSettingsEndsIt()
     QCOMPARE(TextsOf(MessageBox::takeShown()).size(), 1);
     QVERIFY(w.folder.iniBytes().startsWith("30\r\n"));
     QVERIFY(!w.form->isVisible());
+}
+
+void AlarmPopupTest::popupOverAModalDialogTakesAClick()
+{
+    PopupUnderTest w;
+    w.clock.moment = QDateTime(TestDay(), QTime(11, 0));
+    QVERIFY(w.folder.useFixture(QStringLiteral("noon_meeting_until_clicked.ini")));
+    w.start();
+    w.controller->showSettings();
+    w.child<QLineEdit>("offsetField")->setText(QStringLiteral("7"));
+    // As the add dialog or a message box is, over the full layout.
+    QDialog dialog(w.form);
+    dialog.setWindowModality(Qt::ApplicationModal);
+    dialog.show();
+
+    QVERIFY(w.ring(QTime(12, 0)));
+
+    // The main window under the dialog keeps the full layout and its edit; the pop-up is a window
+    // of its own, on top.
+    QVERIFY(!w.form->isCompactLayout());
+    QCOMPARE(w.child<QLineEdit>("offsetField")->text(), QStringLiteral("7"));
+    QWidget *popup = nullptr;
+    for (QWidget *window : QApplication::topLevelWidgets()) {
+        if (window->objectName() == QLatin1String("popupOverDialog") && window->isVisible()) popup = window;
+    }
+    QVERIFY(popup);
+    QVERIFY(popup->windowHandle()->flags() & Qt::WindowStaysOnTopHint);
+    QCOMPARE(popup->findChild<QLabel *>(QStringLiteral("reminderTimeLabel"))->text(), QStringLiteral("12時 0分"));
+    w.tick();
+    QCOMPARE(popup->findChild<QLabel *>(QStringLiteral("clockLabel"))->text(), QStringLiteral("12時 0分 1秒"));
+
+    // Clicked through the window system, which drops a click on a window that a modal one blocks.
+    QTest::mouseClick(popup->windowHandle(), Qt::LeftButton, {}, QPoint(150, 130));
+
+    QVERIFY(!w.timer2()->isActive());
+    QVERIFY(dialog.isVisible());
+    QVERIFY(w.controller->state() != ProgramState::Ringing);
+}
+
+void AlarmPopupTest::focusGoesBackToTheControlThatHadIt()
+{
+    PopupUnderTest w;
+    w.clock.moment = QDateTime(TestDay(), QTime(11, 0));
+    QVERIFY(w.folder.useFixture(QStringLiteral("noon_meeting_until_clicked.ini")));
+    w.start();
+    w.controller->showSettings();
+    QVERIFY(QTest::qWaitForWindowActive(w.form));
+    auto *offset = w.child<QLineEdit>("offsetField");
+    offset->setFocus();
+    QVERIFY(w.ring(QTime(12, 0)));
+    QCOMPARE(w.form->focusWidget(), w.child<QWidget>("alarmPage"));
+    // Nothing to reload: the dismissal hands back the full layout.
+    QFile::remove(w.folder.iniPath());
+
+    QTest::keyClick(w.form->focusWidget(), Qt::Key_Escape);
+
+    QVERIFY(w.controller->state() == ProgramState::Editing);
+    QVERIFY(!w.form->isCompactLayout());
+    QCOMPARE(w.form->focusWidget(), offset);
 }
 
 QTEST_MAIN(AlarmPopupTest)
