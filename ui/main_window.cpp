@@ -212,6 +212,9 @@ void MainWindow::prepareAlarm()
     showCompactLayout();
     // A window built for this alarm gets its native window now, always-on-top from the start.
     createNativeWindow();
+    // Hidden, the window cannot have the keyboard as the alarm rings, and the pop-up will not
+    // take it: told now, so that the ring itself has nothing more to tell the window system.
+    setTakesKeyboard(false);
     preparedAlarm_ = controller_.alarmTexts();
 }
 

@@ -1147,12 +1147,13 @@ def keys_do_not_reach_under_the_popup(context):
            "than 5 s before the second reminder, which then rings only tomorrow")
     click_button(run, CANCEL_BUTTON)
     run.wait_withdrawn_and_docked()
+    # Withdrawn, the program had not the keyboard, and the pop-up does not take it.
     popup, _ = wait_popup(run, second_moment)
-    run.wait_active(popup)
+    expect(run.x.active_window() != popup.id, "the pop-up took the keyboard, which it never had")
     run.key("space")
     stays(lambda: popup_up(run) and not run.dialogs(), 1.0,
           "the pop-up up after Space with the focus on キャンセル")
-    run.key("Escape")
+    run.click_client(popup, COMMENT_MEMO[0] + 40, COMMENT_MEMO[1] + 12)
     run.wait_withdrawn_and_docked(timeout=5)
     expect_equal(run.ini(), original, "Timer.ini after the two pop-ups")
 
