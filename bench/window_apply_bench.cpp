@@ -14,10 +14,10 @@
 #include <functional>
 #include <vector>
 
-#include "alert_sound.h"
 #include "clock.h"
 #include "main_window.h"
 #include "message_box.h"
+#include "platform/alert_sound.h"
 #include "reminder_controller.h"
 #include "timer_ini_with_rows.h"
 #include "tray_icon.h"

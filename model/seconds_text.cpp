@@ -5,6 +5,8 @@
 #include <limits>
 #include <string>
 
+#include "number_start.h"
+
 namespace {
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
@@ -23,13 +25,8 @@ double readSecondsText(const Bytes &text, const Bytes &decimalSeparator)
     if (text.empty()) return 0;
     const Bytes separator = decimalSeparator.empty() ? Bytes(".") : decimalSeparator;
 
-    std::size_t pos = 0;
-    while (pos < text.size() && text[pos] == ' ') ++pos;
-    bool negative = false;
-    if (pos < text.size() && (text[pos] == '+' || text[pos] == '-')) {
-        negative = text[pos] == '-';
-        ++pos;
-    }
+    std::size_t pos = skipSpaces(text, 0);
+    const bool negative = readSign(text, pos);
 
     const std::size_t integerBegin = pos;
     pos = SkipDigits(text, pos);
@@ -51,18 +48,13 @@ double readSecondsText(const Bytes &text, const Bytes &decimalSeparator)
     std::int64_t exponent = 0;
     if (pos < text.size() && (text[pos] == 'e' || text[pos] == 'E')) {
         ++pos;
-        bool negativeExponent = false;
-        if (pos < text.size() && (text[pos] == '+' || text[pos] == '-')) {
-            negativeExponent = text[pos] == '-';
-            ++pos;
-        }
+        const bool negativeExponent = readSign(text, pos);
         for (; pos < text.size() && IsDigit(text[pos]); ++pos)
             if (exponent < kExponentLimit) exponent = exponent * 10 + (text[pos] - '0');
         if (negativeExponent) exponent = -exponent;
     }
 
-    while (pos < text.size() && text[pos] == ' ') ++pos;
-    if (pos != text.size()) return kNotANumber;
+    if (skipSpaces(text, pos) != text.size()) return kNotANumber;
 
     // The digits are handed to from_chars in its own fixed form, so that neither the process
     // locale nor the user's separator can change how they read.

@@ -2,6 +2,8 @@
 
 #include <optional>
 
+#include "number_start.h"
+
 namespace {
 
 int HexDigit(char c)
@@ -14,13 +16,8 @@ int HexDigit(char c)
 
 std::optional<std::int32_t> Read(const Bytes &text)
 {
-    std::size_t pos = 0;
-    while (pos < text.size() && text[pos] == ' ') ++pos;
-    bool negative = false;
-    if (pos < text.size() && (text[pos] == '+' || text[pos] == '-')) {
-        negative = text[pos] == '-';
-        ++pos;
-    }
+    std::size_t pos = skipSpaces(text, 0);
+    const bool negative = readSign(text, pos);
     bool hex = false;
     if (pos < text.size() && (text[pos] == '$' || text[pos] == 'x' || text[pos] == 'X')) {
         hex = true;

@@ -3,13 +3,13 @@
 #include <QImageReader>
 #include <QPixmap>
 
-#include "alert_sound.h"
 #include "clock.h"
-#include "display_platform.h"
 #include "message_box.h"
+#include "platform/alert_sound.h"
+#include "platform/display_platform.h"
+#include "platform/single_instance.h"
 #include "program_shell.h"
 #include "reminder_controller.h"
-#include "single_instance.h"
 #include "tray_icon.h"
 
 int main(int argc, char *argv[])

@@ -2,8 +2,8 @@
 
 #include "main_window.h"
 #include "message_box.h"
+#include "platform/single_instance.h"
 #include "reminder_controller.h"
-#include "single_instance.h"
 #include "tray_icon.h"
 
 ProgramShell::ProgramShell(ReminderController &controller, TrayIcon &trayIcon, QObject *parent)

@@ -7,10 +7,10 @@
 #include <algorithm>
 #include <limits>
 
-#include "alarm_countdown.h"
 #include "alarm_texts.h"
-#include "alert_sound.h"
 #include "clock.h"
+#include "platform/alarm_countdown.h"
+#include "platform/alert_sound.h"
 #include "second_ticker.h"
 #include "shift_jis_text.h"
 #include "system_time_locale.h"

@@ -11,6 +11,7 @@ import time
 import dbus
 
 import desktop_files
+import install_home
 import timer_ini
 from desktop import end_with_parent
 from program import Brantel
@@ -20,7 +21,6 @@ from wait import stays, wait_for
 from xstate import XState
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-INSTALL_SCRIPT = os.path.join(HERE, "..", "..", "scripts", "install.sh")
 RESOURCES = os.path.join(HERE, "..", "..", "resources")
 
 WATCHER = "org.kde.StatusNotifierWatcher"
@@ -68,36 +68,18 @@ class InstalledBrantel(Brantel):
             self.desktop.end_process(self.process)
 
 
-class Home:
+class Home(install_home.InstallHome):
     """A home folder of its own for one scenario, inside the desktop's runtime folder (removed with
     the desktop), with the XDG base folders left at their defaults."""
 
     def __init__(self, desktop):
-        self.path = os.path.join(desktop.runtime_dir, "home")
-        os.makedirs(self.path)
-        self.env = dict(desktop.env, HOME=self.path)
-        for name in ("XDG_DATA_HOME", "XDG_CONFIG_HOME"):
-            self.env.pop(name, None)
-        self.folder = os.path.join(self.path, ".local", "share", "brantel")
-        self.menu_entry = os.path.join(self.path, ".local", "share", "applications",
-                                       "brantel.desktop")
-        self.autostart_entry = os.path.join(self.path, ".config", "autostart", "brantel.desktop")
-        self.launcher = os.path.join(self.path, ".local", "bin", "brantel")
+        super().__init__(os.path.join(desktop.runtime_dir, "home"), desktop.env)
 
     def install(self, context, *options):
-        result = subprocess.run(["bash", INSTALL_SCRIPT, *options], env=self.env,
-                                capture_output=True, timeout=120)
-        output = (result.stdout + result.stderr).decode(errors="replace")
-        context.note("install.sh %s: exit %d\n%s" % (" ".join(options), result.returncode, output))
-        expect_equal(result.returncode, 0, "install.sh %s exit status" % " ".join(options))
+        status, output = self.run(*options)
+        context.note("install.sh %s: exit %d\n%s" % (" ".join(options), status, output))
+        expect_equal(status, 0, "install.sh %s exit status" % " ".join(options))
         return output
-
-    def files(self):
-        """Every file and link under the home folder, relative to it."""
-        found = []
-        for top, _, names in os.walk(self.path):
-            found += [os.path.relpath(os.path.join(top, name), self.path) for name in names]
-        return sorted(found)
 
     def start_entry(self, context, entry, extra_env=None):
         argv = desktop_files.exec_argv(desktop_files.read_desktop_entry(entry)["Exec"])

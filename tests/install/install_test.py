@@ -23,47 +23,22 @@ ROOT = os.path.normpath(os.path.join(HERE, "..", ".."))
 sys.path.insert(0, os.path.join(ROOT, "tests", "e2e"))
 
 import desktop_files  # noqa: E402
+import install_home  # noqa: E402
 
-SCRIPT = os.path.join(ROOT, "scripts", "install.sh")
 ICON_SIZES = (16, 22, 24, 32, 48, 64, 128, 256)
 PROGRAM = None  # set from the command line
 TIMER_INI = b"15\r\nTrue\r\nTrue\r\n1\r\n\x89\xef\x8bc\r\n9:00,\x89\xef\x8bc,60\x95b\r\n"
 
 
-class Home:
-    """A temporary home folder and the places the install uses in it."""
+class Home(install_home.InstallHome):
+    """A home folder in a temporary folder of its own; "{top}" in an XDG folder stands for that
+    temporary folder."""
 
     def __init__(self, name="home", data_home=None, config_home=None):
         self.top = tempfile.mkdtemp(prefix="brantel-install-test-")
-        self.path = os.path.join(self.top, name)
-        os.makedirs(self.path)
-        self.env = {k: v for k, v in os.environ.items()
-                    if k not in ("XDG_DATA_HOME", "XDG_CONFIG_HOME")}
-        self.env["HOME"] = self.path
-        data = os.path.join(self.path, ".local", "share")
-        config = os.path.join(self.path, ".config")
-        # A relative XDG folder is set but counts as unset.
-        if data_home is not None:
-            self.env["XDG_DATA_HOME"] = data_home.format(top=self.top)
-            if os.path.isabs(self.env["XDG_DATA_HOME"]):
-                data = self.env["XDG_DATA_HOME"]
-        if config_home is not None:
-            self.env["XDG_CONFIG_HOME"] = config_home.format(top=self.top)
-            if os.path.isabs(self.env["XDG_CONFIG_HOME"]):
-                config = self.env["XDG_CONFIG_HOME"]
-        self.folder = os.path.join(data, "brantel")
-        self.program = os.path.join(self.folder, "Brantel")
-        self.ini = os.path.join(self.folder, "Timer.ini")
-        self.lock = os.path.join(self.folder, "Timer.ini.lock")
-        self.launcher = os.path.join(self.path, ".local", "bin", "brantel")
-        self.menu_entry = os.path.join(data, "applications", "brantel.desktop")
-        self.autostart_entry = os.path.join(config, "autostart", "brantel.desktop")
-        self.icons = os.path.join(data, "icons", "hicolor")
-
-    def run(self, *options):
-        result = subprocess.run(["bash", SCRIPT, *options], env=self.env, capture_output=True,
-                                timeout=120)
-        return result.returncode, (result.stdout + result.stderr).decode(errors="replace")
+        super().__init__(os.path.join(self.top, name), os.environ,
+                         data_home and data_home.format(top=self.top),
+                         config_home and config_home.format(top=self.top))
 
     def install(self, testcase, *options):
         status, output = self.run(*options)
@@ -72,10 +47,7 @@ class Home:
 
     def files(self):
         """Every file and link under the temporary folder, relative to it."""
-        found = []
-        for top, _, names in os.walk(self.top):
-            found += [os.path.relpath(os.path.join(top, n), self.top) for n in names]
-        return sorted(found)
+        return super().files(self.top)
 
     def remove(self):
         shutil.rmtree(self.top, ignore_errors=True)

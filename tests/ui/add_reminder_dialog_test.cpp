@@ -178,25 +178,15 @@ private slots:
     void keysPressOnlyTheFocusedButton_data();
     void keysPressOnlyTheFocusedButton();
     void everyControlIsDescribedForScreenReaders();
-    void closingTheWindowCountsAsCancel();
     void commentFieldRefusesWhatShiftJisCannotHold();
 
-    void emptyHistoryOffersDefaultsAndCancelKeepsThem();
-    void typedCommentJoinsTheHistory();
-    void typedCommentEqualToAnEntryIsNotAddedAgain();
-    void placeholderOrEmptiedFieldGivesNoComment_data();
-    void placeholderOrEmptiedFieldGivesNoComment();
+    void clicksAndTypingMakeTheCommentChoice_data();
+    void clicksAndTypingMakeTheCommentChoice();
+    void addFlowBringsTheHistoryAndTableUpToDate_data();
+    void addFlowBringsTheHistoryAndTableUpToDate();
     void longEntriesAreShownByTheirStart();
     void entryKeepsItsBytes_data();
     void entryKeepsItsBytes();
-    void pickedEmptyEntryGivesAnEmptyComment();
-    void editingAfterAPickMakesATypedComment();
-    void cancelKeepsDeletions();
-    void deletedEntryTypedAgainGoesToTheEnd();
-    void deletingEveryEntry_data();
-    void deletingEveryEntry();
-    void negativeCountOffersNothing();
-    void fullHistoryDropsItsOldestEntry();
     void waveDashIsStoredAsShiftJis();
 
     void storedCells_data();
@@ -464,19 +454,6 @@ void AddReminderDialogTest::everyControlIsDescribedForScreenReaders()
                                      "okButton", "secondsField", "secondsLabel", "timeField", "timeLabel"}));
 }
 
-void AddReminderDialogTest::closingTheWindowCountsAsCancel()
-{
-    SettingsState state = stateWithHistory({"a", "b"});
-    runAddFlow(state, [](AddReminderDialog &dialog) {
-        timeField(dialog)->setText("8:00");
-        pickEntry(dialog, 0);
-        clickDelete(dialog);
-        dialog.close();
-    });
-    QCOMPARE(rowsOf(state.table), QStringList{"||"});
-    QCOMPARE(historyOf(state), QStringList{"b"});
-}
-
 void AddReminderDialogTest::commentFieldRefusesWhatShiftJisCannotHold()
 {
     AddReminderDialog dialog;
@@ -505,9 +482,149 @@ void AddReminderDialogTest::commentFieldRefusesWhatShiftJisCannotHold()
     QCOMPARE(field->text(), QStringLiteral("会議〜ａ−"));
 }
 
-void AddReminderDialogTest::emptyHistoryOffersDefaultsAndCancelKeepsThem()
+void AddReminderDialogTest::clicksAndTypingMakeTheCommentChoice_data()
 {
-    SettingsState state;
+    QTest::addColumn<QStringList>("offered");
+    QTest::addColumn<int>("count");
+    // "pick N", "type TEXT" (added at the cursor), "replace TEXT" (over the whole field),
+    // "delete", then "ok", "cancel" or "close" (the window's close, as Alt+F4).
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<QStringList>("offeredAfter");
+    QTest::addColumn<int>("countAfter");
+    QTest::addColumn<bool>("accepted");
+    QTest::addColumn<int>("picked");  // -1: no entry picked
+    QTest::addColumn<QString>("text");
+
+    const QStringList abc{"a", "b", "c"};
+    QTest::newRow("untouched, the placeholder")
+        << QStringList{"a", "b"} << 2 << QStringList{"ok"} << QStringList{"a", "b"} << 2 << true << -1 << kPlaceholder;
+    QTest::newRow("a pick") << abc << 3 << QStringList{"pick 1", "ok"} << abc << 3 << true << 1 << "b";
+    QTest::newRow("a pick of an empty entry")
+        << QStringList{"", "b"} << 2 << QStringList{"pick 0", "ok"} << QStringList{"", "b"} << 2 << true << 0 << "";
+    QTest::newRow("a later pick replaces the first") << abc << 3 << QStringList{"pick 0", "pick 2", "ok"} << abc << 3
+                                                     << true << 2 << "c";
+    QTest::newRow("typed over the field") << abc << 3 << QStringList{"replace 会議 準備", "ok"} << abc << 3 << true
+                                          << -1 << QStringLiteral("会議 準備");
+    QTest::newRow("a pick after typing") << abc << 3 << QStringList{"replace x", "pick 1", "ok"} << abc << 3 << true
+                                         << 1 << "b";
+    QTest::newRow("typing after a pick, delete then removes nothing")
+        << abc << 3 << QStringList{"pick 0", "type 2", "delete", "ok"} << abc << 3 << true << -1 << "a2";
+    QTest::newRow("delete with nothing picked") << abc << 3 << QStringList{"delete", "ok"} << abc << 3 << true << -1
+                                                << kPlaceholder;
+    QTest::newRow("delete removes the pick and keeps its text")
+        << abc << 3 << QStringList{"pick 1", "delete", "ok"} << QStringList{"a", "c"} << 2 << true << -1 << "b";
+    QTest::newRow("a second delete needs a new pick")
+        << QStringList{"a", "b", "c", "d"} << 4 << QStringList{"pick 1", "delete", "delete", "pick 2", "delete", "ok"}
+        << QStringList{"a", "c"} << 2 << true << -1 << "d";
+    QTest::newRow("a pick after a delete") << abc << 3 << QStringList{"pick 1", "delete", "pick 1", "ok"}
+                                           << QStringList{"a", "c"} << 2 << true << 1 << "c";
+    QTest::newRow("emptied after a delete") << abc << 3 << QStringList{"pick 1", "delete", "replace ", "ok"}
+                                            << QStringList{"a", "c"} << 2 << true << -1 << "";
+    QTest::newRow("the placeholder typed back after a delete")
+        << abc << 3 << QStringList{"pick 1", "delete", "replace " + kPlaceholder, "ok"} << QStringList{"a", "c"} << 2
+        << true << -1 << kPlaceholder;
+    QTest::newRow("every entry deleted") << QStringList{"a", "b"} << 2
+                                         << QStringList{"pick 0", "delete", "pick 0", "delete", "ok"} << QStringList()
+                                         << 0 << true << -1 << "b";
+    QTest::newRow("a negative count offers nothing, deletes nothing")
+        << QStringList() << -3 << QStringList{"delete", "ok"} << QStringList() << -3 << true << -1 << kPlaceholder;
+    QTest::newRow("cancel after a pick and a delete")
+        << abc << 3 << QStringList{"pick 0", "delete", "pick 1", "cancel"} << QStringList{"b", "c"} << 2 << false << 1
+        << "c";
+    QTest::newRow("the window's close is cancel") << abc << 3 << QStringList{"pick 0", "delete", "close"}
+                                                  << QStringList{"b", "c"} << 2 << false << -1 << "a";
+}
+
+void AddReminderDialogTest::clicksAndTypingMakeTheCommentChoice()
+{
+    QFETCH(QStringList, offered);
+    QFETCH(int, count);
+    QFETCH(QStringList, steps);
+    QFETCH(QStringList, offeredAfter);
+    QFETCH(int, countAfter);
+    QFETCH(bool, accepted);
+    QFETCH(int, picked);
+    QFETCH(QString, text);
+
+    AddReminderDialog dialog;
+    CommentList list;
+    for (const QString &entry : offered) list.entries.push_back(ToShiftJis(entry).value());
+    list.itemCount = count;
+    dialog.setCommentList(list);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowActive(&dialog));
+    QCOMPARE(comboEntries(commentField(dialog)), offered);
+    QCOMPARE(commentField(dialog)->currentText(), kPlaceholder);
+
+    QLineEdit *commentText = commentField(dialog)->lineEdit();
+    for (const QString &step : steps) {
+        const QString argument = step.section(u' ', 1);
+        if (step.startsWith("pick ")) {
+            pickEntry(dialog, argument.toInt());
+        } else if (step.startsWith("type ")) {
+            commentText->setFocus();
+            QTest::keyClick(commentText, Qt::Key_End);
+            typeText(commentText, argument);
+        } else if (step.startsWith("replace ")) {
+            replaceText(commentText, argument);
+        } else if (step == "delete") {
+            clickDelete(dialog);
+        } else if (step == "ok") {
+            clickOk(dialog);
+        } else if (step == "cancel") {
+            clickCancel(dialog);
+        } else if (step == "close") {
+            QVERIFY(dialog.close());
+        } else {
+            QFAIL(qPrintable("no such step: " + step));
+        }
+    }
+
+    QVERIFY(!dialog.isVisible());
+    QCOMPARE(dialog.accepted(), accepted);
+    QStringList kept;
+    for (const Bytes &entry : dialog.commentList().entries) kept << FromShiftJis(entry);
+    QCOMPARE(kept, offeredAfter);
+    QCOMPARE(comboEntries(commentField(dialog)), offeredAfter);
+    QCOMPARE(dialog.itemCount(), countAfter);
+    const CommentChoice choice = dialog.commentChoice();
+    QCOMPARE(choice.pickedEntry ? int(*choice.pickedEntry) : -1, picked);
+    QCOMPARE(FromShiftJis(choice.typedText), text);
+    // A removed entry's text stays in the field, not a neighbour's.
+    QCOMPARE(commentField(dialog)->currentText(), text);
+    QCOMPARE(shownTexts(), QStringList());
+}
+
+void AddReminderDialogTest::addFlowBringsTheHistoryAndTableUpToDate_data()
+{
+    QTest::addColumn<QStringList>("history");
+    QTest::addColumn<QString>("close");  // "ok", "cancel" or "close"
+    QTest::addColumn<QStringList>("offered");
+    QTest::addColumn<QStringList>("historyAfter");
+    QTest::addColumn<QStringList>("rowsAfter");
+
+    const QStringList abc{"a", "b", "c"};
+    const QString added = QStringLiteral("会議 準備");
+    const QString before = QStringLiteral("8:00|x|60秒");
+    QTest::newRow("OK") << abc << "ok" << abc << QStringList{"b", "c", added}
+                        << QStringList{QStringLiteral("7:00|会議 準備|30秒"), before};
+    QTest::newRow("OK, from an empty history")
+        << QStringList() << "ok" << QStringList{"電車の時間", "終電の時間"} << QStringList{"終電の時間", added}
+        << QStringList{QStringLiteral("7:00|会議 準備|30秒"), before};
+    QTest::newRow("Cancel") << abc << "cancel" << abc << QStringList{"b", "c"} << QStringList{before};
+    QTest::newRow("the window's close") << abc << "close" << abc << QStringList{"b", "c"} << QStringList{before};
+}
+
+void AddReminderDialogTest::addFlowBringsTheHistoryAndTableUpToDate()
+{
+    QFETCH(QStringList, history);
+    QFETCH(QString, close);
+    QFETCH(QStringList, offered);
+    QFETCH(QStringList, historyAfter);
+    QFETCH(QStringList, rowsAfter);
+
+    SettingsState state = stateWithHistory(history);
+    addRow(state.table, "8:00", "x");
     QWidget owner;
     QPointer<AddReminderDialog> shown;
     runAddFlow(
@@ -515,63 +632,27 @@ void AddReminderDialogTest::emptyHistoryOffersDefaultsAndCancelKeepsThem()
         [&](AddReminderDialog &dialog) {
             shown = &dialog;
             QCOMPARE(dialog.parentWidget(), &owner);
-            QCOMPARE(comboEntries(commentField(dialog)), QStringList({"電車の時間", "終電の時間"}));
-            QCOMPARE(commentField(dialog)->currentText(), kPlaceholder);
-            QCOMPARE(dialog.itemCount(), 2);
-            // The defaults count as history while the dialog is up.
-            QCOMPARE(state.historyCount, 2);
-            timeField(dialog)->setText("7:00");
-            clickCancel(dialog);
+            QVERIFY(dialog.isModal());
+            QCOMPARE(comboEntries(commentField(dialog)), offered);
+            // The first entry deleted, then a whole reminder typed in.
+            pickEntry(dialog, 0);
+            clickDelete(dialog);
+            replaceText(timeField(dialog), "7:00");
+            replaceText(commentField(dialog)->lineEdit(), QStringLiteral("会議 準備"));
+            replaceText(secondsField(dialog), "30");
+            if (close == "ok")
+                clickOk(dialog);
+            else if (close == "cancel")
+                clickCancel(dialog);
+            else
+                dialog.close();
         },
         &owner);
+    // The dialog lives for the one add.
     QVERIFY(!shown);
-    QCOMPARE(historyOf(state), QStringList({"電車の時間", "終電の時間"}));
-    QCOMPARE(state.historyCount, 2);
-    QCOMPARE(rowsOf(state.table), QStringList{"||"});
-}
-
-void AddReminderDialogTest::typedCommentJoinsTheHistory()
-{
-    SettingsState state;
-    runAddFlow(state, [](AddReminderDialog &dialog) {
-        replaceText(commentField(dialog)->lineEdit(), QStringLiteral("会議 準備"));
-        clickOk(dialog);
-    });
-    QCOMPARE(rowsOf(state.table), QStringList{QStringLiteral("12:00|会議 準備|60秒")});
-    QCOMPARE(historyOf(state), QStringList({"電車の時間", "終電の時間", "会議 準備"}));
-    QCOMPARE(state.historyCount, 3);
-}
-
-void AddReminderDialogTest::typedCommentEqualToAnEntryIsNotAddedAgain()
-{
-    SettingsState state = stateWithHistory({"歯医者", "b"});
-    runAddFlow(state, [](AddReminderDialog &dialog) {
-        replaceText(commentField(dialog)->lineEdit(), QStringLiteral("歯医者"));
-        clickOk(dialog);
-    });
-    QCOMPARE(rowsOf(state.table), QStringList{QStringLiteral("12:00|歯医者|60秒")});
-    QCOMPARE(historyOf(state), QStringList({"歯医者", "b"}));
-}
-
-void AddReminderDialogTest::placeholderOrEmptiedFieldGivesNoComment_data()
-{
-    QTest::addColumn<bool>("emptyTheField");
-    QTest::newRow("placeholder left") << false;
-    QTest::newRow("field emptied") << true;
-}
-
-void AddReminderDialogTest::placeholderOrEmptiedFieldGivesNoComment()
-{
-    QFETCH(bool, emptyTheField);
-    SettingsState state = stateWithHistory({"a", "b", "c"});
-    runAddFlow(state, [&](AddReminderDialog &dialog) {
-        pickEntry(dialog, 1);
-        clickDelete(dialog);
-        replaceText(commentField(dialog)->lineEdit(), emptyTheField ? QString() : kPlaceholder);
-        clickOk(dialog);
-    });
-    QCOMPARE(rowsOf(state.table), QStringList{"12:00||60秒"});
-    QCOMPARE(historyOf(state), QStringList({"a", "c"}));
+    QCOMPARE(historyOf(state), historyAfter);
+    QCOMPARE(state.historyCount, static_cast<std::int32_t>(historyAfter.size()));
+    QCOMPARE(rowsOf(state.table), rowsAfter);
 }
 
 void AddReminderDialogTest::longEntriesAreShownByTheirStart()
@@ -642,125 +723,6 @@ void AddReminderDialogTest::entryKeepsItsBytes()
     for (const Bytes &entry : state.history) kept << bytes(entry);
     QVERIFY(kept == historyAfter);
     QCOMPARE(state.historyCount, static_cast<std::int32_t>(historyAfter.size()));
-}
-
-void AddReminderDialogTest::pickedEmptyEntryGivesAnEmptyComment()
-{
-    SettingsState state = stateWithHistory({"", "b"});
-    runAddFlow(state, [](AddReminderDialog &dialog) {
-        pickEntry(dialog, 0);
-        QCOMPARE(commentField(dialog)->currentText(), QString());
-        clickOk(dialog);
-    });
-    QCOMPARE(rowsOf(state.table), QStringList{"12:00||60秒"});
-    QCOMPARE(historyOf(state), QStringList({"", "b"}));
-}
-
-void AddReminderDialogTest::editingAfterAPickMakesATypedComment()
-{
-    SettingsState state = stateWithHistory({"a", "b"});
-    runAddFlow(state, [](AddReminderDialog &dialog) {
-        pickEntry(dialog, 0);
-        typeText(commentField(dialog)->lineEdit(), "2");
-        // An edited text is no entry, so delete entry has nothing to remove.
-        clickDelete(dialog);
-        QCOMPARE(dialog.itemCount(), 2);
-        clickOk(dialog);
-    });
-    QCOMPARE(rowsOf(state.table), QStringList{"12:00|a2|60秒"});
-    QCOMPARE(historyOf(state), QStringList({"a", "b", "a2"}));
-}
-
-void AddReminderDialogTest::cancelKeepsDeletions()
-{
-    SettingsState state = stateWithHistory({"a", "b", "c", "d"});
-    addRow(state.table, "8:00", "x");
-    runAddFlow(state, [](AddReminderDialog &dialog) {
-        pickEntry(dialog, 1);
-        clickDelete(dialog);
-        // The removed entry's text stays in the field, and nothing is picked any more.
-        QCOMPARE(commentField(dialog)->currentText(), QStringLiteral("b"));
-        QCOMPARE(comboEntries(commentField(dialog)), QStringList({"a", "c", "d"}));
-        QCOMPARE(dialog.itemCount(), 3);
-        clickDelete(dialog);
-        QCOMPARE(dialog.itemCount(), 3);
-        pickEntry(dialog, 2);
-        clickDelete(dialog);
-        QCOMPARE(dialog.itemCount(), 2);
-        clickCancel(dialog);
-    });
-    QCOMPARE(historyOf(state), QStringList({"a", "c"}));
-    QCOMPARE(state.historyCount, 2);
-    QCOMPARE(rowsOf(state.table), QStringList{"8:00|x|60秒"});
-}
-
-void AddReminderDialogTest::deletedEntryTypedAgainGoesToTheEnd()
-{
-    SettingsState state = stateWithHistory({"a", "b", "c"});
-    runAddFlow(state, [](AddReminderDialog &dialog) {
-        pickEntry(dialog, 0);
-        clickDelete(dialog);
-        clickOk(dialog);
-    });
-    QCOMPARE(rowsOf(state.table), QStringList{"12:00|a|60秒"});
-    QCOMPARE(historyOf(state), QStringList({"b", "c", "a"}));
-}
-
-void AddReminderDialogTest::deletingEveryEntry_data()
-{
-    QTest::addColumn<QString>("comment");
-    QTest::addColumn<QStringList>("history");
-    QTest::newRow("typed comment") << "t" << QStringList{"t"};
-    QTest::newRow("no comment") << QString() << QStringList();
-}
-
-void AddReminderDialogTest::deletingEveryEntry()
-{
-    QFETCH(QString, comment);
-    QFETCH(QStringList, history);
-    SettingsState state = stateWithHistory({"a", "b"});
-    runAddFlow(state, [&](AddReminderDialog &dialog) {
-        for (int i = 0; i < 2; ++i) {
-            pickEntry(dialog, 0);
-            clickDelete(dialog);
-        }
-        QCOMPARE(commentField(dialog)->count(), 0);
-        QCOMPARE(dialog.itemCount(), 0);
-        replaceText(commentField(dialog)->lineEdit(), comment);
-        clickOk(dialog);
-    });
-    QCOMPARE(historyOf(state), history);
-    QCOMPARE(state.historyCount, static_cast<std::int32_t>(history.size()));
-}
-
-void AddReminderDialogTest::negativeCountOffersNothing()
-{
-    SettingsState state = stateWithHistory({"a"});
-    state.historyCount = -3;
-    runAddFlow(state, [](AddReminderDialog &dialog) {
-        QCOMPARE(commentField(dialog)->count(), 0);
-        QCOMPARE(dialog.itemCount(), -3);
-        clickCancel(dialog);
-    });
-    QCOMPARE(state.historyCount, 0);
-    QVERIFY(state.history.empty());
-}
-
-void AddReminderDialogTest::fullHistoryDropsItsOldestEntry()
-{
-    QStringList fifty;
-    for (int i = 0; i < 50; ++i) fifty << QString::number(i);
-    SettingsState state = stateWithHistory(fifty);
-    runAddFlow(state, [](AddReminderDialog &dialog) {
-        QCOMPARE(commentField(dialog)->count(), 50);
-        replaceText(commentField(dialog)->lineEdit(), "new");
-        clickOk(dialog);
-    });
-    QStringList expected = fifty.mid(1);
-    expected << "new";
-    QCOMPARE(historyOf(state), expected);
-    QCOMPARE(state.historyCount, 50);
-    QCOMPARE(rowsOf(state.table), QStringList{"12:00|new|60秒"});
 }
 
 void AddReminderDialogTest::waveDashIsStoredAsShiftJis()

@@ -9,7 +9,7 @@
 #include <cstdio>
 #include <ctime>
 
-#include "alarm_countdown.h"
+#include "platform/alarm_countdown.h"
 
 Q_DECLARE_METATYPE(AlarmCountdown::Timing)
 

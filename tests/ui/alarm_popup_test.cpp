@@ -9,7 +9,7 @@
 #include <QTimer>
 #include <QWindow>
 
-#include "alarm_countdown.h"
+#include "platform/alarm_countdown.h"
 #include "second_ticker.h"
 #include "shift_jis_text.h"
 #include "window_test_support.h"

@@ -1,7 +1,7 @@
 #include <QFile>
 #include <QTest>
 
-#include "alert_sound.h"
+#include "platform/alert_sound.h"
 
 using Result = AlertSound::EventSoundResult;
 Q_DECLARE_METATYPE(QList<Result>)

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "display_platform.h"
+#include "platform/display_platform.h"
 
 // The platform the program asks Qt for, by the session's variables and the command line. Runs
 // without an application object: the choice is made before one exists.

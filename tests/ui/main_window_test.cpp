@@ -18,8 +18,8 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
-#include "alarm_countdown.h"
 #include "add_reminder_dialog.h"
+#include "platform/alarm_countdown.h"
 #include "shift_jis_text.h"
 #include "window_test_support.h"
 
@@ -54,6 +54,7 @@ QString GridText(const WindowUnderTest &w, int row, int column)
 }  // namespace
 
 Q_DECLARE_METATYPE(DiskFailure)
+Q_DECLARE_METATYPE(QList<MessageBox::Answer>)
 
 class MainWindowTest : public QObject {
     Q_OBJECT
@@ -83,13 +84,10 @@ private slots:
     void addThatCannotSortReportsTheBadTime();
     void applyThatCannotWriteKeepsTheEdits_data();
     void applyThatCannotWriteKeepsTheEdits();
-    void closeBoxWithValidOffsetAppliesAndWithdraws();
-    void closeBoxWithInvalidOffsetOnlyComplains();
-    void minimiseWithValidOffsetAppliesAndWithdraws();
-    void minimiseWithInvalidOffsetStaysOnTheTaskBarUnsaved();
-    void quitAnsweredNoChangesNothing();
-    void quitAnsweredYesEndsWithoutWriting();
-    void quitFromTheIconMenuEndsWithoutAsking();
+    void closeAndMinimiseApplyOnlyAValidOffset_data();
+    void closeAndMinimiseApplyOnlyAValidOffset();
+    void quitEndsWithoutWritingOnlyWhenMeant_data();
+    void quitEndsWithoutWritingOnlyWhenMeant();
     void leftPressOnTheIconShowsTheFullLayout();
     void rightPressOpensTheMenuLeftOfAndAboveThePointer();
     void withoutNotificationAreaReloadStaysOnTheTaskBar();
@@ -632,105 +630,104 @@ void MainWindowTest::applyThatCannotWriteKeepsTheEdits()
     QCOMPARE(w.child<AlarmCountdown>("alarmCountdown")->deadline(), armed);
 }
 
-void MainWindowTest::closeBoxWithValidOffsetAppliesAndWithdraws()
+void MainWindowTest::closeAndMinimiseApplyOnlyAValidOffset_data()
 {
+    QTest::addColumn<bool>("minimise");  // the minimise box, else the close box
+    QTest::addColumn<QString>("offset");
+    QTest::addColumn<QStringList>("messages");
+    QTest::addColumn<bool>("applied");  // written and withdrawn; else left up, unsaved
+
+    QTest::newRow("close, valid offset") << false << QStringLiteral("0") << QStringList{kCloseMessage} << true;
+    QTest::newRow("close, invalid offset") << false << QStringLiteral("x") << QStringList{kOffsetMessage} << false;
+    QTest::newRow("minimise, valid offset") << true << QStringLiteral("0") << QStringList() << true;
+    QTest::newRow("minimise, invalid offset") << true << QStringLiteral("1.5") << QStringList{kOffsetMessage} << false;
+}
+
+void MainWindowTest::closeAndMinimiseApplyOnlyAValidOffset()
+{
+    QFETCH(bool, minimise);
+    QFETCH(QString, offset);
+    QFETCH(QStringList, messages);
+    QFETCH(bool, applied);
+
     WindowUnderTest w;
     w.start();
-    QVERIFY(!w.form->close());
+    w.child<QLineEdit>("offsetField")->setText(offset);
+    if (minimise) {
+        w.form->setWindowState(Qt::WindowMinimized);  // as the window manager's minimise box does
+        QCoreApplication::processEvents();
+    } else {
+        // The close box never closes the window.
+        QVERIFY(!w.form->close());
+    }
 
-    QCOMPARE(TextsOf(MessageBox::takeShown()), QStringList{kCloseMessage});
-    QCOMPARE(w.folder.iniBytes(), ProgramFolder::fixtureBytes(QStringLiteral("first_start_apply.ini")));
-    QVERIFY(IsWithdrawn(w));
+    QCOMPARE(TextsOf(MessageBox::takeShown()), messages);
     QVERIFY(w.controller->state() != ProgramState::Ending);
+    if (applied) {
+        QCOMPARE(w.folder.iniBytes(), ProgramFolder::fixtureBytes(QStringLiteral("first_start_apply.ini")));
+        QVERIFY(IsWithdrawn(w));
+    } else {
+        QVERIFY(!w.folder.hasIni());
+        QVERIFY(w.form->isVisible());
+        QVERIFY(!w.tray.shown);
+        // A refused minimise still leaves the window on the task bar, as the user asked.
+        QCOMPARE(w.form->isMinimized(), minimise);
+    }
 }
 
-void MainWindowTest::closeBoxWithInvalidOffsetOnlyComplains()
+void MainWindowTest::quitEndsWithoutWritingOnlyWhenMeant_data()
 {
-    WindowUnderTest w;
-    w.start();
-    w.child<QLineEdit>("offsetField")->setText(QStringLiteral("x"));
-    QVERIFY(!w.form->close());
+    QTest::addColumn<QString>("how");  // "quit button" or "icon menu"
+    QTest::addColumn<QList<MessageBox::Answer>>("answers");
+    QTest::addColumn<bool>("asked");
+    QTest::addColumn<bool>("ends");
 
-    QCOMPARE(TextsOf(MessageBox::takeShown()), QStringList{kOffsetMessage});
-    QVERIFY(w.form->isVisible());
-    QVERIFY(!w.folder.hasIni());
+    QTest::newRow("quit button, いいえ") << "quit button" << QList{MessageBox::Answer::No} << true << false;
+    QTest::newRow("quit button, はい") << "quit button" << QList{MessageBox::Answer::Yes} << true << true;
+    QTest::newRow("icon menu, never asked") << "icon menu" << QList<MessageBox::Answer>() << false << true;
 }
 
-void MainWindowTest::minimiseWithValidOffsetAppliesAndWithdraws()
+void MainWindowTest::quitEndsWithoutWritingOnlyWhenMeant()
 {
+    QFETCH(QString, how);
+    QFETCH(QList<MessageBox::Answer>, answers);
+    QFETCH(bool, asked);
+    QFETCH(bool, ends);
+
     WindowUnderTest w;
+    QVERIFY(w.folder.useFixture(QStringLiteral("two_reminders_15_before.ini")));
     w.start();
-    w.form->setWindowState(Qt::WindowMinimized);  // as the window manager's minimise box does
-    QCoreApplication::processEvents();
-
-    QCOMPARE(MessageBox::takeShown().size(), 0);
-    QCOMPARE(w.folder.iniBytes(), ProgramFolder::fixtureBytes(QStringLiteral("first_start_apply.ini")));
-    QVERIFY(IsWithdrawn(w));
-}
-
-void MainWindowTest::minimiseWithInvalidOffsetStaysOnTheTaskBarUnsaved()
-{
-    WindowUnderTest w;
-    w.start();
-    w.child<QLineEdit>("offsetField")->setText(QStringLiteral("1.5"));
-    w.form->setWindowState(Qt::WindowMinimized);
-    QCoreApplication::processEvents();
-
-    QCOMPARE(TextsOf(MessageBox::takeShown()), QStringList{kOffsetMessage});
-    QVERIFY(w.form->isVisible());
-    QVERIFY(w.form->isMinimized());
-    QVERIFY(!w.tray.shown);
-    QVERIFY(!w.folder.hasIni());
-}
-
-void MainWindowTest::quitAnsweredNoChangesNothing()
-{
-    WindowUnderTest w;
-    w.start();
+    if (how == "quit button") {
+        w.controller->showSettings();
+        w.child<QLineEdit>("offsetField")->setText(QStringLiteral("45"));
+    }
+    const bool windowWasUp = w.form->isVisible();
     QSignalSpy ending(w.controller.get(), &ReminderController::programEnding);
-    MessageBox::setNextAnswers({MessageBox::Answer::No});
-    QTest::mouseClick(w.child<QPushButton>("quitButton"), Qt::LeftButton);
-    QCOMPARE(ending.count(), 0);
+    MessageBox::setNextAnswers(answers);
+
+    if (how == "quit button")
+        QTest::mouseClick(w.child<QPushButton>("quitButton"), Qt::LeftButton);
+    else
+        w.form->findChild<QAction *>(QStringLiteral("quitAction"))->trigger();
 
     const QList<MessageBox::Shown> shown = MessageBox::takeShown();
-    QCOMPARE(shown.size(), 1);
-    QCOMPARE(shown[0].kind, MessageBox::Kind::Confirmation);
-    QCOMPARE(shown[0].caption, QStringLiteral("確認"));
-    QCOMPARE(shown[0].text, kQuitQuestion);
-    QVERIFY(w.form->isVisible());
-    QVERIFY(w.controller->state() != ProgramState::Ending);
-}
-
-void MainWindowTest::quitAnsweredYesEndsWithoutWriting()
-{
-    WindowUnderTest w;
-    QVERIFY(w.folder.useFixture(QStringLiteral("two_reminders_15_before.ini")));
-    w.start();
-    w.controller->showSettings();
-    w.child<QLineEdit>("offsetField")->setText(QStringLiteral("45"));
-    QSignalSpy ending(w.controller.get(), &ReminderController::programEnding);
-    MessageBox::setNextAnswers({MessageBox::Answer::Yes});
-
-    QTest::mouseClick(w.child<QPushButton>("quitButton"), Qt::LeftButton);
-    QCOMPARE(ending.count(), 1);
-    QVERIFY(w.controller->state() == ProgramState::Ending);
-    QVERIFY(!w.form->isVisible());
-    QVERIFY(!w.tray.shown);
-    QCOMPARE(w.folder.iniBytes(), ProgramFolder::fixtureBytes(QStringLiteral("two_reminders_15_before.ini")));
-}
-
-void MainWindowTest::quitFromTheIconMenuEndsWithoutAsking()
-{
-    WindowUnderTest w;
-    QVERIFY(w.folder.useFixture(QStringLiteral("two_reminders_15_before.ini")));
-    w.start();
-    QVERIFY(w.tray.shown);
-
-    QSignalSpy ending(w.controller.get(), &ReminderController::programEnding);
-    w.form->findChild<QAction *>(QStringLiteral("quitAction"))->trigger();
-    QCOMPARE(ending.count(), 1);
-    QCOMPARE(MessageBox::takeShown().size(), 0);
-    QVERIFY(!w.tray.shown);
+    QCOMPARE(shown.size(), asked ? 1 : 0);
+    if (asked) {
+        QCOMPARE(shown[0].kind, MessageBox::Kind::Confirmation);
+        QCOMPARE(shown[0].caption, QStringLiteral("確認"));
+        QCOMPARE(shown[0].text, kQuitQuestion);
+    }
+    QCOMPARE(ending.count(), ends ? 1 : 0);
+    QCOMPARE(w.controller->state() == ProgramState::Ending, ends);
+    if (ends) {
+        QVERIFY(!w.form->isVisible());
+        QVERIFY(!w.tray.shown);
+    } else {
+        // Nothing changes: the window and its edits stay as they were.
+        QCOMPARE(w.form->isVisible(), windowWasUp);
+        QCOMPARE(w.child<QLineEdit>("offsetField")->text(), QStringLiteral("45"));
+    }
+    // Quitting never saves.
     QCOMPARE(w.folder.iniBytes(), ProgramFolder::fixtureBytes(QStringLiteral("two_reminders_15_before.ini")));
 }
 

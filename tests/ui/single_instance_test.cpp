@@ -15,8 +15,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "single_instance.h"
-#include "user_runtime_folder.h"
+#include "platform/single_instance.h"
+#include "platform/user_runtime_folder.h"
 
 namespace {
 

@@ -10,10 +10,10 @@
 #include <memory>
 #include <sys/resource.h>
 
-#include "alert_sound.h"
 #include "clock.h"
 #include "main_window.h"
 #include "message_box.h"
+#include "platform/alert_sound.h"
 #include "program_shell.h"
 #include "reminder_controller.h"
 #include "tray_icon.h"

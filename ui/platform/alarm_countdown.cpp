@@ -1,11 +1,11 @@
-#include "alarm_countdown.h"
+#include "platform/alarm_countdown.h"
 
 #include <QSocketNotifier>
 
 #include <algorithm>
 #include <climits>
 
-#include "local_zone_watch.h"
+#include "platform/local_zone_watch.h"
 
 #ifdef __linux__
 #include <sys/timerfd.h>

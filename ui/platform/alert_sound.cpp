@@ -1,4 +1,4 @@
-#include "alert_sound.h"
+#include "platform/alert_sound.h"
 
 #include <QApplication>
 

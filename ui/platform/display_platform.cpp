@@ -1,4 +1,4 @@
-#include "display_platform.h"
+#include "platform/display_platform.h"
 
 #include <QByteArray>
 #include <QtGlobal>

@@ -1,4 +1,4 @@
-#include "frame_extents.h"
+#include "platform/frame_extents.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>

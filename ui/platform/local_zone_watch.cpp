@@ -1,4 +1,4 @@
-#include "local_zone_watch.h"
+#include "platform/local_zone_watch.h"
 
 #include <QFile>
 #include <QFileInfo>

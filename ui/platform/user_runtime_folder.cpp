@@ -1,4 +1,4 @@
-#include "user_runtime_folder.h"
+#include "platform/user_runtime_folder.h"
 
 #include <QFile>
 

@@ -40,14 +40,6 @@ QPushButton *addTextButton(QMessageBox &box, const QString &text, QMessageBox::B
     return button;
 }
 
-// The one-button boxes: "OK" is both the default and the Escape button.
-void addOkButton(QMessageBox &box)
-{
-    QPushButton *ok = addTextButton(box, QStringLiteral("OK"), QMessageBox::AcceptRole);
-    box.setDefaultButton(ok);
-    box.setEscapeButton(ok);
-}
-
 int execCentred(QMessageBox &box, QWidget *parent)
 {
     box.adjustSize();
@@ -65,6 +57,22 @@ QString &applicationTitleSet()
     return title;
 }
 
+// The one-button boxes: the application title as caption, "OK" both the default and the Escape
+// button.
+void showWithOk(QWidget *parent, MessageBox::Kind kind, QMessageBox::Icon icon, const QString &text)
+{
+    const QString caption = MessageBox::applicationTitle();
+    if (advance().on) {
+        answerInAdvance(kind, caption, text);
+        return;
+    }
+    QMessageBox box(icon, caption, text, QMessageBox::NoButton, parent);
+    QPushButton *ok = addTextButton(box, QStringLiteral("OK"), QMessageBox::AcceptRole);
+    box.setDefaultButton(ok);
+    box.setEscapeButton(ok);
+    execCentred(box, parent);
+}
+
 }  // namespace
 
 QString MessageBox::applicationTitle() { return applicationTitleSet(); }
@@ -79,28 +87,14 @@ QString MessageBox::applicationTitleOf(const QString &programFile)
 
 void MessageBox::showMessage(QWidget *parent, const QString &text)
 {
-    const QString caption = applicationTitle();
-    if (advance().on) {
-        answerInAdvance(Kind::Message, caption, text);
-        return;
-    }
-    QMessageBox box(QMessageBox::NoIcon, caption, text, QMessageBox::NoButton, parent);
-    addOkButton(box);
-    execCentred(box, parent);
+    showWithOk(parent, Kind::Message, QMessageBox::NoIcon, text);
 }
 
 void MessageBox::showError(QWidget *parent, const QString &text)
 {
     QString shownText = text;
     if (!shownText.isEmpty() && shownText.back() > QLatin1Char('.')) shownText += QLatin1Char('.');
-    const QString caption = applicationTitle();
-    if (advance().on) {
-        answerInAdvance(Kind::Error, caption, shownText);
-        return;
-    }
-    QMessageBox box(QMessageBox::Critical, caption, shownText, QMessageBox::NoButton, parent);
-    addOkButton(box);
-    execCentred(box, parent);
+    showWithOk(parent, Kind::Error, QMessageBox::Critical, shownText);
 }
 
 bool MessageBox::confirm(QWidget *parent, const QString &text)

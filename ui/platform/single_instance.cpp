@@ -1,4 +1,4 @@
-#include "single_instance.h"
+#include "platform/single_instance.h"
 
 #include <QCryptographicHash>
 #include <QDeadlineTimer>
@@ -15,7 +15,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
-#include "user_runtime_folder.h"
+#include "platform/user_runtime_folder.h"
 
 namespace {
 
