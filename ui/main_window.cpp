@@ -353,8 +353,9 @@ void MainWindow::showPopupOverDialog(QWidget *modal)
     popupOverDialog_->windowHandle()->setTransientParent(modal->windowHandle());
     // Mapped without taking the keyboard from the dialog, where the user may be typing.
     popupOverDialog_->windowHandle()->setProperty("_q_showWithoutActivating", true);
-    // Where the pop-up comes when the main window shows it.
-    popupOverDialog_->move(pos());
+    // Where the main window's client area is, and so (with the same frame) where the pop-up comes
+    // when the main window shows it.
+    popupOverDialog_->setGeometry(QRect(geometry().topLeft(), panel));
     popupOverDialog_->show();
     popupOverDialog_->raise();
 }
@@ -423,11 +424,15 @@ void MainWindow::resizeEvent(QResizeEvent *event)
 
 bool MainWindow::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == popupOverDialog_ && event->type() == QEvent::Close) {
-        // As on the main window's pop-up: closing it dismisses it.
+    if (watched == popupOverDialog_ && (event->type() == QEvent::Close ||
+                                        (event->type() == QEvent::WindowStateChange &&
+                                         popupOverDialog_->isMinimized()))) {
+        // As on the main window's pop-up: closing or minimising it dismisses it.
         event->ignore();
-        if (controller_.state() == ProgramState::Ringing) dismissAlarm();
-        return true;
+        if (controller_.state() == ProgramState::Ringing) {
+            QMetaObject::invokeMethod(this, &MainWindow::dismissAlarm, Qt::QueuedConnection);
+        }
+        return event->type() == QEvent::Close;
     }
     if (watched != windowHandle() || event->type() != QEvent::Expose || !windowHandle()->isExposed()) {
         return QWidget::eventFilter(watched, event);

@@ -1097,6 +1097,7 @@ def alarm_over_the_add_dialog(context):
     main = run.shown_main()
     expect(main is not None and main.outer[3] == FULL_SIZE[1],
            "the full layout left the screen as the pop-up came over the add dialog")
+    expect_equal(popup.outer[:2], main.outer[:2], "where the pop-up over the add dialog stands")
     dialogs = run.dialogs(DIALOG_TITLE)
     expect(dialogs, "the add dialog went away as the pop-up came")
     expect_equal(run.x.active_window(), dialogs[0].id,
