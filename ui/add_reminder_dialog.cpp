@@ -15,6 +15,7 @@
 #include "outer_size.h"
 #include "placed_label.h"
 #include "reminder_table.h"
+#include "screen_fit.h"
 #include "seconds_text.h"
 #include "shift_jis_text.h"
 #include "shift_jis_validator.h"
@@ -153,11 +154,8 @@ void AddReminderDialog::placeOnWorkingScreen(QWidget *owner)
 {
     const QScreen *screen = workingScreen(owner);
     if (!screen) return;
-    const QRect available = screen->availableGeometry();
-    QPoint position = screen->geometry().topLeft() + kScreenPosition;
-    position.setX(std::max(available.left(), std::min(position.x(), available.right() + 1 - kOuterSize.width())));
-    position.setY(std::max(available.top(), std::min(position.y(), available.bottom() + 1 - kOuterSize.height())));
-    move(position);
+    const QRect frame(screen->geometry().topLeft() + kScreenPosition, kOuterSize);
+    move(fittedFrame(frame, screen->availableGeometry()).topLeft());
 }
 
 // Enter presses the focused button, as Space does; with no default button, Enter in a text field

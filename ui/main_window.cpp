@@ -5,21 +5,17 @@
 #include <QCloseEvent>
 #include <QCursor>
 #include <QMenu>
-#include <QScreen>
 #include <QStackedWidget>
-#include <QTimer>
 #include <QWindow>
 
 #include "add_reminder_dialog.h"
 #include "alarm_page.h"
 #include "form_font.h"
 #include "message_box.h"
-#include "outer_size.h"
-#include "platform/frame_extents.h"
 #include "reminder_controller.h"
 #include "settings_page.h"
 #include "shift_jis_text.h"
-#include "working_screen.h"
+#include "window_presenter.h"
 
 namespace {
 
@@ -32,9 +28,6 @@ const QPoint kTrayMenuOffset(70, 10);
 // The frame the window was laid out for (the 337-pixel panel spans the client area of a 343-pixel
 // window; the 153-pixel panel fills a 185-pixel one). Used until the window system tells the real one.
 const QMargins kDesignFrameMargins(3, 29, 3, 3);
-// How long a first showing waits for the window manager to tell its frame before it goes ahead
-// with the frame assumed; a window manager that answers at all does so within milliseconds.
-constexpr int kFrameAnswerWaitMs = 250;
 
 const QString kCloseMessage = QStringLiteral(
     "この操作ではアプリケーションを最小化してタスクトレイに格納する\r\n"
@@ -61,27 +54,24 @@ MainWindow::MainWindow(ReminderController &controller, QWidget *parent)
     settingsPage_->focusFirstControl();
     createTrayMenu();
 
-    setTitleBarButtons(true);
-    outerSize_ = new OuterSizeHolder(this, kFullOuterSize, kDesignFrameMargins);
-    // The window was placed before its frame was known, so the window manager may have put the
-    // client area, not the frame, at the window's place; put the frame there. Only the first time:
-    // afterwards the window is where the user left it.
-    connect(outerSize_, &OuterSizeHolder::frameChanged, this, [this](QMargins frame) {
-        if (!designPosition_) return;
-        if (isVisible()) {
-            move(*designPosition_);
-        } else {
-            // Told before the first map: place the client area inside the frame to come, since the
-            // window system cannot yet count the frame in a move.
-            setGeometry(QRect(*designPosition_ + QPoint(frame.left(), frame.top()), size()));
+    presenter_ = new WindowPresenter(this, kFullOuterSize, kDesignFrameMargins, kWindowPosition);
+    presenter_->setTitleBarButtons(true);
+    // Handled after the state change has been delivered, since the handling may show boxes and
+    // hide this window.
+    connect(presenter_, &WindowPresenter::minimisedByUser, this,
+            [this] { handleWindowCommand(WindowCommand::Minimise); }, Qt::QueuedConnection);
+    connect(presenter_, &WindowPresenter::restoredByUser, this, [this] {
+        // Restored from the task bar: the user is editing now.
+        if (controller_.state() == ProgramState::OnTaskBar) {
+            QMetaObject::invokeMethod(&controller_, &ReminderController::showSettings, Qt::QueuedConnection);
         }
-        designPosition_.reset();
     });
-    // The window appears on the screen the user works on, at the same place on it.
-    if (QScreen *screen = workingScreen()) {
-        designPosition_ = screen->geometry().topLeft() + kWindowPosition;
-        move(*designPosition_);
-    }
+    // Told once this exposure has been painted, so that the pop-up's contents come first.
+    connect(presenter_, &WindowPresenter::exposed, this, [this] {
+        if (controller_.state() == ProgramState::Ringing) {
+            QMetaObject::invokeMethod(&controller_, &ReminderController::popupOnScreen, Qt::QueuedConnection);
+        }
+    });
 
     connect(settingsPage_, &SettingsPage::addRequested, this, &MainWindow::addReminder);
     connect(settingsPage_, &SettingsPage::applyRequested, this, &MainWindow::applySettings);
@@ -95,18 +85,6 @@ MainWindow::MainWindow(ReminderController &controller, QWidget *parent)
 }
 
 MainWindow::~MainWindow() { delete popupOverDialog_; }
-
-void MainWindow::createNativeWindow()
-{
-    if (frameRequest_) return;
-    winId();  // the window handle carries the stacking and title-bar changes from here on
-    windowHandle()->installEventFilter(this);
-    frameRequest_ = new FrameExtentsRequest(windowHandle(), this);
-    connect(frameRequest_, &FrameExtentsRequest::answered, this, [this](QMargins frame) {
-        outerSize_->useFrame(frame);
-        if (auto show = std::exchange(showWhenFrameKnown_, nullptr)) show();
-    });
-}
 
 void MainWindow::createTrayMenu()
 {
@@ -127,24 +105,21 @@ void MainWindow::followState(ProgramState state, ProgramState previous)
     if (state != ProgramState::Ringing) closePopupOverDialog();
     switch (state) {
     case ProgramState::Withdrawn:
-        minimiseWhenExposed_ = false;
-        showWhenFrameKnown_ = nullptr;
         // The stacking stays as it is: changed while hidden, it makes Qt replace the native window
         // at the next showing, round trips that the next pop-up would pay at its moment. Only the
         // full layout takes it off, as it comes on screen.
-        hide();
+        presenter_->withdraw();
         break;
     case ProgramState::Editing: {
-        minimiseWhenExposed_ = false;
         // A pop-up that was dismissed or closed itself hands back what the user was doing; one left
         // for the full layout (a second start) brings it forward like any request.
         const bool handingBack =
             previous == ProgramState::Ringing &&
             (alarmEnded_ || (controller_.autoCloseSeconds() > 0 &&
                              controller_.elapsedTicks() >= controller_.autoCloseSeconds()));
-        setStaysOnTop(false);
+        presenter_->setStaysOnTop(false);
         showFullLayout();
-        setTakesKeyboard(true);
+        presenter_->setTakesKeyboard(true);
         if (previous == ProgramState::Ringing) {
             // The pop-up had the focus; it goes back to the control that had it, else to the table
             // rather than to nothing.
@@ -185,22 +160,20 @@ void MainWindow::followState(ProgramState state, ProgramState previous)
             break;
         }
         showCompactLayout();
-        minimiseWhenExposed_ = false;
-        setTakesKeyboard(keepsKeyboard);
+        presenter_->setTakesKeyboard(keepsKeyboard);
         bringForward(keepsKeyboard);
         alarmPage_->setFocus();
         break;
     }
     case ProgramState::OnTaskBar:
-        setStaysOnTop(false);
-        setTakesKeyboard(true);
+        presenter_->setStaysOnTop(false);
+        presenter_->setTakesKeyboard(true);
         // There is no icon to bring the full layout back from: the task bar entry is the way back.
         showFullLayout();
-        showMinimisedOnTaskBar();
+        presenter_->showMinimised();
         break;
     case ProgramState::Ending:
-        showWhenFrameKnown_ = nullptr;
-        hide();
+        presenter_->withdraw();
         break;
     }
 }
@@ -211,10 +184,10 @@ void MainWindow::prepareAlarm()
     alarmPage_->showAlarm(controller_.alarmTexts());
     showCompactLayout();
     // A window built for this alarm gets its native window now, always-on-top from the start.
-    createNativeWindow();
+    presenter_->createNativeWindow();
     // Hidden, the window cannot have the keyboard as the alarm rings, and the pop-up will not
     // take it: told now, so that the ring itself has nothing more to tell the window system.
-    setTakesKeyboard(false);
+    presenter_->setTakesKeyboard(false);
     preparedAlarm_ = controller_.alarmTexts();
 }
 
@@ -251,28 +224,6 @@ void MainWindow::closeEvent(QCloseEvent *event)
     handleWindowCommand(WindowCommand::Close);
 }
 
-void MainWindow::changeEvent(QEvent *event)
-{
-    QWidget::changeEvent(event);
-    // A hidden window is not minimised by the user, whatever the window system reports for it
-    // while it withdraws.
-    if (event->type() != QEvent::WindowStateChange || !isVisible()) return;
-    // The window system reports back the states this program set as well; only a state that
-    // differs from the one asked for is the user's doing.
-    const Qt::WindowStates actual = windowState() & (Qt::WindowMinimized | Qt::WindowMaximized);
-    if (actual == intendedState_) return;
-    const bool wasMinimised = intendedState_ & Qt::WindowMinimized;
-    intendedState_ = actual;
-    // Handled after the state change has been delivered, since the handling may show boxes and
-    // hide this window.
-    if ((actual & Qt::WindowMinimized) && !wasMinimised) {
-        QMetaObject::invokeMethod(this, [this] { handleWindowCommand(WindowCommand::Minimise); }, Qt::QueuedConnection);
-    } else if (!(actual & Qt::WindowMinimized) && wasMinimised && controller_.state() == ProgramState::OnTaskBar) {
-        // Restored from the task bar: the user is editing now.
-        QMetaObject::invokeMethod(&controller_, &ReminderController::showSettings, Qt::QueuedConnection);
-    }
-}
-
 void MainWindow::handleWindowCommand(WindowCommand command)
 {
     // The pop-up asks for no title-bar buttons, but some window managers draw them anyway (and
@@ -286,30 +237,30 @@ void MainWindow::handleWindowCommand(WindowCommand command)
     if (command == WindowCommand::Close) MessageBox::showMessage(this, kCloseMessage);
     // A failed Apply leaves the window as the user had it, on screen.
     if (!controller_.applySettings() && command == WindowCommand::Minimise) {
-        setWindowStateQuietly(windowState() & ~Qt::WindowMinimized);
+        presenter_->setWindowStateQuietly(windowState() & ~Qt::WindowMinimized);
     }
 }
 
 void MainWindow::showFullLayout()
 {
     preparedAlarm_.reset();
-    outerSize_->setOuterSize(kFullOuterSize);
-    setTitleBarButtons(true);
+    presenter_->setOuterSize(kFullOuterSize);
+    presenter_->setTitleBarButtons(true);
     pages_->setCurrentWidget(settingsPage_);
 }
 
 void MainWindow::showCompactLayout()
 {
-    outerSize_->setOuterSize(kCompactOuterSize);
+    presenter_->setOuterSize(kCompactOuterSize);
     pages_->setCurrentWidget(alarmPage_);
-    setStaysOnTop(true);
-    setTitleBarButtons(false);
+    presenter_->setStaysOnTop(true);
+    presenter_->setTitleBarButtons(false);
 }
 
 void MainWindow::bringForward(bool activate)
 {
-    setWindowStateQuietly(windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized));
-    showOnceFrameKnown([this, activate] {
+    presenter_->setWindowStateQuietly(windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized));
+    presenter_->showOnceFrameKnown([this, activate] {
         // Read as the window maps: the window manager is told not to focus a window mapped
         // without it. The widget attribute of the same meaning is read only as the native window
         // is made, and this one is made once.
@@ -318,17 +269,6 @@ void MainWindow::bringForward(bool activate)
         raise();
         if (activate) activateWindow();
     });
-}
-
-void MainWindow::setTakesKeyboard(bool takes)
-{
-    if (QWindow *window = windowHandle()) {
-        if (bool(window->flags() & Qt::WindowDoesNotAcceptFocus) == !takes) return;
-        window->setFlag(Qt::WindowDoesNotAcceptFocus, !takes);
-        overrideWindowFlags(window->flags());
-    } else {
-        setWindowFlag(Qt::WindowDoesNotAcceptFocus, !takes);
-    }
 }
 
 void MainWindow::showPopupOverDialog(QWidget *modal)
@@ -387,41 +327,6 @@ void MainWindow::handBackKeyboard()
     }
 }
 
-void MainWindow::showOnceFrameKnown(std::function<void()> show)
-{
-    createNativeWindow();
-    if (isVisible() || outerSize_->frameKnown() || !frameRequest_->isPending()) {
-        show();
-        return;
-    }
-    const bool waiting = bool(showWhenFrameKnown_);
-    showWhenFrameKnown_ = std::move(show);
-    if (waiting) return;
-    QTimer::singleShot(kFrameAnswerWaitMs, this, [this] {
-        if (auto show = std::exchange(showWhenFrameKnown_, nullptr)) show();
-    });
-}
-
-void MainWindow::showMinimisedOnTaskBar()
-{
-    if (isVisible()) {
-        setWindowStateQuietly(windowState() | Qt::WindowMinimized);
-        return;
-    }
-    // Window managers (openbox among them) ignore a minimise asked for before they have taken the
-    // window on: show it, and minimise it once it is on screen.
-    setWindowStateQuietly(windowState() & ~Qt::WindowMinimized);
-    minimiseWhenExposed_ = true;
-    showOnceFrameKnown([this] { show(); });
-}
-
-void MainWindow::resizeEvent(QResizeEvent *event)
-{
-    QWidget::resizeEvent(event);
-    // Both pages fill the client area, whatever height the window manager's frame leaves it.
-    pages_->setGeometry(rect());
-}
-
 bool MainWindow::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == popupOverDialog_ && (event->type() == QEvent::Close ||
@@ -434,51 +339,12 @@ bool MainWindow::eventFilter(QObject *watched, QEvent *event)
         }
         return event->type() == QEvent::Close;
     }
-    if (watched != windowHandle() || event->type() != QEvent::Expose || !windowHandle()->isExposed()) {
-        return QWidget::eventFilter(watched, event);
-    }
-    if (minimiseWhenExposed_) {
-        minimiseWhenExposed_ = false;
-        QMetaObject::invokeMethod(
-            this, [this] { setWindowStateQuietly(windowState() | Qt::WindowMinimized); }, Qt::QueuedConnection);
-    }
-    // Told once this exposure has been painted, so that the pop-up's contents come first.
-    if (controller_.state() == ProgramState::Ringing) {
-        QMetaObject::invokeMethod(&controller_, &ReminderController::popupOnScreen, Qt::QueuedConnection);
-    }
     return QWidget::eventFilter(watched, event);
 }
 
-void MainWindow::setTitleBarButtons(bool withSystemMenu)
+void MainWindow::resizeEvent(QResizeEvent *event)
 {
-    // Never maximised; the system menu brings the close and minimise boxes with it.
-    Qt::WindowFlags flags = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
-    if (withSystemMenu) flags |= Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint;
-    // The stacking and whether the window takes the keyboard are set apart.
-    const Qt::WindowFlags kept = Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus;
-    if (QWindow *window = windowHandle()) {
-        if ((window->flags() & ~kept) == flags) return;
-        // Through the window handle: QWidget::setWindowFlags would recreate a visible window.
-        window->setFlags(flags | (window->flags() & kept));
-        overrideWindowFlags(window->flags());
-    } else {
-        setWindowFlags(flags | (windowFlags() & kept));
-    }
-}
-
-void MainWindow::setStaysOnTop(bool onTop)
-{
-    if (QWindow *window = windowHandle()) {
-        if (bool(window->flags() & Qt::WindowStaysOnTopHint) == onTop) return;
-        window->setFlag(Qt::WindowStaysOnTopHint, onTop);
-        overrideWindowFlags(window->flags());
-    } else {
-        setWindowFlag(Qt::WindowStaysOnTopHint, onTop);
-    }
-}
-
-void MainWindow::setWindowStateQuietly(Qt::WindowStates state)
-{
-    intendedState_ = state & (Qt::WindowMinimized | Qt::WindowMaximized);
-    setWindowState(state);
+    QWidget::resizeEvent(event);
+    // Both pages fill the client area, whatever height the window manager's frame leaves it.
+    pages_->setGeometry(rect());
 }

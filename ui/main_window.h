@@ -1,20 +1,17 @@
 #pragma once
 
-#include <QPoint>
 #include <QPointer>
 #include <QWidget>
-#include <functional>
 #include <optional>
 
 #include "program_state.h"
 #include "reminder_controller.h"
 
 class AlarmPage;
-class FrameExtentsRequest;
-class OuterSizeHolder;
 class QMenu;
 class QStackedWidget;
 class SettingsPage;
+class WindowPresenter;
 
 // The program's one window. It shows what the controller is doing: the full layout (the settings
 // page) while editing or waiting on the task bar, the compact, always-on-top layout (the alarm page)
@@ -49,7 +46,6 @@ public:
     void prepareAlarm();
 
 protected:
-    void changeEvent(QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
@@ -57,17 +53,12 @@ private:
     enum class WindowCommand { Minimise, Close };
 
     void createTrayMenu();
-    // Made as late as possible, once the window's first layout has set its stacking: a change of
-    // stacking on a hidden window makes Qt replace the native window at the next showing.
-    void createNativeWindow();
     void handleWindowCommand(WindowCommand command);
     void showFullLayout();
     void showCompactLayout();
     // Shows the window on top; with `activate`, it takes the keyboard as well, else the window
     // manager is told not to give it the keyboard as it maps the window.
     void bringForward(bool activate);
-    // Whether the window may have the keyboard at all: a click on it then takes the keyboard too.
-    void setTakesKeyboard(bool takes);
     // While one of this program's dialogs or boxes is modal, the pop-up comes in a window of its
     // own that the modal one owns: a modal window blocks every other window but those it owns, so
     // the main window could not be clicked; and the full layout and the dialog stay as they are.
@@ -76,14 +67,6 @@ private:
     void dismissAlarm();
     // The pop-up is over: the keyboard and the control that had it before it are given back.
     void handBackKeyboard();
-    // Runs `show` (which maps the window) once the window manager has told the frame it will draw,
-    // so that the window comes up at its final size; at once when it cannot or need not be asked.
-    void showOnceFrameKnown(std::function<void()> show);
-    void showMinimisedOnTaskBar();
-    void setTitleBarButtons(bool withSystemMenu);
-    void setStaysOnTop(bool onTop);
-    // Changes the window state without taking it for the user's own minimise or restore.
-    void setWindowStateQuietly(Qt::WindowStates state);
     bool eventFilter(QObject *watched, QEvent *event) override;
 
     ReminderController &controller_;
@@ -91,14 +74,8 @@ private:
     SettingsPage *settingsPage_ = nullptr;
     AlarmPage *alarmPage_ = nullptr;
     QMenu *trayMenu_ = nullptr;
-    OuterSizeHolder *outerSize_ = nullptr;
-    FrameExtentsRequest *frameRequest_ = nullptr;
-    std::function<void()> showWhenFrameKnown_;
-    // Where the window's frame goes on its first showing, until the frame's size is known.
-    std::optional<QPoint> designPosition_;
-    // The minimised/maximised state this program last asked for; any other is the user's doing.
-    Qt::WindowStates intendedState_ = Qt::WindowNoState;
-    bool minimiseWhenExposed_ = false;
+    // Puts the window on the desktop: its frame, place, state and stacking.
+    WindowPresenter *presenter_ = nullptr;
     // The alarm page shows these texts in the compact layout already, laid out while hidden.
     std::optional<AlarmTexts> preparedAlarm_;
     // As the reminder came: this program's window that had the keyboard (none when another

@@ -7,7 +7,9 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QWidget>
+#include <QWindow>
 
+#include "screen_fit.h"
 #include "working_screen.h"
 
 namespace {
@@ -40,13 +42,26 @@ QPushButton *addTextButton(QMessageBox &box, const QString &text, QMessageBox::B
     return button;
 }
 
+// The box's own frame is known only once it is on screen; its owner's frame, drawn by the same
+// window manager, stands in for it.
+QMargins expectedFrame(const QWidget *parent)
+{
+    const QWidget *owner = parent ? parent->window() : nullptr;
+    const QWindow *handle = owner ? owner->windowHandle() : nullptr;
+    return handle ? handle->frameMargins() : QMargins();
+}
+
+// Centred on the screen's available area, and whole inside it, title bar included, however long
+// the text.
 int execCentred(QMessageBox &box, QWidget *parent)
 {
     box.adjustSize();
     if (QScreen *screen = workingScreen(parent)) {
-        QRect frame = box.frameGeometry();
-        frame.moveCenter(screen->availableGeometry().center());
-        box.move(frame.topLeft());
+        const QRect available = screen->availableGeometry();
+        QRect client = box.geometry();
+        client.moveCenter(available.center());
+        const QRect frame(client.topLeft(), client.size().grownBy(expectedFrame(parent)));
+        box.move(fittedFrame(frame, available).topLeft());
     }
     return box.exec();
 }

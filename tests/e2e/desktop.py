@@ -32,9 +32,14 @@ def end_with_parent():
 
 
 class Desktop:
-    def __init__(self, width=1280, height=800):
+    def __init__(self, width=1280, height=800, panel_edge="top", panel_reserves_space=False):
+        """A screen of `width` x `height` pixels; trayer's panel stands along `panel_edge` and, when
+        `panel_reserves_space`, keeps windows off its strip of the screen as a desktop's own panel
+        does (the window manager leaves it out of the work area)."""
         self.width = width
         self.height = height
+        self.panel_edge = panel_edge
+        self.panel_reserves_space = panel_reserves_space
         self.processes = []  # (name, Popen), in start order
         self.display_name = None
         self.env = None
@@ -73,8 +78,16 @@ class Desktop:
                          "QT_SCALE_FACTOR", "QT_AUTO_SCREEN_SCALE_FACTOR"):
             self.env.pop(unwanted, None)
         self.x = xdisplay.Display(self.display_name)
-        self._start_openbox()
-        self._start_trayer()
+        if self.panel_reserves_space:
+            # Mapped before the window manager runs, the panel is mapped for certain; openbox then
+            # takes it on with its strut as it starts. (Started after openbox, trayer's spanning
+            # panel at times stays unmapped until an icon docks.)
+            self._start_trayer()
+            self._start_openbox()
+            self._wait_for_work_area()
+        else:
+            self._start_openbox()
+            self._start_trayer()
 
     def _start_xvfb(self):
         # -displayfd lets Xvfb pick a free display number itself and tells it once it accepts
@@ -125,8 +138,12 @@ class Desktop:
         wait_for(managing, 15, "openbox to manage the screen")
 
     def _start_trayer(self):
+        # A panel that reserves its strip spans the screen's edge, as a desktop's own panel does,
+        # and is mapped from the start; otherwise it is only as wide as its icons.
+        width = (["--widthtype", "percent", "--width", "100", "--SetPartialStrut", "true"]
+                 if self.panel_reserves_space else ["--widthtype", "request"])
         process = self._spawn("trayer", [
-            "trayer", "--edge", "top", "--align", "right", "--widthtype", "request",
+            "trayer", "--edge", self.panel_edge, "--align", "right", *width,
             "--height", "24", "--SetDockType", "true", "--transparent", "false"])
         selection = self.x.intern_atom("_NET_SYSTEM_TRAY_S%d" % self.x.get_default_screen())
 
@@ -135,6 +152,20 @@ class Desktop:
                 raise RuntimeError("trayer exited with status %r" % process.returncode)
             return self.x.get_selection_owner(selection) != X.NONE
         wait_for(hosting, 15, "trayer to own the system tray selection")
+
+    def _wait_for_work_area(self):
+        if self.panel_reserves_space:
+            wait_for(lambda: self.work_area()[3] < self.height, 15,
+                     "the window manager to leave the panel out of the work area")
+
+    def work_area(self):
+        """The part of the screen the window manager leaves to windows (_NET_WORKAREA):
+        x, y, width, height in the X server's pixels."""
+        root = self.x.screen().root
+        value = root.get_full_property(self.x.intern_atom("_NET_WORKAREA"), X.AnyPropertyType)
+        if value is None or len(value.value) < 4:
+            return (0, 0, self.width, self.height)
+        return tuple(int(v) for v in value.value[:4])
 
     def stop_tray(self):
         """Ends trayer: the desktop has no notification area until start_tray()."""

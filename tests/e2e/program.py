@@ -14,8 +14,9 @@ CONFIRMATION_TITLE = "確認"
 
 
 class Brantel:
-    def __init__(self, desktop, binary, ini=None):
+    def __init__(self, desktop, binary, ini=None, extra_env=None):
         self.desktop = desktop
+        self.extra_env = extra_env or {}
         self.binary = binary
         self.folder = tempfile.mkdtemp(prefix="brantel-e2e-")
         self.program = os.path.join(self.folder, "Brantel")
@@ -40,7 +41,7 @@ class Brantel:
         # and not in the working directory.
         log = open(self.log_path, "wb")
         self.process = subprocess.Popen(
-            [self.program], cwd=self.desktop.runtime_dir, env=self.desktop.env,
+            [self.program], cwd=self.desktop.runtime_dir, env=dict(self.desktop.env, **self.extra_env),
             stdin=subprocess.DEVNULL, stdout=log, stderr=subprocess.STDOUT,
             start_new_session=True, preexec_fn=end_with_parent)
         log.close()

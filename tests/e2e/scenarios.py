@@ -48,14 +48,23 @@ ALL = []
 
 
 class Scenario:
-    def __init__(self, name, function):
+    def __init__(self, name, function, desktop=None):
         self.name = name
         self.run = function
+        self.desktop = desktop or {}  # what the scenario's desktop differs in (Desktop's arguments)
 
 
 def scenario(function):
     ALL.append(Scenario(function.__name__, function))
     return function
+
+
+def scenario_on(**desktop):
+    """A scenario on a desktop of its own kind: scenario_on(width=1280, height=1024, ...)."""
+    def add(function):
+        ALL.append(Scenario(function.__name__, function, desktop))
+        return function
+    return add
 
 
 class Context:
@@ -66,8 +75,8 @@ class Context:
         self.notes = []
         self.box_heights = []  # (lines, client height) of the message boxes seen
 
-    def start(self, ini=None):
-        run = Brantel(self.desktop, self.binary, ini)
+    def start(self, ini=None, extra_env=None):
+        run = Brantel(self.desktop, self.binary, ini, extra_env)
         self.runs.append(run)
         return run.start()
 
@@ -1256,3 +1265,48 @@ def first_showing_does_not_jump(context):
                        "the first pop-up")
     finally:
         recorder.stop()
+
+
+# The full layout's buttons in its client area: x, y, width, height at 96 dpi.
+FULL_LAYOUT_BUTTONS = {
+    "時刻追加": (96, 96, 73, 23),
+    "時刻削除": (200, 96, 73, 25),
+    "設定反映": (10, 376, 89, 25),
+    "キャンセル": (122, 376, 89, 25),
+    "終了": (234, 376, 89, 25),
+}
+
+
+@scenario_on(width=1280, height=1024, panel_edge="bottom", panel_reserves_space=True)
+def whole_window_at_scale_2(context):
+    """At twice the scale the logical screen is 640 x 512, less the panel: the full layout
+    (686 x 888 pixels here) no longer fits at its usual place and comes up higher, whole."""
+    scale = 2
+    area = context.desktop.work_area()
+    run = context.start(extra_env={"QT_SCALE_FACTOR": str(scale)})
+    window = run.wait_main_shown()
+    run.notes.append("scale %d, work area %r of %dx%d: outer %r, client %dx%d+%d+%d" % (
+        scale, area, context.desktop.width, context.desktop.height, window.outer,
+        window.width, window.height, window.x, window.y))
+    ax, ay, aw, ah = area
+    ox, oy, ow, oh = window.outer
+    # The window manager draws its frame in the server's pixels, which Qt counts in halves here:
+    # the outer size comes out a pixel or two short of twice the layout's.
+    near = 2
+    expect(all(0 <= wanted - seen <= near for seen, wanted in zip(
+        (ow, oh), (FULL_SIZE[0] * scale, FULL_SIZE[1] * scale))),
+        "outer size at scale %d: %r" % (scale, (ow, oh)))
+    expect(ax <= ox and ay <= oy and ox + ow <= ax + aw and oy + oh <= ay + ah,
+           "the window %r is not whole inside the work area %r" % (window.outer, area))
+    # Moved up only as far as it must: its left edge stays, its bottom edge meets the panel.
+    expect(abs(ox - WINDOW_POSITION[0] * scale) <= near and ay + ah - (oy + oh) <= near,
+           "the window %r moved further than it must into the work area %r" % (window.outer, area))
+    for text, (x, y, w, h) in FULL_LAYOUT_BUTTONS.items():
+        left, top = window.x + x * scale, window.y + y * scale
+        right, bottom = left + w * scale, top + h * scale
+        expect(ax <= left and ay <= top and right <= ax + aw and bottom <= ay + ah,
+               "the button %s lies at %d,%d-%d,%d, outside the work area %r" % (
+                   text, left, top, right, bottom, area))
+    run.click_client(window, APPLY_BUTTON[0] * scale, APPLY_BUTTON[1] * scale)
+    run.wait_withdrawn_and_docked()
+    expect_equal(run.ini(), timer_ini.DEFAULT_SAVE, "Timer.ini after Apply at scale %d" % scale)

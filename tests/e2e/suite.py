@@ -84,7 +84,7 @@ def main(argv):
         context = scenarios.Context(binary)
         begun = time.monotonic()
         try:
-            with Desktop() as desktop:
+            with Desktop(**scenario.desktop) as desktop:
                 context.desktop = desktop
                 try:
                     scenario.run(context)
