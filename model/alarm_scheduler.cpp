@@ -1,28 +1,28 @@
 #include "alarm_scheduler.h"
 
-namespace {
-
-std::int64_t ModuloDay(std::int64_t value)
+std::int64_t moduloDay(std::int64_t ms)
 {
-    const std::int64_t rest = value % kMillisecondsPerDay;
+    const std::int64_t rest = ms % kMillisecondsPerDay;
     return rest < 0 ? rest + kMillisecondsPerDay : rest;
 }
 
-}  // namespace
+std::int64_t alarmMomentMs(std::int64_t timeMs, std::int32_t offsetMinutes, int directionIndex)
+{
+    const std::int64_t sign = directionIndex == 0 ? -1 : 1;
+    return moduloDay(timeMs + moduloDay(sign * offsetMinutes * 60'000LL));
+}
 
-AlarmSchedule scheduleNextAlarm(const LoadedTimes &loadedTimes,
-                                std::int32_t offsetMinutes, int directionIndex, std::int64_t nowMs)
+AlarmSchedule scheduleNextAlarm(const LoadedTimes &loadedTimes, std::int32_t offsetMinutes, int directionIndex,
+                                std::int64_t nowMs, std::int64_t aheadMs)
 {
     AlarmSchedule chosen;
-    const std::int64_t sign = directionIndex == 0 ? -1 : 1;
-    const std::int64_t shift = ModuloDay(sign * offsetMinutes * 60'000LL);
-    const std::int64_t now = ModuloDay(nowMs);
+    const std::int64_t now = moduloDay(nowMs);
     for (std::size_t i = 0; i < loadedTimes.size(); ++i) {
         const std::optional<std::int64_t> time = loadedTimes.millisecondsAt(i);
         if (!time) continue;
-        const std::int64_t moment = ModuloDay(*time + shift);
-        std::int64_t delay = ModuloDay(moment - now);
-        if (delay < kAlarmMarginMilliseconds) delay += kMillisecondsPerDay;
+        const std::int64_t moment = alarmMomentMs(*time, offsetMinutes, directionIndex);
+        std::int64_t delay = moduloDay(moment - now);
+        if (delay < aheadMs) delay += kMillisecondsPerDay;
         if (chosen.alarmRow == 0 || delay < chosen.delayMs) {
             chosen.alarmRow = static_cast<int>(i) + 1;
             chosen.delayMs = delay;

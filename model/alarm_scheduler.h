@@ -19,9 +19,16 @@ struct AlarmSchedule {
     std::int64_t momentMs = 0;    // the alarm's local time of day, in ms since midnight
 };
 
-// Chooses the next alarm. Each row whose time parsed rings once a day at its time shifted by the
-// offset (minutes, before when directionIndex is 0, after when 1), taken modulo one day; the
-// next alarm is the soonest such moment at least the margin after `nowMs` (milliseconds since
-// local midnight), today or else tomorrow. Among equal moments the lowest row wins.
-AlarmSchedule scheduleNextAlarm(const LoadedTimes &loadedTimes,
-                                std::int32_t offsetMinutes, int directionIndex, std::int64_t nowMs);
+// `ms` brought into one day: 0 to a day less one millisecond.
+std::int64_t moduloDay(std::int64_t ms);
+
+// A row's daily moment: its time `timeMs` (milliseconds since midnight) shifted by the offset
+// (minutes, before when directionIndex is 0, after when 1), taken modulo one day.
+std::int64_t alarmMomentMs(std::int64_t timeMs, std::int32_t offsetMinutes, int directionIndex);
+
+// Chooses the next alarm. Each row whose time parsed rings once a day at its moment
+// (alarmMomentMs); the next alarm is the soonest such moment at least `aheadMs` after `nowMs`
+// (milliseconds since local midnight), today or else tomorrow. Among equal moments the lowest row
+// wins.
+AlarmSchedule scheduleNextAlarm(const LoadedTimes &loadedTimes, std::int32_t offsetMinutes, int directionIndex,
+                                std::int64_t nowMs, std::int64_t aheadMs = kAlarmMarginMilliseconds);

@@ -1,10 +1,7 @@
 #include "main_window.h"
 
-#include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
-#include <QCursor>
-#include <QMenu>
 #include <QStackedWidget>
 #include <QWindow>
 
@@ -23,8 +20,6 @@ constexpr int kOuterWidth = 343;
 constexpr QSize kFullOuterSize(kOuterWidth, 444);
 constexpr QSize kCompactOuterSize(kOuterWidth, 185);
 const QPoint kWindowPosition(214, 125);
-// Pointer offset of the notification menu: it opens left of and above the pointer.
-const QPoint kTrayMenuOffset(70, 10);
 // The frame the window was laid out for (the 337-pixel panel spans the client area of a 343-pixel
 // window; the 153-pixel panel fills a 185-pixel one). Used until the window system tells the real one.
 const QMargins kDesignFrameMargins(3, 29, 3, 3);
@@ -52,7 +47,6 @@ MainWindow::MainWindow(ReminderController &controller, QWidget *parent)
     pages_->addWidget(settingsPage_);
     pages_->addWidget(alarmPage_);
     settingsPage_->focusFirstControl();
-    createTrayMenu();
 
     presenter_ = new WindowPresenter(this, kFullOuterSize, kDesignFrameMargins, kWindowPosition);
     presenter_->setTitleBarButtons(true);
@@ -63,7 +57,7 @@ MainWindow::MainWindow(ReminderController &controller, QWidget *parent)
     connect(presenter_, &WindowPresenter::restoredByUser, this, [this] {
         // Restored from the task bar: the user is editing now.
         if (controller_.state() == ProgramState::OnTaskBar) {
-            QMetaObject::invokeMethod(&controller_, &ReminderController::showSettings, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(&controller_, &ReminderController::editSettings, Qt::QueuedConnection);
         }
     });
     // Told once this exposure has been painted, so that the pop-up's contents come first.
@@ -79,31 +73,20 @@ MainWindow::MainWindow(ReminderController &controller, QWidget *parent)
     connect(settingsPage_, &SettingsPage::quitRequested, this, &MainWindow::confirmQuit);
     connect(alarmPage_, &AlarmPage::dismissRequested, this, &MainWindow::dismissAlarm);
 
-    connect(&controller_, &ReminderController::stateChanged, this, &MainWindow::followState);
-    connect(&controller_, &ReminderController::settingsReloaded, settingsPage_, &SettingsPage::showSettings);
+    connect(&controller_, &ReminderController::settingsReloaded, settingsPage_, &SettingsPage::refreshControls);
     connect(&controller_, &ReminderController::clockTicked, alarmPage_, &AlarmPage::showClock);
 }
 
 MainWindow::~MainWindow() { delete popupOverDialog_; }
 
-void MainWindow::createTrayMenu()
-{
-    trayMenu_ = new QMenu(this);
-    trayMenu_->setObjectName(QStringLiteral("trayMenu"));
-    QAction *show = trayMenu_->addAction(QStringLiteral("表示"));
-    show->setObjectName(QStringLiteral("showAction"));
-    QAction *quit = trayMenu_->addAction(QStringLiteral("終了"));
-    quit->setObjectName(QStringLiteral("quitAction"));
-    connect(show, &QAction::triggered, &controller_, &ReminderController::showSettings);
-    connect(quit, &QAction::triggered, &controller_, &ReminderController::quit);
-}
-
 bool MainWindow::isCompactLayout() const { return pages_->currentWidget() == alarmPage_; }
 
-void MainWindow::followState(ProgramState state, ProgramState previous)
+void MainWindow::showState(ProgramState state, ProgramState previous)
 {
     if (state != ProgramState::Ringing) closePopupOverDialog();
     switch (state) {
+    case ProgramState::Starting:
+        break;
     case ProgramState::Withdrawn:
         // The stacking stays as it is: changed while hidden, it makes Qt replace the native window
         // at the next showing, round trips that the next pop-up would pay at its moment. Only the
@@ -146,7 +129,9 @@ void MainWindow::followState(ProgramState state, ProgramState previous)
         // user is typing into keeps it, every key of it.
         const bool keepsKeyboard = isVisible() && keyboardBeforeAlarm_ == this;
         // Laid out beforehand, the page needs only the clock now, unless the texts changed since.
-        if (preparedAlarm_ && preparedAlarm_->sameReminderAs(controller_.alarmTexts())) {
+        // Only the first pop-up of a run was laid out so.
+        if (const auto prepared = std::exchange(preparedAlarm_, std::nullopt);
+            prepared && prepared->sameReminderAs(controller_.alarmTexts())) {
             alarmPage_->showClock(controller_.alarmTexts().clock);
         } else {
             alarmPage_->showAlarm(controller_.alarmTexts());
@@ -199,19 +184,17 @@ void MainWindow::addReminder()
     } catch (const Failure &failure) {
         MessageBox::showError(this, FromShiftJis(failure.message()));
     }
-    settingsPage_->showSettings();
+    settingsPage_->refreshControls();
 }
 
-bool MainWindow::applySettings() { return settingsPage_->checkOffset() && controller_.applySettings(); }
+bool MainWindow::applySettings() { return settingsPage_->checkOffset() && controller_.applyAndWithdraw(); }
 
-void MainWindow::discardEdits() { controller_.reloadSettings(); }
+void MainWindow::discardEdits() { controller_.reloadAndWithdraw(); }
 
 void MainWindow::confirmQuit()
 {
     if (MessageBox::confirm(this, kQuitQuestion)) controller_.quit();
 }
-
-void MainWindow::openTrayMenu() { trayMenu_->popup(QCursor::pos() - kTrayMenuOffset); }
 
 void MainWindow::closeEvent(QCloseEvent *event)
 {
@@ -236,7 +219,7 @@ void MainWindow::handleWindowCommand(WindowCommand command)
     if (!settingsPage_->checkOffset()) return;
     if (command == WindowCommand::Close) MessageBox::showMessage(this, kCloseMessage);
     // A failed Apply leaves the window as the user had it, on screen.
-    if (!controller_.applySettings() && command == WindowCommand::Minimise) {
+    if (!controller_.applyAndWithdraw() && command == WindowCommand::Minimise) {
         presenter_->setWindowStateQuietly(windowState() & ~Qt::WindowMinimized);
     }
 }

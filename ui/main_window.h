@@ -8,15 +8,14 @@
 #include "reminder_controller.h"
 
 class AlarmPage;
-class QMenu;
 class QStackedWidget;
 class SettingsPage;
 class WindowPresenter;
 
 // The program's one window. It shows what the controller is doing: the full layout (the settings
 // page) while editing or waiting on the task bar, the compact, always-on-top layout (the alarm page)
-// while a reminder rings, nothing while withdrawn. It turns the user's commands, the window
-// manager's close and minimise boxes and the notification icon's menu into the controller's commands.
+// while a reminder rings, nothing while withdrawn. It turns the user's commands and the window
+// manager's close and minimise boxes into the controller's commands.
 //
 // The pop-up leaves the keyboard where it was: only when the full layout itself had it does the
 // pop-up keep it (and Escape dismisses). Over a dialog or a box of this program the pop-up still
@@ -34,13 +33,12 @@ public:
     bool applySettings();
     void discardEdits();
     void confirmQuit();
-    void openTrayMenu();
 
     bool isCompactLayout() const;
 
-    // Shows what the controller is doing; the window follows every change from its construction
-    // on, and whoever builds it late hands it the state it comes into.
-    void followState(ProgramState state, ProgramState previous);
+    // Shows the state the controller has entered, coming from `previous`. The program shell hands
+    // it every state, the first one as the window is built.
+    void showState(ProgramState state, ProgramState previous);
     // Lays out the alarm page for the approaching alarm while the window is hidden, so that the
     // ring itself only has to show it. Does nothing while the window is on screen.
     void prepareAlarm();
@@ -52,7 +50,6 @@ protected:
 private:
     enum class WindowCommand { Minimise, Close };
 
-    void createTrayMenu();
     void handleWindowCommand(WindowCommand command);
     void showFullLayout();
     void showCompactLayout();
@@ -73,7 +70,6 @@ private:
     QStackedWidget *pages_ = nullptr;
     SettingsPage *settingsPage_ = nullptr;
     AlarmPage *alarmPage_ = nullptr;
-    QMenu *trayMenu_ = nullptr;
     // Puts the window on the desktop: its frame, place, state and stacking.
     WindowPresenter *presenter_ = nullptr;
     // The alarm page shows these texts in the compact layout already, laid out while hidden.

@@ -458,8 +458,8 @@ def icon_left_click_and_menu(context):
 
 @scenario
 def reminder_rings_and_closes(context):
-    # The scheduler counts a moment less than 5 s ahead as passed: every reminder here lies
-    # more than that ahead of the reload that arms it.
+    # Every reminder here lies seconds ahead of the reload that arms it, so that each rings at its
+    # moment rather than late.
     first, first_moment = clock_time(7)
     second, second_moment = clock_time(17)
     original = timer_ini.build(beep=True, history=["会議の時間"], rows=[
@@ -520,7 +520,7 @@ def add_dialog_then_ring(context):
     expect_message(context, run, TITLE, 1, "Return")
     run.wait_no_dialog(DIALOG_TITLE)
     expect(time.time() < moment - 5.5, "the scenario was too slow: Apply would come less than "
-           "5 s before the reminder, which then rings only tomorrow")
+           "5 s before the reminder")
     click_button(run, APPLY_BUTTON)
     run.wait_withdrawn_and_docked()
     expected = timer_ini.build(history=["電車の時間", "終電の時間", comment],
@@ -1147,14 +1147,13 @@ def keys_do_not_reach_under_the_popup(context):
         run.key(key)
         stays(lambda: popup_up(run) and not run.dialogs(), 1.0,
               "the pop-up up, with no box, after %s" % key)
-    # Escape dismisses it like a click.
+    # Escape dismisses it like a click; the pop-up came over the full layout, which comes back.
     run.key("Escape")
-    run.wait_withdrawn_and_docked(timeout=5)
+    run.wait_main_shown(timeout=5, height=FULL_SIZE[1])
     expect(run.running() and not run.dialogs(), "Escape on the pop-up did more than dismiss it")
     # With the focus left on キャンセル, Space must not press it under the pop-up.
-    show_from_icon(run)
-    expect(time.time() < second_moment - 6, "the scenario was too slow: Cancel would come less "
-           "than 5 s before the second reminder, which then rings only tomorrow")
+    expect(time.time() < second_moment - 1, "the scenario was too slow: Cancel would come after "
+           "the second reminder")
     click_button(run, CANCEL_BUTTON)
     run.wait_withdrawn_and_docked()
     # Withdrawn, the program had not the keyboard, and the pop-up does not take it.

@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTableView>
 #include <QTimer>
@@ -76,6 +77,7 @@ private slots:
     void withoutNotificationAreaDismissalLeavesTheFullLayoutOnTheTaskBar();
     void popupOverAModalDialogTakesAClick();
     void focusGoesBackToTheControlThatHadIt();
+    void missedRemindersFollowInTheSameWindow();
 };
 
 void AlarmPopupTest::alarmShowsTheReminderInTheCompactLayout()
@@ -251,7 +253,7 @@ void AlarmPopupTest::beepFollowsTheLoadedSetting()
     QVERIFY(w.folder.useFixture(fixture));
     w.start();
     if (tickBoxFirst) {
-        w.controller->showSettings();
+        w.controller->editSettings();
         w.child<QCheckBox>("beepCheckBox")->setChecked(true);
     }
     QVERIFY(w.ring(moment));
@@ -285,7 +287,7 @@ void AlarmPopupTest::alarmWhileTheMainWindowIsOpen()
     w.clock.moment = QDateTime(TestDay(), QTime(11, 0));
     QVERIFY(w.folder.useFixture(QStringLiteral("noon_lunch_10_before_beep_5s.ini")));
     w.start();
-    w.controller->showSettings();
+    w.controller->editSettings();
     const QPoint placed = w.form->pos();
     w.child<QLineEdit>("offsetField")->setText(QStringLiteral("99"));
 
@@ -295,10 +297,12 @@ void AlarmPopupTest::alarmWhileTheMainWindowIsOpen()
     QCOMPARE(w.form->pos(), placed);
 
     QTest::mouseClick(w.child<QWidget>("dismissHint"), Qt::LeftButton);
-    // The dismissal reloads from the file: the edit that was not applied is gone.
-    QCOMPARE(w.child<QLineEdit>("offsetField")->text(), QStringLiteral("10"));
-    QVERIFY(!w.form->isVisible());
-    QVERIFY(w.tray.shown);
+    // The dismissal goes back to the full layout without a reload: the edit not yet applied stays.
+    QCOMPARE(w.child<QLineEdit>("offsetField")->text(), QStringLiteral("99"));
+    QVERIFY(w.form->isVisible());
+    QVERIFY(!w.form->isCompactLayout());
+    QVERIFY(!w.tray.shown);
+    QCOMPARE(w.timer1()->deadline(), QDateTime(TestDay().addDays(1), QTime(11, 50)));
 }
 
 void AlarmPopupTest::hugeCommentShowsItsStartAndStillDismisses()
@@ -330,7 +334,7 @@ void AlarmPopupTest::alarmRowThatNoLongerParsesOnlyReports()
     w.clock.moment = QDateTime(TestDay(), QTime(11, 0));
     QVERIFY(w.folder.useFixture(QStringLiteral("noon_meeting_until_clicked.ini")));
     w.start();
-    w.controller->showSettings();
+    w.controller->editSettings();
     QTest::mouseClick(w.child<QPushButton>("deleteButton"), Qt::LeftButton);  // the only reminder goes
 
     QVERIFY(w.ring(QTime(12, 0)));
@@ -340,7 +344,8 @@ void AlarmPopupTest::alarmRowThatNoLongerParsesOnlyReports()
     QCOMPARE(shown[0].kind, MessageBox::Kind::Error);
     QCOMPARE(shown[0].text, QStringLiteral("'' は時刻ではありません."));
     QVERIFY(!w.tray.shown);
-    QVERIFY(!w.timer1()->isActive());
+    // Nothing rang; the next alarm is armed from the last load all the same.
+    QCOMPARE(w.timer1()->deadline(), QDateTime(TestDay().addDays(1), QTime(12, 0)));
     QVERIFY(!w.timer2()->isActive());
     QVERIFY(!w.form->isCompactLayout());
     QVERIFY(!w.child<QWidget>("alarmPage")->isVisible());
@@ -364,7 +369,8 @@ void AlarmPopupTest::dismissalWithTheFileGoneShowsTheSettings()
     QVERIFY(!w.form->isCompactLayout());
     QVERIFY(w.controller->state() == ProgramState::Editing);
     QVERIFY(!w.staysOnTop());
-    QVERIFY(!w.timer1()->isActive());
+    // The rows loaded last still ring.
+    QCOMPARE(w.timer1()->deadline(), QDateTime(TestDay().addDays(1), QTime(12, 0)));
     QVERIFY(!w.timer2()->isActive());
 }
 
@@ -419,7 +425,7 @@ void AlarmPopupTest::keysGoToThePopupAlone()
     QVERIFY(w.folder.useFixture(QStringLiteral("noon_meeting_until_clicked.ini")));
     w.clock.moment = QDateTime(TestDay(), QTime(11, 0));
     w.start();
-    w.controller->showSettings();
+    w.controller->editSettings();
     auto *quit = w.child<QPushButton>("quitButton");
     quit->setFocus();
     QVERIFY(w.ring(QTime(12, 0)));
@@ -434,8 +440,9 @@ void AlarmPopupTest::keysGoToThePopupAlone()
     QVERIFY(w.popupShown());
 
     QTest::keyClick(focused, Qt::Key_Escape);
-    QVERIFY(!w.form->isVisible());
-    QVERIFY(w.tray.shown);
+    // The pop-up came over the full layout, which comes back.
+    QVERIFY(w.controller->state() == ProgramState::Editing);
+    QVERIFY(!w.form->isCompactLayout());
     QVERIFY(!w.timer2()->isActive());
 }
 
@@ -444,7 +451,7 @@ void AlarmPopupTest::leavingThePopupForTheSettingsEndsIt()
     PopupUnderTest w;
     QVERIFY(w.ringAt(QStringLiteral("noon_lunch_10_before_beep_5s.ini"), QTime(11, 50)));
 
-    w.controller->showSettings();  // as a second start or the icon does
+    w.controller->editSettings();  // as a second start or the icon does
 
     QVERIFY(!w.form->isCompactLayout());
     QVERIFY(!w.staysOnTop());
@@ -466,7 +473,7 @@ void AlarmPopupTest::popupOverAModalDialogTakesAClick()
     w.clock.moment = QDateTime(TestDay(), QTime(11, 0));
     QVERIFY(w.folder.useFixture(QStringLiteral("noon_meeting_until_clicked.ini")));
     w.start();
-    w.controller->showSettings();
+    w.controller->editSettings();
     w.child<QLineEdit>("offsetField")->setText(QStringLiteral("7"));
     // As the add dialog or a message box is, over the full layout.
     QDialog dialog(w.form);
@@ -479,7 +486,7 @@ void AlarmPopupTest::popupOverAModalDialogTakesAClick()
     // of its own, on top.
     QVERIFY(!w.form->isCompactLayout());
     QCOMPARE(w.child<QLineEdit>("offsetField")->text(), QStringLiteral("7"));
-    QWidget *popup = nullptr;
+    QPointer<QWidget> popup;
     for (QWidget *window : QApplication::topLevelWidgets()) {
         if (window->objectName() == QLatin1String("popupOverDialog") && window->isVisible()) popup = window;
     }
@@ -493,8 +500,11 @@ void AlarmPopupTest::popupOverAModalDialogTakesAClick()
     QTest::mouseClick(popup->windowHandle(), Qt::LeftButton, {}, QPoint(150, 130));
 
     QVERIFY(!w.timer2()->isActive());
+    QVERIFY(w.controller->state() == ProgramState::Editing);
+    QVERIFY(!popup || !popup->isVisible());
     QVERIFY(dialog.isVisible());
-    QVERIFY(w.controller->state() != ProgramState::Ringing);
+    QVERIFY(w.form->isVisible());
+    QCOMPARE(w.child<QLineEdit>("offsetField")->text(), QStringLiteral("7"));
 }
 
 void AlarmPopupTest::focusGoesBackToTheControlThatHadIt()
@@ -503,20 +513,46 @@ void AlarmPopupTest::focusGoesBackToTheControlThatHadIt()
     w.clock.moment = QDateTime(TestDay(), QTime(11, 0));
     QVERIFY(w.folder.useFixture(QStringLiteral("noon_meeting_until_clicked.ini")));
     w.start();
-    w.controller->showSettings();
+    w.controller->editSettings();
     QVERIFY(QTest::qWaitForWindowActive(w.form));
     auto *offset = w.child<QLineEdit>("offsetField");
     offset->setFocus();
     QVERIFY(w.ring(QTime(12, 0)));
     QCOMPARE(w.form->focusWidget(), w.child<QWidget>("alarmPage"));
-    // Nothing to reload: the dismissal hands back the full layout.
-    QFile::remove(w.folder.iniPath());
 
     QTest::keyClick(w.form->focusWidget(), Qt::Key_Escape);
 
     QVERIFY(w.controller->state() == ProgramState::Editing);
     QVERIFY(!w.form->isCompactLayout());
     QCOMPARE(w.form->focusWidget(), offset);
+}
+
+void AlarmPopupTest::missedRemindersFollowInTheSameWindow()
+{
+    // Three rows at noon, the first and the last alike, each until clicked.
+    PopupUnderTest w;
+    w.clock.moment = QDateTime(TestDay(), QTime(11, 0));
+    QVERIFY(w.folder.writeIni("0\r\nTrue\r\nFalse\r\n0\r\n"
+                              "12:00,lunch,\x81\x87\r\n12:00,call,\x81\x87\r\n12:00,lunch,\x81\x87\r\n"));
+    w.create();
+    w.controller->start();
+    // Laid out for the first while hidden.
+    w.clock.moment = QDateTime(TestDay(), QTime(11, 59, 57));
+    w.controller->findChild<QTimer *>(QStringLiteral("alarmPreparation"))->start(0);
+    QTRY_VERIFY(w.shell->hasWindow());
+    w.form = &w.shell->window();
+    QVERIFY(w.ring(QTime(12, 0)));
+
+    QStringList comments;
+    for (int popup = 0; popup < 3; ++popup) {
+        QVERIFY(w.popupShown());
+        QVERIFY(w.form->isCompactLayout());
+        comments << w.child<QPlainTextEdit>("commentMemo")->toPlainText();
+        QTest::mouseClick(w.child<QWidget>("dismissHint"), Qt::LeftButton);
+    }
+    QCOMPARE(comments, QStringList({"lunch", "call", "lunch"}));
+    QVERIFY(!w.form->isVisible());
+    QVERIFY(w.tray.shown);
 }
 
 QTEST_MAIN(AlarmPopupTest)

@@ -201,7 +201,8 @@ void MainWindowTest::startWhoseReloadFailsStaysOnTheTaskBar()
     QCOMPARE(shown[0].text, QStringLiteral("I/O エラー (103)"));
     QVERIFY(w.form->isVisible());
     QTRY_VERIFY(w.form->isMinimized());
-    QCOMPARE(w.tray.adds, 0);
+    // As in every stay on the task bar, the icon is there as well, or docks once an area appears.
+    QCOMPARE(w.tray.adds, 1);
     QVERIFY(!w.child<AlarmCountdown>("alarmCountdown")->isActive());
 }
 
@@ -299,7 +300,7 @@ void MainWindowTest::alarmIsArmedForTheNextReminder_data()
     QTest::newRow("morning, before the first") << QTime(6, 0) << 1 << QDateTime(today, QTime(7, 15));
     QTest::newRow("between the two") << QTime(9, 0) << 2 << QDateTime(today, QTime(22, 55));
     QTest::newRow("after the last, rings tomorrow") << QTime(23, 0) << 1 << QDateTime(today.addDays(1), QTime(7, 15));
-    QTest::newRow("less than the margin ahead") << QTime(7, 14, 56) << 2 << QDateTime(today, QTime(22, 55));
+    QTest::newRow("seconds ahead") << QTime(7, 14, 56) << 1 << QDateTime(today, QTime(7, 15));
 }
 
 void MainWindowTest::alarmIsArmedForTheNextReminder()
@@ -327,9 +328,10 @@ void MainWindowTest::clockChangeChoosesTheAlarmAgain()
     auto *timer1 = w.child<AlarmCountdown>("alarmCountdown");
     QCOMPARE(timer1->deadline(), QDateTime(TestDay(), QTime(22, 55)));
 
-    // The wall clock jumps past the pending reminder; even with the file gone, the loaded rows count.
+    // The wall clock jumps past the pending reminder by more than the hour in which it would still
+    // ring late; even with the file gone, the loaded rows count.
     QFile::remove(w.folder.iniPath());
-    w.clock.moment = QDateTime(TestDay(), QTime(23, 30));
+    w.clock.moment = QDateTime(TestDay().addDays(1), QTime(0, 30));
     emit timer1->clockChanged();
 
     QCOMPARE(w.controller->alarmRow(), 1);
@@ -369,7 +371,7 @@ void MainWindowTest::hugeCommentShowsItsStartAndIsWrittenBackWhole()
              comment.left(static_cast<qsizetype>(kShownTextBytes) - 1));
     QCOMPARE(GridText(w, 0, 2), QStringLiteral("60秒"));
 
-    w.controller->showSettings();
+    w.controller->editSettings();
     QTest::mouseClick(w.child<QPushButton>("applyButton"), Qt::LeftButton);
 
     QCOMPARE(MessageBox::takeShown().size(), 0);
@@ -456,7 +458,7 @@ void MainWindowTest::cancelDiscardsEdits()
     WindowUnderTest w;
     QVERIFY(w.folder.useFixture(QStringLiteral("two_reminders_15_before.ini")));
     w.start();
-    w.controller->showSettings();
+    w.controller->editSettings();
     w.child<QTableView>("reminderGrid")->selectRow(0);
     QTest::mouseClick(w.child<QPushButton>("deleteButton"), Qt::LeftButton);
     w.controller->settings().history.assign(1, "x");
@@ -482,7 +484,7 @@ void MainWindowTest::deleteRemovesTheSelectedRow()
     WindowUnderTest w;
     QVERIFY(w.folder.useFixture(QStringLiteral("two_reminders_15_before.ini")));
     w.start();
-    w.controller->showSettings();
+    w.controller->editSettings();
     auto *grid = w.child<QTableView>("reminderGrid");
     grid->selectRow(1);
     QTest::mouseClick(w.child<QPushButton>("deleteButton"), Qt::LeftButton);
@@ -518,7 +520,7 @@ void MainWindowTest::addButtonPutsTheNewReminderInTimeOrder()
     WindowUnderTest w;
     QVERIFY(w.folder.useFixture(QStringLiteral("two_reminders_15_before.ini")));
     w.start();
-    w.controller->showSettings();
+    w.controller->editSettings();
     AddThroughTheDialog(w, QStringLiteral("12:00"), QStringLiteral("昼食〜"));
 
     QCOMPARE(w.child<QTableView>("reminderGrid")->model()->rowCount(), 3);
@@ -536,7 +538,7 @@ void MainWindowTest::addThatCannotSortReportsTheBadTime()
     WindowUnderTest w;
     QVERIFY(w.folder.writeIni("0\r\nTrue\r\nFalse\r\n0\r\n9:00,a,\r\n25:00,b,\r\n"));
     w.start();
-    w.controller->showSettings();
+    w.controller->editSettings();
     AddThroughTheDialog(w, QStringLiteral("8:00"), QString());
 
     const QList<MessageBox::Shown> shown = MessageBox::takeShown();
@@ -572,7 +574,7 @@ void MainWindowTest::applyThatCannotWriteKeepsTheEdits()
     w.start();
     const QDateTime armed = w.child<AlarmCountdown>("alarmCountdown")->deadline();
     QVERIFY(armed.isValid());
-    w.controller->showSettings();
+    w.controller->editSettings();
     w.child<QLineEdit>("offsetField")->setText(QStringLiteral("30"));
     w.child<QTableView>("reminderGrid")->selectRow(1);
     QTest::mouseClick(w.child<QPushButton>("deleteButton"), Qt::LeftButton);
@@ -698,7 +700,7 @@ void MainWindowTest::quitEndsWithoutWritingOnlyWhenMeant()
     QVERIFY(w.folder.useFixture(QStringLiteral("two_reminders_15_before.ini")));
     w.start();
     if (how == "quit button") {
-        w.controller->showSettings();
+        w.controller->editSettings();
         w.child<QLineEdit>("offsetField")->setText(QStringLiteral("45"));
     }
     const bool windowWasUp = w.form->isVisible();
@@ -707,8 +709,10 @@ void MainWindowTest::quitEndsWithoutWritingOnlyWhenMeant()
 
     if (how == "quit button")
         QTest::mouseClick(w.child<QPushButton>("quitButton"), Qt::LeftButton);
-    else
-        w.form->findChild<QAction *>(QStringLiteral("quitAction"))->trigger();
+    else {
+        emit w.tray.rightPressed();
+        w.child<QAction>("quitAction")->trigger();
+    }
 
     const QList<MessageBox::Shown> shown = MessageBox::takeShown();
     QCOMPARE(shown.size(), asked ? 1 : 0);
@@ -754,7 +758,8 @@ void MainWindowTest::rightPressOpensTheMenuLeftOfAndAboveThePointer()
 {
     WindowUnderTest w;
     QVERIFY(w.folder.useFixture(QStringLiteral("two_reminders_15_before.ini")));
-    w.start();
+    w.create();
+    w.controller->start();
     QCursor::setPos(QPoint(500, 400));
 
     emit w.tray.rightPressed();
@@ -766,11 +771,13 @@ void MainWindowTest::rightPressOpensTheMenuLeftOfAndAboveThePointer()
     QCOMPARE(items.size(), 2);
     QCOMPARE(items[0]->text(), QStringLiteral("表示"));
     QCOMPARE(items[1]->text(), QStringLiteral("終了"));
-    QVERIFY(w.form->isHidden());
+    // The menu costs no window.
+    QVERIFY(!w.shell->hasWindow());
 
     items[0]->trigger();
     menu->hide();
-    QVERIFY(w.form->isVisible());
+    QVERIFY(w.shell->hasWindow());
+    QVERIFY(w.shell->window().isVisible());
     QVERIFY(!w.tray.shown);
 }
 

@@ -167,7 +167,7 @@ void ScreenFitTest::windowsComeUpWholeOnEachScreen()
         // The pop-up is on screen at its place; the full layout grows from it.
         QVERIFY(ringPopup(w));
         QVERIFY(QTest::qWaitForWindowExposed(w.form));
-        w.controller->showSettings();
+        w.controller->editSettings();
         QVERIFY(!w.form->isCompactLayout());
         shown = w.form;
         outer = kFullOuter;
