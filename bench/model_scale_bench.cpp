@@ -77,7 +77,9 @@ void AddThenSort(benchmark::State &run)
         table.sortByTime(locale);
         benchmark::DoNotOptimize(table);
         run.PauseTiming();
-        { ReminderTable discarded = std::move(table); }
+        {
+            ReminderTable discarded = std::move(table);
+        }
         run.ResumeTiming();
     }
 }
@@ -162,7 +164,8 @@ int main(int argc, char **argv)
     }
     if (ms["AddThenSort"].count(10'000)) {
         char what[160];
-        std::snprintf(what, sizeof what, "Add-then-sort at 10,000 rows under 10 ms (%.3f ms)", ms["AddThenSort"][10'000]);
+        std::snprintf(what, sizeof what, "Add-then-sort at 10,000 rows under 10 ms (%.3f ms)",
+                      ms["AddThenSort"][10'000]);
         allMet &= Check(ms["AddThenSort"][10'000] < 10, what);
     }
     return allMet ? 0 : 2;

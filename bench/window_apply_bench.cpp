@@ -118,7 +118,8 @@ int main(int argc, char **argv)
     controller.start();
     MainWindow &form = shell.window();
     if (controller.settings().table.rowCount() != kRows + 1) {
-        std::fprintf(stderr, "the start-up reload loaded %d rows, not %d\n", controller.settings().table.rowCount() - 1, kRows);
+        std::fprintf(stderr, "the start-up reload loaded %d rows, not %d\n", controller.settings().table.rowCount() - 1,
+                     kRows);
         return 1;
     }
 
@@ -148,10 +149,12 @@ int main(int argc, char **argv)
     Figures apply;
     Figures cancel;
     if (!timeFromOpenWindow([&] { return form.applySettings(); }, apply)) return 1;
-    if (!timeFromOpenWindow([&] {
-            form.discardEdits();
-            return true;
-        }, cancel)) {
+    if (!timeFromOpenWindow(
+            [&] {
+                form.discardEdits();
+                return true;
+            },
+            cancel)) {
         return 1;
     }
 

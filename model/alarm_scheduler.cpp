@@ -6,22 +6,24 @@ std::int64_t moduloDay(std::int64_t ms)
     return rest < 0 ? rest + kMillisecondsPerDay : rest;
 }
 
-std::int64_t alarmMomentMs(std::int64_t timeMs, std::int32_t offsetMinutes, int directionIndex)
+std::int64_t offsetShiftMs(std::int32_t offsetMinutes, int directionIndex)
 {
     const std::int64_t sign = directionIndex == 0 ? -1 : 1;
-    return moduloDay(timeMs + moduloDay(sign * offsetMinutes * 60'000LL));
+    return moduloDay(sign * offsetMinutes * 60'000LL);
 }
 
 AlarmSchedule scheduleNextAlarm(const LoadedTimes &loadedTimes, std::int32_t offsetMinutes, int directionIndex,
                                 std::int64_t nowMs, std::int64_t aheadMs)
 {
     AlarmSchedule chosen;
+    const std::int64_t shift = offsetShiftMs(offsetMinutes, directionIndex);
     const std::int64_t now = moduloDay(nowMs);
     for (std::size_t i = 0; i < loadedTimes.size(); ++i) {
         const std::optional<std::int64_t> time = loadedTimes.millisecondsAt(i);
         if (!time) continue;
-        const std::int64_t moment = alarmMomentMs(*time, offsetMinutes, directionIndex);
-        std::int64_t delay = moduloDay(moment - now);
+        const std::int64_t moment = shiftedMomentMs(*time, shift);
+        std::int64_t delay = moment - now;
+        if (delay < 0) delay += kMillisecondsPerDay;
         if (delay < aheadMs) delay += kMillisecondsPerDay;
         if (chosen.alarmRow == 0 || delay < chosen.delayMs) {
             chosen.alarmRow = static_cast<int>(i) + 1;

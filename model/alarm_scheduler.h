@@ -13,21 +13,29 @@ constexpr std::int64_t kAlarmMarginMilliseconds = 5'000;
 
 // The pending alarm chosen by a reload. alarmRow 0 means nothing is pending.
 struct AlarmSchedule {
-    int alarmRow = 0;             // table row, 1-based
-    std::int64_t delayMs = 0;     // from "now" to the alarm, within one day plus the margin
-    int daysAhead = 0;            // local calendar days from today: 0 today, 1 tomorrow, ...
-    std::int64_t momentMs = 0;    // the alarm's local time of day, in ms since midnight
+    int alarmRow = 0;           // table row, 1-based
+    std::int64_t delayMs = 0;   // from "now" to the alarm, within one day plus the margin
+    int daysAhead = 0;          // local calendar days from today: 0 today, 1 tomorrow, ...
+    std::int64_t momentMs = 0;  // the alarm's local time of day, in ms since midnight
 };
 
 // `ms` brought into one day: 0 to a day less one millisecond.
 std::int64_t moduloDay(std::int64_t ms);
 
-// A row's daily moment: its time `timeMs` (milliseconds since midnight) shifted by the offset
-// (minutes, before when directionIndex is 0, after when 1), taken modulo one day.
-std::int64_t alarmMomentMs(std::int64_t timeMs, std::int32_t offsetMinutes, int directionIndex);
+// The offset (minutes, before when directionIndex is 0, after when 1) as a shift of the time of
+// day: 0 to a day less one millisecond.
+std::int64_t offsetShiftMs(std::int32_t offsetMinutes, int directionIndex);
+
+// A row's daily moment: its time `timeMs` (milliseconds since midnight) shifted by `shiftMs`
+// (offsetShiftMs), within one day. Without a division, for loops over many rows.
+inline std::int64_t shiftedMomentMs(std::int64_t timeMs, std::int64_t shiftMs)
+{
+    const std::int64_t moment = timeMs + shiftMs;
+    return moment >= kMillisecondsPerDay ? moment - kMillisecondsPerDay : moment;
+}
 
 // Chooses the next alarm. Each row whose time parsed rings once a day at its moment
-// (alarmMomentMs); the next alarm is the soonest such moment at least `aheadMs` after `nowMs`
+// (shiftedMomentMs); the next alarm is the soonest such moment at least `aheadMs` after `nowMs`
 // (milliseconds since local midnight), today or else tomorrow. Among equal moments the lowest row
 // wins.
 AlarmSchedule scheduleNextAlarm(const LoadedTimes &loadedTimes, std::int32_t offsetMinutes, int directionIndex,

@@ -28,10 +28,7 @@ public:
     ssize_t write(int fd, const char *data, size_t size) override { return ::write(fd, data, size); }
     int fsync(int fd) override { return ::fsync(fd); }
     int close(int fd) override { return ::close(fd); }
-    int rename(const std::string &from, const std::string &to) override
-    {
-        return ::rename(from.c_str(), to.c_str());
-    }
+    int rename(const std::string &from, const std::string &to) override { return ::rename(from.c_str(), to.c_str()); }
     int unlink(const std::string &path) override { return ::unlink(path.c_str()); }
 };
 

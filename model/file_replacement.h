@@ -33,5 +33,4 @@ FileSystemCalls &systemFileCalls();
 // old file's permission bits. Throws FileError on any failure: 103 when the file cannot be created
 // or replaced, otherwise the code of the system error (101 for a full disk); the old file then
 // stays whole and no temporary file is left.
-void replaceFileContents(const std::string &path, const std::string &bytes,
-                         FileSystemCalls &calls = systemFileCalls());
+void replaceFileContents(const std::string &path, const std::string &bytes, FileSystemCalls &calls = systemFileCalls());

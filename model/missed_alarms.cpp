@@ -15,13 +15,14 @@ std::vector<MissedAlarm> missedAlarms(const LoadedTimes &times, std::int32_t off
     const std::int64_t span = std::min(spanMs, kMillisecondsPerDay);
     if (span <= 0) return {};
     const std::int64_t from = moduloDay(fromMs);
+    const std::int64_t shift = offsetShiftMs(offsetMinutes, directionIndex);
     for (std::size_t i = 0; i < times.size(); ++i) {
         const std::optional<std::int64_t> time = times.millisecondsAt(i);
         if (!time) continue;
-        const std::int64_t moment = alarmMomentMs(*time, offsetMinutes, directionIndex);
+        const std::int64_t moment = shiftedMomentMs(*time, shift);
         // A moment at `fromMs` itself lies a whole day after it: the span is open at its start.
-        std::int64_t after = moduloDay(moment - from);
-        if (after == 0) after = kMillisecondsPerDay;
+        std::int64_t after = moment - from;
+        if (after <= 0) after += kMillisecondsPerDay;
         if (after <= span) found.push_back({after, {static_cast<int>(i) + 1, moment}});
     }
     // Rows are visited in order, so a stable sort keeps equal moments in row order.

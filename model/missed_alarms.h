@@ -12,7 +12,7 @@ struct MissedAlarm {
 };
 
 // Every moment of the loaded rows (each row's time shifted by the offset, modulo a day: see
-// alarmMomentMs) that lies in the span (fromMs, fromMs + spanMs] of local time of day, oldest
+// shiftedMomentMs) that lies in the span (fromMs, fromMs + spanMs] of local time of day, oldest
 // first, equal moments in row order. `fromMs` is in ms since midnight; the span may cross midnight
 // and is at most one day (a longer one counts as one day, so each row comes at most once); an
 // empty or negative span holds nothing.

@@ -58,7 +58,7 @@ std::vector<Bytes> SplitRowText(const Bytes &text)
             }
         } else {
             const std::size_t start = pos;
-            while (pos < end && static_cast<unsigned char>(text[pos]) > 32 && text[pos] != ',') ++pos;
+            while (pos < end && text[pos] != ',' && static_cast<unsigned char>(text[pos]) > 32) ++pos;
             field.assign(text, start, pos - start);
         }
         fields.push_back(std::move(field));

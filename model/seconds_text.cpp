@@ -58,8 +58,8 @@ double readSecondsText(const Bytes &text, const Bytes &decimalSeparator)
 
     // The digits are handed to from_chars in its own fixed form, so that neither the process
     // locale nor the user's separator can change how they read.
-    const std::string normalized = (integerDigits.empty() ? "0" : integerDigits) + "." + fractionDigits + "e"
-                                   + std::to_string(exponent);
+    const std::string normalized = (integerDigits.empty() ? "0" : integerDigits) + "." + fractionDigits + "e" +
+                                   std::to_string(exponent);
     double magnitude = 0;
     const auto [end, error] = std::from_chars(normalized.data(), normalized.data() + normalized.size(), magnitude);
     if (error == std::errc::result_out_of_range) {

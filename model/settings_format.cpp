@@ -40,8 +40,7 @@ public:
             }
             // Copy the run of ordinary bytes at once: a line may be very long.
             std::size_t stop = pos_;
-            while (stop < end && bytes_[stop] != kLineFeed && bytes_[stop] != kCarriageReturn &&
-                   bytes_[stop] != kCtrlZ)
+            while (stop < end && bytes_[stop] != kLineFeed && bytes_[stop] != kCarriageReturn && bytes_[stop] != kCtrlZ)
                 ++stop;
             text.append(bytes_, pos_, stop - pos_);
             pos_ = stop;

@@ -17,10 +17,10 @@ constexpr int kHistoryCapacity = 50;
 
 // Everything Timer.ini keeps, as the main window holds it between reloads.
 struct SettingsState {
-    Bytes offsetText = "0";     // the offset field, exactly as typed
-    int directionIndex = 0;     // 0: 前 (before), 1: 後 (after)
+    Bytes offsetText = "0";  // the offset field, exactly as typed
+    int directionIndex = 0;  // 0: 前 (before), 1: 後 (after)
     bool beepChecked = false;
-    std::vector<Bytes> history; // the first historyCount entries are the comment history
+    std::vector<Bytes> history;     // the first historyCount entries are the comment history
     std::int32_t historyCount = 0;  // may be read as 0 or negative; then no entry is in use
     ReminderTable table;
 };

@@ -28,10 +28,10 @@ Bytes withoutLastCharacter(const Bytes &text);
 Bytes longestStartWithin(const Bytes &text, std::size_t byteLimit);
 
 // Fixed texts of the program, as Shift-JIS bytes.
-inline const Bytes kSecondsMark = "\x95\x62";        // 秒
-inline const Bytes kInfinityMark = "\x81\x87";       // ∞
-inline const Bytes kHeaderTime = "\x8E\x9E\x8D\x8F";  // 時刻
-inline const Bytes kHeaderComment = "\x83\x52\x83\x81\x83\x93\x83\x67";  // コメント
+inline const Bytes kSecondsMark = "\x95\x62";                             // 秒
+inline const Bytes kInfinityMark = "\x81\x87";                            // ∞
+inline const Bytes kHeaderTime = "\x8E\x9E\x8D\x8F";                      // 時刻
+inline const Bytes kHeaderComment = "\x83\x52\x83\x81\x83\x93\x83\x67";   // コメント
 inline const Bytes kHeaderDuration = "\x95\x5C\x8E\xA6\x8E\x9E\x8A\xD4";  // 表示時間
 
 }  // namespace sjis

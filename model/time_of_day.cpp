@@ -6,8 +6,7 @@ namespace {
 
 // "'%s' は時刻ではありません"
 const Bytes kNotATimePrefix = "'";
-const Bytes kNotATimeSuffix =
-    "' \x82\xCD\x8E\x9E\x8D\x8F\x82\xC5\x82\xCD\x82\xA0\x82\xE8\x82\xDC\x82\xB9\x82\xF1";
+const Bytes kNotATimeSuffix = "' \x82\xCD\x8E\x9E\x8D\x8F\x82\xC5\x82\xCD\x82\xA0\x82\xE8\x82\xDC\x82\xB9\x82\xF1";
 
 unsigned char FoldAscii(unsigned char c) { return c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c; }
 
@@ -123,15 +122,9 @@ private:
 
 }  // namespace
 
-ConversionError::ConversionError(const Bytes &text)
-    : Failure(kNotATimePrefix + text + kNotATimeSuffix), text_(text)
-{
-}
+ConversionError::ConversionError(const Bytes &text) : Failure(kNotATimePrefix + text + kNotATimeSuffix), text_(text) {}
 
-std::int64_t timeOfDayToMilliseconds(TimeOfDay time)
-{
-    return std::llround(time * kMillisecondsPerDay);
-}
+std::int64_t timeOfDayToMilliseconds(TimeOfDay time) { return std::llround(time * kMillisecondsPerDay); }
 
 std::optional<TimeOfDay> tryParseTime(const Bytes &text, const TimeLocale &locale)
 {

@@ -54,9 +54,6 @@ std::optional<std::int32_t> Read(const Bytes &text)
 
 }  // namespace
 
-std::int32_t readWholeNumber(const Bytes &text, std::int32_t fallback)
-{
-    return Read(text).value_or(fallback);
-}
+std::int32_t readWholeNumber(const Bytes &text, std::int32_t fallback) { return Read(text).value_or(fallback); }
 
 bool isWholeNumber(const Bytes &text) { return Read(text).has_value(); }

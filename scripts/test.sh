@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs every test: the whole suite, the whole suite again
-# under AddressSanitizer and UndefinedBehaviorSanitizer, then a short run of every fuzzer.
+# Installs what is missing, checks that the sources are formatted, builds, and runs every test:
+# the whole suite, the whole suite again under AddressSanitizer and UndefinedBehaviorSanitizer,
+# then a short run of every fuzzer.
 # Exits non-zero on the first failure.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -14,10 +15,16 @@ step() { echo "=== $* ($(date +%T))"; }
 build_and_test() {
     local folder=$1
     shift
-    cmake -S . -B "$folder" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@"
+    # A warning fails the tests: the sources stay free of warnings at -Wall -Wextra.
+    cmake -S . -B "$folder" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_COMPILE_WARNING_AS_ERROR=ON "$@"
     cmake --build "$folder" -j "$jobs"
     ctest --test-dir "$folder" --output-on-failure -j "$jobs"
 }
+
+step "formatting"
+# Before any build, so that a formatting slip fails in seconds. Debian 12's clang-format (14)
+# is the one the sources are formatted with: another version may lay some lines out otherwise.
+find model ui tests bench \( -name '*.cpp' -o -name '*.h' \) -print0 | xargs -0 clang-format --dry-run --Werror
 
 step "tests"
 build_and_test build

@@ -131,11 +131,10 @@ void AddReminderDialog::describeControls()
              QStringLiteral("表示時間の欄の見出しです。"));
     describe(findChild<QLabel *>(QStringLiteral("commentLabel")), QStringLiteral("コメント"),
              QStringLiteral("コメントの欄の見出しです。"));
-    describe(timeField_, QStringLiteral("時刻"),
-             QStringLiteral("知らせる時刻を、半角でXX:YYの形式で入力します。"));
+    describe(timeField_, QStringLiteral("時刻"), QStringLiteral("知らせる時刻を、半角でXX:YYの形式で入力します。"));
     const QString comment = QStringLiteral("コメント");
-    const QString commentDescription =
-        QStringLiteral("知らせるときに表示するコメントを入力するか、履歴から選択します。");
+    const QString commentDescription = QStringLiteral(
+        "知らせるときに表示するコメントを入力するか、履歴から選択します。");
     describe(commentField_, comment, commentDescription);
     // The comment list's text field takes the focus on the list's behalf.
     describe(commentField_->lineEdit(), comment, commentDescription);
@@ -166,11 +165,8 @@ void AddReminderDialog::keyPressEvent(QKeyEvent *event)
     switch (event->key()) {
     case Qt::Key_Escape:
     case Qt::Key_Return:
-    case Qt::Key_Enter:
-        event->accept();
-        return;
-    default:
-        QDialog::keyPressEvent(event);
+    case Qt::Key_Enter: event->accept(); return;
+    default: QDialog::keyPressEvent(event);
     }
 }
 
@@ -252,8 +248,8 @@ void addReminder(QWidget *owner, SettingsState &state, const TimeLocale &locale)
     if (!dialog) return;
 
     const bool accepted = dialog->accepted();
-    const std::optional<Bytes> comment =
-        closeCommentList(dialog->commentList(), accepted, dialog->commentChoice(), state.history, state.historyCount);
+    const std::optional<Bytes> comment = closeCommentList(dialog->commentList(), accepted, dialog->commentChoice(),
+                                                          state.history, state.historyCount);
     if (!accepted) return;
 
     ReminderTable &table = state.table;

@@ -52,7 +52,7 @@ AlarmPage::AlarmPage(QWidget *parent) : QFrame(parent)
 
     // A click anywhere on the panel dismisses the pop-up, whichever of its parts is hit.
     for (QWidget *part : std::initializer_list<QWidget *>{this, timeCaption, reminderTime_, clockCaption, clock_,
-                                                           commentCaption, comment_, comment_->viewport(), hint}) {
+                                                          commentCaption, comment_, comment_->viewport(), hint}) {
         part->installEventFilter(this);
     }
 }

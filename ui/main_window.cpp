@@ -24,10 +24,9 @@ const QPoint kWindowPosition(214, 125);
 // window; the 153-pixel panel fills a 185-pixel one). Used until the window system tells the real one.
 const QMargins kDesignFrameMargins(3, 29, 3, 3);
 
-const QString kCloseMessage = QStringLiteral(
-    "この操作ではアプリケーションを最小化してタスクトレイに格納する\r\n"
-    "だけでアプリケーションは終了されません。\r\n"
-    "アプリケーションを終了するには「終了」ボタンを押してください。");
+const QString kCloseMessage = QStringLiteral("この操作ではアプリケーションを最小化してタスクトレイに格納する\r\n"
+                                             "だけでアプリケーションは終了されません。\r\n"
+                                             "アプリケーションを終了するには「終了」ボタンを押してください。");
 const QString kQuitQuestion = QStringLiteral(
     "設定を変更している場合、変更分は保存されません。\r\nこのままアプリケーションを終了させますか");
 
@@ -52,8 +51,9 @@ MainWindow::MainWindow(ReminderController &controller, QWidget *parent)
     presenter_->setTitleBarButtons(true);
     // Handled after the state change has been delivered, since the handling may show boxes and
     // hide this window.
-    connect(presenter_, &WindowPresenter::minimisedByUser, this,
-            [this] { handleWindowCommand(WindowCommand::Minimise); }, Qt::QueuedConnection);
+    connect(
+        presenter_, &WindowPresenter::minimisedByUser, this, [this] { handleWindowCommand(WindowCommand::Minimise); },
+        Qt::QueuedConnection);
     connect(presenter_, &WindowPresenter::restoredByUser, this, [this] {
         // Restored from the task bar: the user is editing now.
         if (controller_.state() == ProgramState::OnTaskBar) {
@@ -85,8 +85,7 @@ void MainWindow::showState(ProgramState state, ProgramState previous)
 {
     if (state != ProgramState::Ringing) closePopupOverDialog();
     switch (state) {
-    case ProgramState::Starting:
-        break;
+    case ProgramState::Starting: break;
     case ProgramState::Withdrawn:
         // The stacking stays as it is: changed while hidden, it makes Qt replace the native window
         // at the next showing, round trips that the next pop-up would pay at its moment. Only the
@@ -157,9 +156,7 @@ void MainWindow::showState(ProgramState state, ProgramState previous)
         showFullLayout();
         presenter_->showMinimised();
         break;
-    case ProgramState::Ending:
-        presenter_->withdraw();
-        break;
+    case ProgramState::Ending: presenter_->withdraw(); break;
     }
 }
 

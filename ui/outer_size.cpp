@@ -51,11 +51,8 @@ bool OuterSizeHolder::eventFilter(QObject *watched, QEvent *event)
             followFrame();
             break;
         case QEvent::Show:
-        case QEvent::Move:
-            followFrame();
-            break;
-        default:
-            break;
+        case QEvent::Move: followFrame(); break;
+        default: break;
         }
     } else if (event->type() == QEvent::Expose) {
         followFrame();

@@ -1,9 +1,10 @@
 #pragma once
 
-// What the program is doing. Exactly one state holds at a time; ReminderController::setState is the
-// only place that changes it, and ReminderController::enter() and leave() start and stop what
-// belongs to each state: nothing else adds or removes the icon, or stops the alarm countdown, the
-// pop-up's preparation or its ticker.
+// What the program is doing. Exactly one state holds at a time; ReminderController::changeState is
+// the only place that changes it, and ReminderController::enter() and leave() start and stop what
+// belongs to each state: nothing else adds or removes the icon or starts and stops the pop-up's
+// ticker, and the alarm countdown and the pop-up's preparation stop only there, or when a load
+// leaves nothing to arm.
 //
 // | state      | on screen                                   | runs while in it                    |
 // |------------|---------------------------------------------|-------------------------------------|

@@ -33,8 +33,8 @@ constexpr qint64 kLateLimitMs = 60 * 60 * 1000;
 
 }  // namespace
 
-ReminderController::ReminderController(QString folder, const Clock &clock, AlertSound &alertSound,
-                                       TrayIcon &trayIcon, QObject *parent)
+ReminderController::ReminderController(QString folder, const Clock &clock, AlertSound &alertSound, TrayIcon &trayIcon,
+                                       QObject *parent)
     : QObject(parent),
       folder_(std::move(folder)),
       clock_(clock),
@@ -71,9 +71,7 @@ void ReminderController::start()
     // Nothing from before the start-up rings.
     accountedUntil_ = clock_.now();
     switch (reloadSettings()) {
-    case Reload::Loaded:
-        withdraw();
-        break;
+    case Reload::Loaded: withdraw(); break;
     case Reload::NoFile:
         // The full layout, where the first reminders are made.
         setState(ProgramState::Editing);
@@ -187,17 +185,18 @@ void ReminderController::accountUntil(const QDateTime &until)
         // what has just rung does not ring again; further, the moments passed over come again.
         if (until.msecsTo(accountedUntil_) <= kAlarmMarginMilliseconds) return;
         accountedUntil_ = until;
-        missed_.erase(std::remove_if(missed_.begin(), missed_.end(),
-                                     [&](const DueReminder &due) { return due.moment > until; }),
-                      missed_.end());
+        missed_.erase(
+            std::remove_if(missed_.begin(), missed_.end(), [&](const DueReminder &due) { return due.moment > until; }),
+            missed_.end());
         return;
     }
     const QDateTime from = std::max(accountedUntil_, until.addMSecs(-kLateLimitMs));
     const std::int64_t fromMs = msSinceMidnight(from);
     for (const MissedAlarm &alarm : missedAlarms(loaded_->load.loadedTimes, loaded_->load.offsetMinutes,
                                                  loaded_->directionIndex, fromMs, from.msecsTo(until))) {
-        const std::int64_t after = moduloDay(alarm.momentMs - fromMs);
-        missed_.push_back({alarm.row, from.addMSecs(after == 0 ? kMillisecondsPerDay : after)});
+        // Within the span, a moment not after `from`'s time of day lies on the next day.
+        const int daysAhead = alarm.momentMs > fromMs ? 0 : 1;
+        missed_.push_back({alarm.row, AlarmCountdown::deadlineFor(from, daysAhead, alarm.momentMs)});
     }
     accountedUntil_ = until;
 }
@@ -335,8 +334,7 @@ void ReminderController::enter(ProgramState state, ProgramState previous)
         trayIcon_.remove();
         emit programEnding();
         break;
-    case ProgramState::Starting:
-        break;
+    case ProgramState::Starting: break;
     }
 }
 

@@ -4,8 +4,7 @@
 
 ReminderGridModel::ReminderGridModel(const ReminderTable &table, QObject *parent)
     : QAbstractTableModel(parent), table_(table)
-{
-}
+{}
 
 void ReminderGridModel::tableReplaced()
 {

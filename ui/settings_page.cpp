@@ -14,8 +14,8 @@
 
 #include "focused_button.h"
 #include "form_font.h"
-#include "placed_label.h"
 #include "message_box.h"
+#include "placed_label.h"
 #include "reminder_grid_model.h"
 #include "shift_jis_text.h"
 #include "whole_number.h"
@@ -77,10 +77,9 @@ void SettingsPage::createControls()
     grid_->setColumnWidth(0, 55);
     grid_->setColumnWidth(1, 176);
     grid_->setColumnWidth(2, 55);
-    connect(grid_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            [this](const QModelIndex &current) {
-                if (current.isValid()) settings_.table.setCurrentRow(current.row() + 1);
-            });
+    connect(grid_->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex &current) {
+        if (current.isValid()) settings_.table.setCurrentRow(current.row() + 1);
+    });
 
     addButton_ = makeButton(this, "addButton", QStringLiteral("時刻追加"), {96, 96, 73, 23});
     deleteButton_ = makeButton(this, "deleteButton", QStringLiteral("時刻削除"), {200, 96, 73, 25});
@@ -142,16 +141,9 @@ void SettingsPage::createControls()
 
 void SettingsPage::setTabOrder()
 {
-    QWidget *const order[] = {grid_,
-                              deleteButton_,
-                              addButton_,
-                              offsetField_,
-                              direction_->button(0),
-                              direction_->button(1),
-                              applyButton_,
-                              beepCheckBox_,
-                              cancelButton_,
-                              quitButton_};
+    QWidget *const order[] = {
+        grid_,        deleteButton_, addButton_,    offsetField_, direction_->button(0), direction_->button(1),
+        applyButton_, beepCheckBox_, cancelButton_, quitButton_};
     for (std::size_t i = 0; i + 1 < std::size(order); ++i) QWidget::setTabOrder(order[i], order[i + 1]);
 }
 

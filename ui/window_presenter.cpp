@@ -146,8 +146,7 @@ bool WindowPresenter::eventFilter(QObject *watched, QEvent *event)
         }
         return false;
     }
-    if (watched == window_->windowHandle() && event->type() == QEvent::Expose &&
-        window_->windowHandle()->isExposed()) {
+    if (watched == window_->windowHandle() && event->type() == QEvent::Expose && window_->windowHandle()->isExposed()) {
         if (minimiseWhenExposed_) {
             minimiseWhenExposed_ = false;
             QMetaObject::invokeMethod(

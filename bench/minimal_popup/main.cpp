@@ -84,8 +84,7 @@ void buildPanel(QWidget *window)
     addLabel(grid, QStringLiteral("12:00:00"), 1, 1);
     addLabel(grid, QStringLiteral("コメント"), 2, 0, 2);
     addLabel(grid, QStringLiteral("電車の時間"), 3, 0, 2)->setWordWrap(true);
-    addLabel(grid, QStringLiteral("クリックすると閉じます！"), 4, 0, 2)
-        ->setAlignment(Qt::AlignCenter);
+    addLabel(grid, QStringLiteral("クリックすると閉じます！"), 4, 0, 2)->setAlignment(Qt::AlignCenter);
     auto *fill = new QVBoxLayout(window);
     fill->setContentsMargins(0, 0, 0, 0);
     fill->addWidget(panel);
@@ -95,8 +94,7 @@ class MinimalPopup : public QObject {
 public:
     explicit MinimalPopup(std::vector<double> moments)
         : moments_(std::move(moments)),
-          window_(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                               Qt::WindowStaysOnTopHint)
+          window_(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowStaysOnTopHint)
     {
         window_.setWindowTitle(QStringLiteral("minimal_popup"));
         buildPanel(&window_);
@@ -141,8 +139,7 @@ protected:
                     window_.hide();
                     window_.setFixedSize(kOuterSize.shrunkBy(frame));
                     window_.move(kPosition);
-                    std::printf("ready %d %d %d %d\n", frame.left(), frame.top(), frame.right(),
-                                frame.bottom());
+                    std::printf("ready %d %d %d %d\n", frame.left(), frame.top(), frame.right(), frame.bottom());
                     std::fflush(stdout);
                     armNext();
                 },
@@ -166,9 +163,7 @@ private:
     void onTimer()
     {
         std::uint64_t expirations = 0;
-        if (::read(timerFd_, &expirations, sizeof expirations) !=
-            static_cast<ssize_t>(sizeof expirations))
-            return;
+        if (::read(timerFd_, &expirations, sizeof expirations) != static_cast<ssize_t>(sizeof expirations)) return;
         // All that a showing is: nothing else runs between the wake-up and these.
         window_.show();
         window_.raise();
@@ -196,13 +191,11 @@ int main(int argc, char *argv[])
     std::vector<double> moments;
     for (int i = 1; i < argc; ++i) {
         double moment = 0;
-        if (!parseMoment(argv[i], moment) ||
-            (!moments.empty() && moment - moments.back() < kMinimumSpacingSeconds)) {
-            std::fprintf(
-                stderr,
-                "usage: minimal_popup MOMENT...\n"
-                "  MOMENT: seconds since the epoch, each at least %.0f s after the one before\n",
-                kMinimumSpacingSeconds);
+        if (!parseMoment(argv[i], moment) || (!moments.empty() && moment - moments.back() < kMinimumSpacingSeconds)) {
+            std::fprintf(stderr,
+                         "usage: minimal_popup MOMENT...\n"
+                         "  MOMENT: seconds since the epoch, each at least %.0f s after the one before\n",
+                         kMinimumSpacingSeconds);
             return 2;
         }
         moments.push_back(moment);

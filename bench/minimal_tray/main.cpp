@@ -25,7 +25,7 @@ QIcon makeIcon()
     return QIcon(pixmap);
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char *argv[])
 {

@@ -29,10 +29,14 @@ Grammar MakeGrammar(const TimeLocale &locale)
         Bytes out;
         for (std::size_t i = 0; i < text.size(); ++i) {
             const char c = text[i];
-            if (sjis::charLength(text, i) == 2) out += text.substr(i++, 2);
-            else if (c >= 'a' && c <= 'z') out += std::string("[") + c + char(c - 'a' + 'A') + "]";
-            else if (c >= 'A' && c <= 'Z') out += std::string("[") + char(c - 'A' + 'a') + c + "]";
-            else out += c;
+            if (sjis::charLength(text, i) == 2)
+                out += text.substr(i++, 2);
+            else if (c >= 'a' && c <= 'z')
+                out += std::string("[") + c + char(c - 'a' + 'A') + "]";
+            else if (c >= 'A' && c <= 'Z')
+                out += std::string("[") + char(c - 'A' + 'a') + c + "]";
+            else
+                out += c;
         }
         return out;
     };

@@ -45,8 +45,8 @@ INSTANTIATE_TEST_SUITE_P(
         ScheduleCase{"WithinTheMarginCountsAsPassed", {At(12, 0)}, 0, kBefore, Ms(11, 59, 56), 1, 86'404'000, 1},
         ScheduleCase{"JustOutsideTheMargin", {At(12, 0)}, 0, kBefore, Ms(11, 59, 54), 1, 6'000, 0},
         ScheduleCase{"ExactlyTheMarginIsEnough", {At(12, 0)}, 0, kBefore, Ms(11, 59, 55), 1, 5'000, 0},
-        ScheduleCase{"EqualMomentsLowestRowWins", {At(8, 30), At(12, 0), At(12, 0)}, 15, kBefore, Ms(9, 0), 2,
-                     9'900'000, 0},
+        ScheduleCase{
+            "EqualMomentsLowestRowWins", {At(8, 30), At(12, 0), At(12, 0)}, 15, kBefore, Ms(9, 0), 2, 9'900'000, 0},
         ScheduleCase{"BadRowIsSkippedNotFatal", {std::nullopt, At(10, 0)}, 0, kAfter, Ms(9, 0), 2, Ms(1, 0), 0},
         ScheduleCase{"BeforeOffsetAcrossMidnightRow1", {At(0, 5)}, 10, kBefore, Ms(13, 0), 1, Ms(10, 55), 0},
         ScheduleCase{"BeforeOffsetJustAfterRinging", {At(0, 5)}, 10, kBefore, Ms(23, 56), 1, Ms(23, 59), 1},
@@ -59,13 +59,25 @@ INSTANTIATE_TEST_SUITE_P(
         ScheduleCase{"UnsortedTomorrow", {At(9, 0), At(7, 0)}, 0, kBefore, Ms(22, 0), 2, Ms(9, 0), 1},
         ScheduleCase{"NegativeOffsetBeforeMeansAfter", {At(12, 0)}, -30, kBefore, Ms(9, 0), 1, Ms(3, 30), 0},
         ScheduleCase{"OffsetOfSeveralDays", {At(12, 0)}, 3 * 1440 + 60, kBefore, Ms(9, 0), 1, Ms(2, 0), 0},
-        ScheduleCase{"LargestOffset", {At(12, 0)}, 2'147'483'647, kAfter, Ms(0, 0), 1,
-                     (Ms(12, 0) + 2'147'483'647LL * 60'000) % kMillisecondsPerDay, 0},
-        ScheduleCase{"SmallestOffset", {At(12, 0)}, -2'147'483'647 - 1, kBefore, Ms(0, 0), 1,
-                     (Ms(12, 0) + 2'147'483'648LL * 60'000) % kMillisecondsPerDay, 0},
+        ScheduleCase{"LargestOffset",
+                     {At(12, 0)},
+                     2'147'483'647,
+                     kAfter,
+                     Ms(0, 0),
+                     1,
+                     (Ms(12, 0) + 2'147'483'647LL * 60'000) % kMillisecondsPerDay,
+                     0},
+        ScheduleCase{"SmallestOffset",
+                     {At(12, 0)},
+                     -2'147'483'647 - 1,
+                     kBefore,
+                     Ms(0, 0),
+                     1,
+                     (Ms(12, 0) + 2'147'483'648LL * 60'000) % kMillisecondsPerDay,
+                     0},
         // 23:59:59 with a moment 1.5 s after midnight: tomorrow's is inside the margin, so the day after.
-        ScheduleCase{"MarginAcrossMidnight", {At(0, 0)}, 0, kBefore, Ms(23, 59, 59) + 500, 1,
-                     kMillisecondsPerDay + 500, 2}),
+        ScheduleCase{
+            "MarginAcrossMidnight", {At(0, 0)}, 0, kBefore, Ms(23, 59, 59) + 500, 1, kMillisecondsPerDay + 500, 2}),
     [](const testing::TestParamInfo<ScheduleCase> &info) { return info.param.name; });
 
 TEST(scheduleNextAlarm, DelayAlwaysFitsWithinADayAndTheMargin)

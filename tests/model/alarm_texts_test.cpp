@@ -27,18 +27,28 @@ TEST_P(ReminderTimeTextTest, PadsEachNumberToTwoWithSpaces)
     EXPECT_EQ(reminderTimeText(GetParam().time), GetParam().expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Examples, ReminderTimeTextTest,
-    ::testing::Values(
-        ReminderCase{"half_past_eight", At(8, 30), " 8\x8E\x9E" "30\x95\xAA"},
-        ReminderCase{"noon", At(12, 0), "12\x8E\x9E" " 0\x95\xAA"},
-        ReminderCase{"midnight", At(0, 0), " 0\x8E\x9E" " 0\x95\xAA"},
-        // Seconds do not show; 59.5 s is still the same minute.
-        ReminderCase{"seconds_dropped", At(23, 59, 59, 0), "23\x8E\x9E" "59\x95\xAA"},
-        // Every minute of the day must come out as itself despite floating point.
-        ReminderCase{"seven_minutes_past_seven", At(7, 7), " 7\x8E\x9E" " 7\x95\xAA"},
-        ReminderCase{"nineteen_fiftynine", At(19, 59), "19\x8E\x9E" "59\x95\xAA"}),
-    [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Examples, ReminderTimeTextTest,
+                         ::testing::Values(ReminderCase{"half_past_eight", At(8, 30),
+                                                        " 8\x8E\x9E"
+                                                        "30\x95\xAA"},
+                                           ReminderCase{"noon", At(12, 0),
+                                                        "12\x8E\x9E"
+                                                        " 0\x95\xAA"},
+                                           ReminderCase{"midnight", At(0, 0),
+                                                        " 0\x8E\x9E"
+                                                        " 0\x95\xAA"},
+                                           // Seconds do not show; 59.5 s is still the same minute.
+                                           ReminderCase{"seconds_dropped", At(23, 59, 59, 0),
+                                                        "23\x8E\x9E"
+                                                        "59\x95\xAA"},
+                                           // Every minute of the day must come out as itself despite floating point.
+                                           ReminderCase{"seven_minutes_past_seven", At(7, 7),
+                                                        " 7\x8E\x9E"
+                                                        " 7\x95\xAA"},
+                                           ReminderCase{"nineteen_fiftynine", At(19, 59),
+                                                        "19\x8E\x9E"
+                                                        "59\x95\xAA"}),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 TEST(reminderTimeText, EveryMinuteOfTheDayShowsItsOwnHourAndMinute)
 {
@@ -61,20 +71,30 @@ void PrintTo(const ClockCase &c, std::ostream *os) { *os << c.name; }
 
 class ClockTextTest : public ::testing::TestWithParam<ClockCase> {};
 
-TEST_P(ClockTextTest, TruncatesToTheWholeSecond)
-{
-    EXPECT_EQ(clockText(GetParam().ms), GetParam().expected);
-}
+TEST_P(ClockTextTest, TruncatesToTheWholeSecond) { EXPECT_EQ(clockText(GetParam().ms), GetParam().expected); }
 
-INSTANTIATE_TEST_SUITE_P(
-    Examples, ClockTextTest,
-    ::testing::Values(
-        ClockCase{"afternoon", MsAt(14, 3, 7), "14\x8E\x9E" " 3\x95\xAA" " 7\x95\x62"},
-        ClockCase{"just_before_the_next_second", MsAt(14, 3, 7, 999), "14\x8E\x9E" " 3\x95\xAA" " 7\x95\x62"},
-        ClockCase{"ten_to_twelve", MsAt(11, 50, 0), "11\x8E\x9E" "50\x95\xAA" " 0\x95\x62"},
-        ClockCase{"midnight", 0, " 0\x8E\x9E" " 0\x95\xAA" " 0\x95\x62"},
-        ClockCase{"last_second_of_the_day", MsAt(23, 59, 59, 999), "23\x8E\x9E" "59\x95\xAA" "59\x95\x62"}),
-    [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Examples, ClockTextTest,
+                         ::testing::Values(ClockCase{"afternoon", MsAt(14, 3, 7),
+                                                     "14\x8E\x9E"
+                                                     " 3\x95\xAA"
+                                                     " 7\x95\x62"},
+                                           ClockCase{"just_before_the_next_second", MsAt(14, 3, 7, 999),
+                                                     "14\x8E\x9E"
+                                                     " 3\x95\xAA"
+                                                     " 7\x95\x62"},
+                                           ClockCase{"ten_to_twelve", MsAt(11, 50, 0),
+                                                     "11\x8E\x9E"
+                                                     "50\x95\xAA"
+                                                     " 0\x95\x62"},
+                                           ClockCase{"midnight", 0,
+                                                     " 0\x8E\x9E"
+                                                     " 0\x95\xAA"
+                                                     " 0\x95\x62"},
+                                           ClockCase{"last_second_of_the_day", MsAt(23, 59, 59, 999),
+                                                     "23\x8E\x9E"
+                                                     "59\x95\xAA"
+                                                     "59\x95\x62"}),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 // Taken in floating point from ms / 86 400 000, the sums land a hair below the boundary for about
 // one second in seven (00:00:11 would show 10 s); every second must show as itself.

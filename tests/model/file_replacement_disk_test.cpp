@@ -24,12 +24,13 @@
 
 namespace {
 
-const Bytes kDiskFullReport = "\x83\x66\x83\x42\x83\x58\x83\x4e\x82\xaa\x82\xa2\x82\xc1\x82\xcf\x82\xa2\x82\xc5\x82\xb7";  // ディスクがいっぱいです
+const Bytes kDiskFullReport = "\x83\x66\x83\x42\x83\x58\x83\x4e\x82\xaa\x82\xa2\x82\xc1\x82\xcf\x82\xa2\x82\xc5\x82"
+                              "\xb7";                                   // ディスクがいっぱいです
 const Bytes kNotReplacedReport = "I/O \x83\x47\x83\x89\x81\x5b (103)";  // I/O エラー (103)
 
 // The file as the user had it before the failed replacement.
-const std::string kOldFile =
-    "15\r\nTrue\r\nFalse\r\n1\r\n\x93\x64\x8e\xd4\x82\xcc\x8e\x9e\x8a\xd4\r\n07:30,\x93\x64\x8e\xd4\x82\xcc\x8e\x9e\x8a\xd4,60\x95\x62\r\n";
+const std::string kOldFile = "15\r\nTrue\r\nFalse\r\n1\r\n\x93\x64\x8e\xd4\x82\xcc\x8e\x9e\x8a\xd4\r\n07:30,"
+                             "\x93\x64\x8e\xd4\x82\xcc\x8e\x9e\x8a\xd4,60\x95\x62\r\n";
 
 // New content far larger than the old file, so that a full disk fails part-way.
 std::string LargeContent()

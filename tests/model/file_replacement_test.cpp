@@ -40,9 +40,9 @@ enum class Step {
 
 std::ostream &operator<<(std::ostream &out, Step step)
 {
-    static const char *const names[] = {"LookAtLink",     "ResolveLink",   "LookAtFile", "OpenFile", "OpenFolder",
-                                        "CreateTemporary", "SetMode",       "Write",      "SyncTemporary",
-                                        "SyncFolder",      "CloseTemporary", "CloseOther", "Rename",   "Unlink"};
+    static const char *const names[] = {"LookAtLink",      "ResolveLink", "LookAtFile", "OpenFile",      "OpenFolder",
+                                        "CreateTemporary", "SetMode",     "Write",      "SyncTemporary", "SyncFolder",
+                                        "CloseTemporary",  "CloseOther",  "Rename",     "Unlink"};
     return out << names[static_cast<int>(step)];
 }
 
@@ -142,8 +142,9 @@ private:
     std::vector<Step> steps_;
 };
 
-const Bytes kDiskFullReport = "\x83\x66\x83\x42\x83\x58\x83\x4e\x82\xaa\x82\xa2\x82\xc1\x82\xcf\x82\xa2\x82\xc5\x82\xb7";  // ディスクがいっぱいです
-const Bytes kNotReplacedReport = "I/O \x83\x47\x83\x89\x81\x5b (103)";  // I/O エラー (103)
+const Bytes kDiskFullReport = "\x83\x66\x83\x42\x83\x58\x83\x4e\x82\xaa\x82\xa2\x82\xc1\x82\xcf\x82\xa2\x82\xc5\x82"
+                              "\xb7";                                    // ディスクがいっぱいです
+const Bytes kNotReplacedReport = "I/O \x83\x47\x83\x89\x81\x5b (103)";   // I/O エラー (103)
 const Bytes kDeviceErrorReport = "I/O \x83\x47\x83\x89\x81\x5b (1117)";  // I/O エラー (1117)
 
 const std::string kOldFile = "15\r\nTrue\r\nFalse\r\n0\r\n07:30,old,60\x95\x62\r\n";
@@ -310,7 +311,8 @@ TEST_F(FileReplacementSteps, SyncsTheNewContentBeforeItTakesTheOldFilesPlace)
     replaceFileContents(timerIni(), NewContent(), calls);
     const std::vector<Step> &steps = calls.steps();
     const auto position = [&](Step step) { return std::find(steps.begin(), steps.end(), step) - steps.begin(); };
-    const long lastWrite = static_cast<long>(steps.size()) - 1 - (std::find(steps.rbegin(), steps.rend(), Step::Write) - steps.rbegin());
+    const long lastWrite = static_cast<long>(steps.size()) - 1 -
+                           (std::find(steps.rbegin(), steps.rend(), Step::Write) - steps.rbegin());
     ASSERT_GE(lastWrite, 0);
     ASSERT_LT(position(Step::SyncFolder), static_cast<long>(steps.size()));
     EXPECT_LT(lastWrite, position(Step::SyncTemporary));

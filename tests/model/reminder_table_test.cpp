@@ -86,14 +86,12 @@ TEST_P(setRowText, ReadsMalformedTextByTheFieldRules)
 INSTANTIATE_TEST_SUITE_P(
     Texts, setRowText,
     testing::Values(ReadCase{"SpaceEndsUnquotedField", "8:00,a b," + kInfinity, {"8:00", "a", "b"}},
-                    ReadCase{"TwoCommas", ",,", {"", "", ""}},
-                    ReadCase{"Empty", "", {"", "", ""}},
+                    ReadCase{"TwoCommas", ",,", {"", "", ""}}, ReadCase{"Empty", "", {"", "", ""}},
                     ReadCase{"TimeAlone", "12:00", {"12:00", "", ""}},
                     ReadCase{"LeadingBlanksSkipped", "  \t9:00, x ,y", {"9:00", "x", "y"}},
                     ReadCase{"FourthFieldDropped", "1,2,3,4", {"1", "2", "3"}},
                     ReadCase{"UnclosedQuoteLosesLastCharacter", "9:00,\"abc", {"9:00", "ab", ""}},
-                    ReadCase{"UnclosedQuoteLosesWholeDoubleByteCharacter",
-                             "9:00,\"a" + kSeconds, {"9:00", "a", ""}},
+                    ReadCase{"UnclosedQuoteLosesWholeDoubleByteCharacter", "9:00,\"a" + kSeconds, {"9:00", "a", ""}},
                     ReadCase{"NulOutsideQuotesEndsTheText", Bytes("9:00,a\0b,c", 10), {"9:00", "a", ""}}),
     [](const testing::TestParamInfo<ReadCase> &info) { return info.param.name; });
 
@@ -136,8 +134,12 @@ TEST(ReminderTable, PlaceNewReminderAppendsOnceRowOneHoldsAReminder)
 
 TEST(ReminderTable, SortIsStableAndComparesParsedTimes)
 {
-    ReminderTable table = TableOf({{"12:00", "A", ""}, {"9:00", "B", ""}, {"12:00:00", "C", ""},
-                                   {"pm 1:00", "D", ""}, {"10:00", "E", ""}, {"12:30", "F", ""}});
+    ReminderTable table = TableOf({{"12:00", "A", ""},
+                                   {"9:00", "B", ""},
+                                   {"12:00:00", "C", ""},
+                                   {"pm 1:00", "D", ""},
+                                   {"10:00", "E", ""},
+                                   {"12:30", "F", ""}});
     table.setCurrentRow(2);
     table.sortByTime(TimeLocale{});
     std::vector<Bytes> comments;

@@ -45,7 +45,10 @@ const SecondsCase kCases[] = {
     {"locale separator", "1,5", ",", 1.5},
     {"point is not the locale's separator", "1.5", ",", kRejected},
     {"comma is not the default separator", "1,5", ".", kRejected},
-    {"multi-byte separator", "1\x81\x44" "5", "\x81\x44", 1.5},
+    {"multi-byte separator",
+     "1\x81\x44"
+     "5",
+     "\x81\x44", 1.5},
     {"letters", "abc", ".", kRejected},
     {"unit letter", "60s", ".", kRejected},
     {"seconds mark", "60\x95\x62", ".", kRejected},

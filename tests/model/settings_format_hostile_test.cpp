@@ -6,9 +6,9 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdint>
 #include <cstdio>
 #include <ostream>
-#include <cstdint>
 #include <random>
 #include <string>
 #include <vector>
@@ -163,7 +163,8 @@ TEST_P(CutQuoteTest, FieldRunsToTheEndLessItsLastCharacter)
 {
     const CutQuoteCase &c = GetParam();
     SettingsState state;
-    const LoadResult result = readSettings(kFixedLines + "7:00,a,1" + kSeconds + "\r\n" + c.lastLine, state, TimeLocale{});
+    const LoadResult result = readSettings(kFixedLines + "7:00,a,1" + kSeconds + "\r\n" + c.lastLine, state,
+                                           TimeLocale{});
 
     ASSERT_EQ(state.table.rowCount(), 3);
     EXPECT_EQ(CellsOf(state.table, 2), c.cells);
@@ -189,7 +190,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(HostileSettingsFile, NulBytesAreKeptOrEndTheRowText)
 {
     using namespace std::string_literals;
-    const std::string file = "1\0"s "5\r\nTrue\0\r\nTrue\r\n2\r\nh\0i\r\n\0\r\n"
+    const std::string file = "1\0"s
+                             "5\r\nTrue\0\r\nTrue\r\n2\r\nh\0i\r\n\0\r\n"
                              "12:00,\"a\0b\",60\r\n"
                              "13:00,a\0b,60\r\n"
                              "\0 14:00,x,1\r\n"s;
@@ -231,8 +233,8 @@ TEST(HostileSettingsFile, MegabyteOfNulBytesIsOneEmptyLine)
 struct HistoryCountCase {
     const char *name;
     const char *line;
-    std::int32_t count;      // the history count after the load
-    const char *savedLine;   // line 4 as the next Apply writes it
+    std::int32_t count;     // the history count after the load
+    const char *savedLine;  // line 4 as the next Apply writes it
 };
 
 void PrintTo(const HistoryCountCase &c, std::ostream *out) { *out << c.name; }

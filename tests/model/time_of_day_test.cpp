@@ -35,9 +35,8 @@ TEST_P(ParseTimeAccepts, GivesTheTimeOfDay)
 
 INSTANTIATE_TEST_SUITE_P(
     Texts, ParseTimeAccepts,
-    testing::Values(AcceptedCase{"12:00", Ms(12, 0)}, AcceptedCase{"9:5", Ms(9, 5)},
-                    AcceptedCase{"12", Ms(12, 0)}, AcceptedCase{" 12 : 00 ", Ms(12, 0)},
-                    AcceptedCase{"23:59:59", Ms(23, 59, 59)},
+    testing::Values(AcceptedCase{"12:00", Ms(12, 0)}, AcceptedCase{"9:5", Ms(9, 5)}, AcceptedCase{"12", Ms(12, 0)},
+                    AcceptedCase{" 12 : 00 ", Ms(12, 0)}, AcceptedCase{"23:59:59", Ms(23, 59, 59)},
                     AcceptedCase{"12:00:30.5", Ms(12, 0, 30, 5)} /* milliseconds, not a fraction */,
                     AcceptedCase{"3:00PM", Ms(15, 0)}, AcceptedCase{"PM 3:00", Ms(15, 0)},
                     AcceptedCase{"pm 9:05", Ms(21, 5)}, AcceptedCase{"12:00 AM", Ms(0, 0)},
@@ -63,10 +62,9 @@ TEST_P(ParseTimeRejects, FailsWithTheConversionError)
 }
 
 INSTANTIATE_TEST_SUITE_P(Texts, ParseTimeRejects,
-                         testing::Values("", "12:", "24:00", "12:60", "0:00 AM", "13:00 PM", "12.30",
-                                         "12:00x", "12345", "12:00:60", "12:00:00.1000", "AM",
-                                         "\x82\x50\x82\x51:00" /* full-width 12 */, "12-00",
-                                         "12:00 AM PM", "12:00 " + kGozen + " x"));
+                         testing::Values("", "12:", "24:00", "12:60", "0:00 AM", "13:00 PM", "12.30", "12:00x", "12345",
+                                         "12:00:60", "12:00:00.1000", "AM", "\x82\x50\x82\x51:00" /* full-width 12 */,
+                                         "12-00", "12:00 AM PM", "12:00 " + kGozen + " x"));
 
 TEST(parseTime, DesignatorsFoldOnlySingleByteLetters)
 {

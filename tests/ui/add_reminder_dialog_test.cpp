@@ -145,9 +145,9 @@ QStringList rowsOf(const ReminderTable &table)
 {
     QStringList rows;
     for (int row = 1; row < table.rowCount(); ++row) {
-        rows << FromShiftJis(table.cell(row, ReminderTable::TimeCell)) + u'|'
-                    + FromShiftJis(table.cell(row, ReminderTable::CommentCell)) + u'|'
-                    + FromShiftJis(table.cell(row, ReminderTable::DurationCell));
+        rows << FromShiftJis(table.cell(row, ReminderTable::TimeCell)) + u'|' +
+                    FromShiftJis(table.cell(row, ReminderTable::CommentCell)) + u'|' +
+                    FromShiftJis(table.cell(row, ReminderTable::DurationCell));
     }
     return rows;
 }
@@ -306,7 +306,8 @@ void AddReminderDialogTest::tabOrder()
         if (focus && focus->parentWidget() == commentField(dialog)) focus = commentField(dialog);
         order << (focus ? focus->objectName() : QString());
     }
-    QCOMPARE(order, QStringList({"commentField", "secondsField", "okButton", "cancelButton", "deleteEntryButton", "timeField"}));
+    QCOMPARE(order, QStringList({"commentField", "secondsField", "okButton", "cancelButton", "deleteEntryButton",
+                                 "timeField"}));
 }
 
 void AddReminderDialogTest::okChecksInput_data()
@@ -317,29 +318,49 @@ void AddReminderDialogTest::okChecksInput_data()
     QTest::addColumn<bool>("accepted");
 
     const QStringList none;
-    QTest::newRow("defaults") << "12:00" << "60" << none << true;
-    QTest::newRow("hour alone") << "9" << "60" << none << true;
-    QTest::newRow("pm with seconds") << "pm 3:05:30" << "60" << none << true;
-    QTest::newRow("hour 25") << "25:00" << "60" << QStringList{kTimeMessage} << false;
-    QTest::newRow("hyphen") << "12-00" << "60" << QStringList{kTimeMessage} << false;
-    QTest::newRow("empty time") << "" << "60" << QStringList{kTimeMessage} << false;
+    QTest::newRow("defaults") << "12:00"
+                              << "60" << none << true;
+    QTest::newRow("hour alone") << "9"
+                                << "60" << none << true;
+    QTest::newRow("pm with seconds") << "pm 3:05:30"
+                                     << "60" << none << true;
+    QTest::newRow("hour 25") << "25:00"
+                             << "60" << QStringList{kTimeMessage} << false;
+    QTest::newRow("hyphen") << "12-00"
+                            << "60" << QStringList{kTimeMessage} << false;
+    QTest::newRow("empty time") << ""
+                                << "60" << QStringList{kTimeMessage} << false;
     QTest::newRow("full-width time") << QStringLiteral("１２:００") << "60" << QStringList{kTimeMessage} << false;
-    QTest::newRow("empty seconds") << "12:00" << "" << none << true;
-    QTest::newRow("zero seconds") << "12:00" << "0" << none << true;
-    QTest::newRow("five seconds") << "12:00" << "5" << QStringList{kShortNotice} << true;
-    QTest::newRow("five and a half") << "12:00" << "5.5" << QStringList{kShortNotice} << true;
-    QTest::newRow("just under ten") << "12:00" << "9.99" << QStringList{kShortNotice} << true;
-    QTest::newRow("ten") << "12:00" << "10" << none << true;
-    QTest::newRow("exponent") << "12:00" << "6e1" << none << true;
-    QTest::newRow("trailing blank") << "12:00" << "60 " << none << true;
-    QTest::newRow("leading blank") << "12:00" << " 60" << none << true;
-    QTest::newRow("negative") << "12:00" << "-1" << QStringList{kSecondsMessage} << false;
-    QTest::newRow("letters") << "12:00" << "abc" << QStringList{kSecondsMessage} << false;
+    QTest::newRow("empty seconds") << "12:00"
+                                   << "" << none << true;
+    QTest::newRow("zero seconds") << "12:00"
+                                  << "0" << none << true;
+    QTest::newRow("five seconds") << "12:00"
+                                  << "5" << QStringList{kShortNotice} << true;
+    QTest::newRow("five and a half") << "12:00"
+                                     << "5.5" << QStringList{kShortNotice} << true;
+    QTest::newRow("just under ten") << "12:00"
+                                    << "9.99" << QStringList{kShortNotice} << true;
+    QTest::newRow("ten") << "12:00"
+                         << "10" << none << true;
+    QTest::newRow("exponent") << "12:00"
+                              << "6e1" << none << true;
+    QTest::newRow("trailing blank") << "12:00"
+                                    << "60 " << none << true;
+    QTest::newRow("leading blank") << "12:00"
+                                   << " 60" << none << true;
+    QTest::newRow("negative") << "12:00"
+                              << "-1" << QStringList{kSecondsMessage} << false;
+    QTest::newRow("letters") << "12:00"
+                             << "abc" << QStringList{kSecondsMessage} << false;
     QTest::newRow("unit") << "12:00" << QStringLiteral("60秒") << QStringList{kSecondsMessage} << false;
     QTest::newRow("full-width ten") << "12:00" << QStringLiteral("１０") << QStringList{kSecondsMessage} << false;
-    QTest::newRow("both bad") << "25:00" << "-1" << QStringList{kTimeMessage, kSecondsMessage} << false;
-    QTest::newRow("bad time, short seconds") << "12-00" << "5" << QStringList{kTimeMessage, kShortNotice} << false;
-    QTest::newRow("bad seconds never short") << "12:00" << "-5" << QStringList{kSecondsMessage} << false;
+    QTest::newRow("both bad") << "25:00"
+                              << "-1" << QStringList{kTimeMessage, kSecondsMessage} << false;
+    QTest::newRow("bad time, short seconds") << "12-00"
+                                             << "5" << QStringList{kTimeMessage, kShortNotice} << false;
+    QTest::newRow("bad seconds never short") << "12:00"
+                                             << "-5" << QStringList{kSecondsMessage} << false;
 }
 
 void AddReminderDialogTest::okChecksInput()
@@ -384,12 +405,8 @@ void AddReminderDialogTest::keysPressOnlyTheFocusedButton_data()
         const char *focus;
         const char *pressed;  // what a pressing key does there
     } targets[] = {
-        {"okButton", "accepted"},
-        {"cancelButton", "cancelled"},
-        {"deleteEntryButton", "entry deleted"},
-        {"timeField", "nothing"},
-        {"commentField", "nothing"},
-        {"secondsField", "nothing"},
+        {"okButton", "accepted"}, {"cancelButton", "cancelled"}, {"deleteEntryButton", "entry deleted"},
+        {"timeField", "nothing"}, {"commentField", "nothing"},   {"secondsField", "nothing"},
     };
     for (const auto &target : targets) {
         const bool button = QByteArray(target.focus).endsWith("Button");
@@ -443,7 +460,7 @@ void AddReminderDialogTest::everyControlIsDescribedForScreenReaders()
         if (!control->isVisibleTo(&dialog)) continue;
         if (!(control->focusPolicy() & Qt::TabFocus) && !qobject_cast<QLabel *>(control)) continue;
         const QString name = control->objectName().isEmpty() ? control->metaObject()->className()
-                                                               : control->objectName();
+                                                             : control->objectName();
         QVERIFY2(!control->accessibleName().isEmpty(), qPrintable(name));
         QVERIFY2(!control->accessibleDescription().isEmpty(), qPrintable(name));
         described << name;
@@ -501,16 +518,16 @@ void AddReminderDialogTest::clicksAndTypingMakeTheCommentChoice_data()
     QTest::newRow("a pick") << abc << 3 << QStringList{"pick 1", "ok"} << abc << 3 << true << 1 << "b";
     QTest::newRow("a pick of an empty entry")
         << QStringList{"", "b"} << 2 << QStringList{"pick 0", "ok"} << QStringList{"", "b"} << 2 << true << 0 << "";
-    QTest::newRow("a later pick replaces the first") << abc << 3 << QStringList{"pick 0", "pick 2", "ok"} << abc << 3
-                                                     << true << 2 << "c";
-    QTest::newRow("typed over the field") << abc << 3 << QStringList{"replace 会議 準備", "ok"} << abc << 3 << true
-                                          << -1 << QStringLiteral("会議 準備");
+    QTest::newRow("a later pick replaces the first")
+        << abc << 3 << QStringList{"pick 0", "pick 2", "ok"} << abc << 3 << true << 2 << "c";
+    QTest::newRow("typed over the field")
+        << abc << 3 << QStringList{"replace 会議 準備", "ok"} << abc << 3 << true << -1 << QStringLiteral("会議 準備");
     QTest::newRow("a pick after typing") << abc << 3 << QStringList{"replace x", "pick 1", "ok"} << abc << 3 << true
                                          << 1 << "b";
     QTest::newRow("typing after a pick, delete then removes nothing")
         << abc << 3 << QStringList{"pick 0", "type 2", "delete", "ok"} << abc << 3 << true << -1 << "a2";
-    QTest::newRow("delete with nothing picked") << abc << 3 << QStringList{"delete", "ok"} << abc << 3 << true << -1
-                                                << kPlaceholder;
+    QTest::newRow("delete with nothing picked")
+        << abc << 3 << QStringList{"delete", "ok"} << abc << 3 << true << -1 << kPlaceholder;
     QTest::newRow("delete removes the pick and keeps its text")
         << abc << 3 << QStringList{"pick 1", "delete", "ok"} << QStringList{"a", "c"} << 2 << true << -1 << "b";
     QTest::newRow("a second delete needs a new pick")
@@ -528,11 +545,10 @@ void AddReminderDialogTest::clicksAndTypingMakeTheCommentChoice_data()
                                          << 0 << true << -1 << "b";
     QTest::newRow("a negative count offers nothing, deletes nothing")
         << QStringList() << -3 << QStringList{"delete", "ok"} << QStringList() << -3 << true << -1 << kPlaceholder;
-    QTest::newRow("cancel after a pick and a delete")
-        << abc << 3 << QStringList{"pick 0", "delete", "pick 1", "cancel"} << QStringList{"b", "c"} << 2 << false << 1
-        << "c";
-    QTest::newRow("the window's close is cancel") << abc << 3 << QStringList{"pick 0", "delete", "close"}
-                                                  << QStringList{"b", "c"} << 2 << false << -1 << "a";
+    QTest::newRow("cancel after a pick and a delete") << abc << 3 << QStringList{"pick 0", "delete", "pick 1", "cancel"}
+                                                      << QStringList{"b", "c"} << 2 << false << 1 << "c";
+    QTest::newRow("the window's close is cancel")
+        << abc << 3 << QStringList{"pick 0", "delete", "close"} << QStringList{"b", "c"} << 2 << false << -1 << "a";
 }
 
 void AddReminderDialogTest::clicksAndTypingMakeTheCommentChoice()
@@ -692,8 +708,8 @@ void AddReminderDialogTest::entryKeepsItsBytes_data()
     const QByteArray lone("x\x82");
     // Or entries of megabytes, of which the field shows only the start.
     const QByteArray big = bytes(longText(2 * 1024 * 1024));
-    QTest::newRow("lone lead byte, picked") << QByteArrayList{"first", lone} << 1 << false << lone
-                                            << QByteArrayList{"first", lone};
+    QTest::newRow("lone lead byte, picked")
+        << QByteArrayList{"first", lone} << 1 << false << lone << QByteArrayList{"first", lone};
     QTest::newRow("lone lead byte, picked and removed")
         << QByteArrayList{lone, "a", "b"} << 0 << true << lone << QByteArrayList{"a", "b", lone};
     QTest::newRow("2 MB, picked") << QByteArrayList{"a", big, "b"} << 1 << false << big
@@ -744,17 +760,28 @@ void AddReminderDialogTest::storedCells_data()
     QTest::addColumn<QString>("row");
     QTest::addColumn<bool>("notice");
 
-    QTest::newRow("hour alone kept as typed") << "9" << "60" << QStringLiteral("9||60秒") << false;
-    QTest::newRow("time not reformatted") << "pm 1:5" << "60" << QStringLiteral("pm 1:5||60秒") << false;
-    QTest::newRow("empty seconds") << "12:00" << "" << QStringLiteral("12:00||∞") << false;
-    QTest::newRow("zero") << "12:00" << "0" << QStringLiteral("12:00||∞") << false;
-    QTest::newRow("five") << "12:00" << "5" << QStringLiteral("12:00||5秒") << true;
-    QTest::newRow("five and a half") << "12:00" << "5.5" << QStringLiteral("12:00||∞") << true;
-    QTest::newRow("fraction zero") << "12:00" << "60.0" << QStringLiteral("12:00||∞") << false;
-    QTest::newRow("exponent") << "12:00" << "6e1" << QStringLiteral("12:00||∞") << false;
-    QTest::newRow("trailing blank") << "12:00" << "60 " << QStringLiteral("12:00||∞") << false;
-    QTest::newRow("leading blank") << "12:00" << " 60" << QStringLiteral("12:00|| 60秒") << false;
-    QTest::newRow("large") << "12:00" << "86400" << QStringLiteral("12:00||86400秒") << false;
+    QTest::newRow("hour alone kept as typed") << "9"
+                                              << "60" << QStringLiteral("9||60秒") << false;
+    QTest::newRow("time not reformatted") << "pm 1:5"
+                                          << "60" << QStringLiteral("pm 1:5||60秒") << false;
+    QTest::newRow("empty seconds") << "12:00"
+                                   << "" << QStringLiteral("12:00||∞") << false;
+    QTest::newRow("zero") << "12:00"
+                          << "0" << QStringLiteral("12:00||∞") << false;
+    QTest::newRow("five") << "12:00"
+                          << "5" << QStringLiteral("12:00||5秒") << true;
+    QTest::newRow("five and a half") << "12:00"
+                                     << "5.5" << QStringLiteral("12:00||∞") << true;
+    QTest::newRow("fraction zero") << "12:00"
+                                   << "60.0" << QStringLiteral("12:00||∞") << false;
+    QTest::newRow("exponent") << "12:00"
+                              << "6e1" << QStringLiteral("12:00||∞") << false;
+    QTest::newRow("trailing blank") << "12:00"
+                                    << "60 " << QStringLiteral("12:00||∞") << false;
+    QTest::newRow("leading blank") << "12:00"
+                                   << " 60" << QStringLiteral("12:00|| 60秒") << false;
+    QTest::newRow("large") << "12:00"
+                           << "86400" << QStringLiteral("12:00||86400秒") << false;
 }
 
 void AddReminderDialogTest::storedCells()
@@ -789,8 +816,7 @@ void AddReminderDialogTest::tableIsSortedAfterEachAdd()
         });
     }
     QCOMPARE(rowsOf(state.table), QStringList({"9:00|new 9:00|60秒", "12:00|A|60秒", "12:00:00|C|60秒",
-                                               "12:00|new 12:00|60秒", "pm 6:00|B|60秒",
-                                               "23:59|new 23:59|60秒"}));
+                                               "12:00|new 12:00|60秒", "pm 6:00|B|60秒", "23:59|new 23:59|60秒"}));
     QCOMPARE(state.table.currentRow(), 2);
 }
 

@@ -396,9 +396,9 @@ void AlarmCountdownTest::deadlineKeepsTheWallClockMoment_data()
                                             << QDateTime(QDate(2026, 10, 25), QTime(8, 0)) << 10 * hour;
     QTest::newRow("moment the clock skips") << QDateTime(QDate(2026, 3, 29), QTime(1, 0)) << 0 << 2 * hour + 1'800'000
                                             << QDateTime(QDate(2026, 3, 29), QTime(3, 0)) << hour;
-    QTest::newRow("moment the clock shows twice") << QDateTime(QDate(2026, 10, 25), QTime(1, 0)) << 0
-                                                  << 2 * hour + 1'800'000
-                                                  << QDateTime(QDate(2026, 10, 25), QTime(2, 30)) << hour + 1'800'000;
+    QTest::newRow("moment the clock shows twice")
+        << QDateTime(QDate(2026, 10, 25), QTime(1, 0)) << 0 << 2 * hour + 1'800'000
+        << QDateTime(QDate(2026, 10, 25), QTime(2, 30)) << hour + 1'800'000;
 }
 
 void AlarmCountdownTest::deadlineKeepsTheWallClockMoment()

@@ -17,7 +17,6 @@
 
 namespace {
 
-
 struct PopupUnderTest : WindowUnderTest {
     AlarmCountdown *timer1() const { return child<AlarmCountdown>("alarmCountdown"); }
     SecondTicker *timer2() const { return child<SecondTicker>("popupClockTicker"); }
@@ -181,7 +180,8 @@ void AlarmPopupTest::lateWordOfThePopupOnScreenKeepsTheIcon()
 void AlarmPopupTest::clickOnAnyPartOfThePanelDismisses_data()
 {
     QTest::addColumn<QString>("part");
-    for (const char *part : {"alarmPage", "reminderTimeCaption", "reminderTimeLabel", "clockCaption", "clockLabel", "commentCaption", "commentMemo", "dismissHint"})
+    for (const char *part : {"alarmPage", "reminderTimeCaption", "reminderTimeLabel", "clockCaption", "clockLabel",
+                             "commentCaption", "commentMemo", "dismissHint"})
         QTest::newRow(part) << QString::fromLatin1(part);
 }
 

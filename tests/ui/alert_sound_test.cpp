@@ -46,8 +46,8 @@ void AlertSoundTest::triesTheThemesSoundsInTurn_data()
         << QList<Result>{Result::NoSuchSound, Result::Played} << QStringList{"bell", "message"} << true;
     QTest::newRow("only a warning sound")
         << QList<Result>{Result::NoSuchSound, Result::NoSuchSound, Result::Played} << all << true;
-    QTest::newRow("none of them") << QList<Result>{Result::NoSuchSound, Result::NoSuchSound, Result::NoSuchSound}
-                                  << all << false;
+    QTest::newRow("none of them") << QList<Result>{Result::NoSuchSound, Result::NoSuchSound, Result::NoSuchSound} << all
+                                  << false;
     QTest::newRow("sound system fails") << QList<Result>{Result::Failed} << QStringList{"bell"} << false;
     QTest::newRow("fails after a missing bell")
         << QList<Result>{Result::NoSuchSound, Result::Failed} << QStringList{"bell", "message"} << false;

@@ -37,16 +37,24 @@ void DisplayPlatformTest::x11CompatibilityOnlyWhereOfferedAndNotChosen_data()
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<QByteArray>("wanted");  // QT_QPA_PLATFORM afterwards; null: unset
     const QByteArray unset;
-    QTest::newRow("Wayland with Xwayland") << QByteArray("wayland-0") << QByteArray(":0") << unset << QStringList() << QByteArray("xcb");
+    QTest::newRow("Wayland with Xwayland")
+        << QByteArray("wayland-0") << QByteArray(":0") << unset << QStringList() << QByteArray("xcb");
     QTest::newRow("Wayland without Xwayland") << QByteArray("wayland-0") << unset << unset << QStringList() << unset;
-    QTest::newRow("Wayland, DISPLAY empty") << QByteArray("wayland-0") << QByteArray("") << unset << QStringList() << unset;
+    QTest::newRow("Wayland, DISPLAY empty")
+        << QByteArray("wayland-0") << QByteArray("") << unset << QStringList() << unset;
     QTest::newRow("X11 session") << unset << QByteArray(":0") << unset << QStringList() << unset;
-    QTest::newRow("X11, WAYLAND_DISPLAY empty") << QByteArray("") << QByteArray(":0") << unset << QStringList() << unset;
-    QTest::newRow("platform chosen: wayland") << QByteArray("wayland-0") << QByteArray(":0") << QByteArray("wayland") << QStringList() << QByteArray("wayland");
-    QTest::newRow("platform chosen empty counts as none") << QByteArray("wayland-0") << QByteArray(":0") << QByteArray("") << QStringList() << QByteArray("xcb");
-    QTest::newRow("-platform on the command line") << QByteArray("wayland-0") << QByteArray(":0") << unset << QStringList{"-platform", "wayland"} << unset;
-    QTest::newRow("--platform on the command line") << QByteArray("wayland-0") << QByteArray(":0") << unset << QStringList{"--platform", "wayland"} << unset;
-    QTest::newRow("a platform name that is no option") << QByteArray("wayland-0") << QByteArray(":0") << unset << QStringList{"platform"} << QByteArray("xcb");
+    QTest::newRow("X11, WAYLAND_DISPLAY empty")
+        << QByteArray("") << QByteArray(":0") << unset << QStringList() << unset;
+    QTest::newRow("platform chosen: wayland") << QByteArray("wayland-0") << QByteArray(":0") << QByteArray("wayland")
+                                              << QStringList() << QByteArray("wayland");
+    QTest::newRow("platform chosen empty counts as none")
+        << QByteArray("wayland-0") << QByteArray(":0") << QByteArray("") << QStringList() << QByteArray("xcb");
+    QTest::newRow("-platform on the command line")
+        << QByteArray("wayland-0") << QByteArray(":0") << unset << QStringList{"-platform", "wayland"} << unset;
+    QTest::newRow("--platform on the command line")
+        << QByteArray("wayland-0") << QByteArray(":0") << unset << QStringList{"--platform", "wayland"} << unset;
+    QTest::newRow("a platform name that is no option")
+        << QByteArray("wayland-0") << QByteArray(":0") << unset << QStringList{"platform"} << QByteArray("xcb");
 }
 
 void DisplayPlatformTest::x11CompatibilityOnlyWhereOfferedAndNotChosen()

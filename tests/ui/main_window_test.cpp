@@ -29,10 +29,9 @@ namespace {
 enum class DiskFailure { ImmutableTimerIni, ImmutableFolder, TimerIniIsAFolder, DiskFillsPartWay };
 
 const QString kOffsetMessage = QStringLiteral("表示時刻のオフセット値が不正です。正の整数を半角で入力してください。");
-const QString kCloseMessage = QStringLiteral(
-    "この操作ではアプリケーションを最小化してタスクトレイに格納する\r\n"
-    "だけでアプリケーションは終了されません。\r\n"
-    "アプリケーションを終了するには「終了」ボタンを押してください。");
+const QString kCloseMessage = QStringLiteral("この操作ではアプリケーションを最小化してタスクトレイに格納する\r\n"
+                                             "だけでアプリケーションは終了されません。\r\n"
+                                             "アプリケーションを終了するには「終了」ボタンを押してください。");
 const QString kQuitQuestion = QStringLiteral(
     "設定を変更している場合、変更分は保存されません。\r\nこのままアプリケーションを終了させますか");
 
@@ -41,8 +40,7 @@ bool IsWithdrawn(const WindowUnderTest &w) { return !w.form->isVisible() && w.tr
 // Every name in `folder`, hidden ones included: a temporary file left by a failed save shows here.
 QStringList EntriesOf(const QString &folder)
 {
-    return QDir(folder).entryList(
-        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
 }
 
 QString GridText(const WindowUnderTest &w, int row, int column)
@@ -218,7 +216,8 @@ void MainWindowTest::controlsSitWhereTheLayoutPutsThem_data()
     QTest::newRow("minutesLabel") << "minutesLabel" << QRect(64, 36, 0, 0) << "分" << 12;
     QTest::newRow("directionBox") << "directionBox" << QRect(88, 24, 97, 33) << "" << 12;
     QTest::newRow("shownLabel") << "shownLabel" << QRect(192, 36, 0, 0) << "に表示" << 12;
-    QTest::newRow("beepCheckBox") << "beepCheckBox" << QRect(8, 64, 233, 17) << "メッセージ表示時にBeep音を鳴らす" << 12;
+    QTest::newRow("beepCheckBox") << "beepCheckBox" << QRect(8, 64, 233, 17) << "メッセージ表示時にBeep音を鳴らす"
+                                  << 12;
     QTest::newRow("addButton") << "addButton" << QRect(96, 96, 73, 23) << "時刻追加" << 12;
     QTest::newRow("reminderTableLabel") << "reminderTableLabel" << QRect(8, 104, 0, 0) << "時刻設定" << 12;
     QTest::newRow("deleteButton") << "deleteButton" << QRect(200, 96, 73, 25) << "時刻削除" << 12;
@@ -367,8 +366,7 @@ void MainWindowTest::hugeCommentShowsItsStartAndIsWrittenBackWhole()
     const std::optional<Bytes> shownBytes = ToShiftJis(shown);
     QVERIFY(shownBytes.has_value());
     QVERIFY(shownBytes->size() <= kShownTextBytes);
-    QCOMPARE(QByteArray::fromStdString(*shownBytes),
-             comment.left(static_cast<qsizetype>(kShownTextBytes) - 1));
+    QCOMPARE(QByteArray::fromStdString(*shownBytes), comment.left(static_cast<qsizetype>(kShownTextBytes) - 1));
     QCOMPARE(GridText(w, 0, 2), QStringLiteral("60秒"));
 
     w.controller->editSettings();
@@ -560,8 +558,7 @@ void MainWindowTest::applyThatCannotWriteKeepsTheEdits_data()
     QTest::newRow("program folder immutable") << DiskFailure::ImmutableFolder << notOpened;
     QTest::newRow("Timer.ini replaced by a folder") << DiskFailure::TimerIniIsAFolder << notOpened;
     // The error box ends a report with a full stop unless it already ends in one or in a bracket.
-    QTest::newRow("disk fills part-way")
-        << DiskFailure::DiskFillsPartWay << QStringLiteral("ディスクがいっぱいです.");
+    QTest::newRow("disk fills part-way") << DiskFailure::DiskFillsPartWay << QStringLiteral("ディスクがいっぱいです.");
 }
 
 void MainWindowTest::applyThatCannotWriteKeepsTheEdits()
@@ -792,7 +789,6 @@ void MainWindowTest::withoutNotificationAreaReloadStaysOnTheTaskBar()
     QVERIFY(w.form->isVisible());
     QTRY_VERIFY(w.form->isMinimized());
     QCOMPARE(w.tray.adds, 1);
-
 }
 
 QTEST_MAIN(MainWindowTest)

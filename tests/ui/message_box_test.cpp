@@ -80,11 +80,16 @@ void MessageBoxTest::titleComesFromTheProgramFile_data()
 {
     QTest::addColumn<QString>("programFile");
     QTest::addColumn<QString>("title");
-    QTest::newRow("as built") << "/home/u/.local/share/brantel/Brantel" << "Brantel";
-    QTest::newRow("capitals and an extension") << "C:/Tools/BRANTEL.EXE" << "Brantel";
-    QTest::newRow("lower-case first letter kept") << "/opt/brantel" << "brantel";
-    QTest::newRow("up to the first dot") << "/x/Brantel.old.bin" << "Brantel";
-    QTest::newRow("dot in a folder name only") << "/x.y/ALARM" << "Alarm";
+    QTest::newRow("as built") << "/home/u/.local/share/brantel/Brantel"
+                              << "Brantel";
+    QTest::newRow("capitals and an extension") << "C:/Tools/BRANTEL.EXE"
+                                               << "Brantel";
+    QTest::newRow("lower-case first letter kept") << "/opt/brantel"
+                                                  << "brantel";
+    QTest::newRow("up to the first dot") << "/x/Brantel.old.bin"
+                                         << "Brantel";
+    QTest::newRow("dot in a folder name only") << "/x.y/ALARM"
+                                               << "Alarm";
 }
 
 void MessageBoxTest::titleComesFromTheProgramFile()
@@ -106,19 +111,19 @@ void MessageBoxTest::boxesHavePlainTextButtons_data()
 
     const QString offset = QStringLiteral("表示時刻のオフセット値が不正です。");
     const QString quit = QStringLiteral("終了しますか？");
-    QTest::newRow("message") << "message" << "OK" << "Brantel" << offset << int(QMessageBox::NoIcon)
-                             << QStringList{"OK"} << false;
-    QTest::newRow("error") << "error" << "OK" << "Brantel"
-                           << QStringLiteral("ファイル Timer.ini を開けません.") << int(QMessageBox::Critical)
-                           << QStringList{"OK"} << false;
-    QTest::newRow("confirmation, yes") << "confirmation" << QStringLiteral("はい(&Y)") << QStringLiteral("確認")
-                                       << quit << int(QMessageBox::Question)
-                                       << QStringList{QStringLiteral("はい(&Y)"), QStringLiteral("いいえ(&N)")}
-                                       << true;
+    QTest::newRow("message") << "message"
+                             << "OK"
+                             << "Brantel" << offset << int(QMessageBox::NoIcon) << QStringList{"OK"} << false;
+    QTest::newRow("error") << "error"
+                           << "OK"
+                           << "Brantel" << QStringLiteral("ファイル Timer.ini を開けません.")
+                           << int(QMessageBox::Critical) << QStringList{"OK"} << false;
+    QTest::newRow("confirmation, yes") << "confirmation" << QStringLiteral("はい(&Y)") << QStringLiteral("確認") << quit
+                                       << int(QMessageBox::Question)
+                                       << QStringList{QStringLiteral("はい(&Y)"), QStringLiteral("いいえ(&N)")} << true;
     QTest::newRow("confirmation, no") << "confirmation" << QStringLiteral("いいえ(&N)") << QStringLiteral("確認")
                                       << quit << int(QMessageBox::Question)
-                                      << QStringList{QStringLiteral("はい(&Y)"), QStringLiteral("いいえ(&N)")}
-                                      << false;
+                                      << QStringList{QStringLiteral("はい(&Y)"), QStringLiteral("いいえ(&N)")} << false;
 }
 
 void MessageBoxTest::boxesHavePlainTextButtons()

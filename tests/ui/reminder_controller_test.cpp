@@ -1,7 +1,5 @@
-#include <QCoreApplication>
 #include <QSignalSpy>
 #include <QTest>
-#include <QTimer>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -21,36 +19,36 @@ const QByteArray kTwoReminders = "0\r\nTrue\r\nTrue\r\n0\r\n"
 
 // Where a case starts from, and how it gets there: each route begins at 11:00.
 enum class From {
-    Starting,             // made, not started
-    StartingNoFile,       // made, no Timer.ini
-    StartingUnreadable,   // made; Timer.ini there, but no descriptor left to open it with
-    StartingNoArea,       // made, no notification area
-    Withdrawn,            // started with Timer.ini
-    Editing,              // withdrawn, then the icon pressed
-    EditingNoFile,        // started without Timer.ini
-    Ringing,              // withdrawn, then 12:00's reminder rang
-    RingingOverEditing,   // editing, then 12:00's reminder rang
-    WithdrawnAfterNoon,   // 12:00's reminder rang and was clicked away at 12:00:03
-    RingingNoArea,        // on the task bar, then 12:00's reminder rang
-    OnTaskBar,            // started without a notification area
-    Ending,               // withdrawn, then quit
+    Starting,            // made, not started
+    StartingNoFile,      // made, no Timer.ini
+    StartingUnreadable,  // made; Timer.ini there, but no descriptor left to open it with
+    StartingNoArea,      // made, no notification area
+    Withdrawn,           // started with Timer.ini
+    Editing,             // withdrawn, then the icon pressed
+    EditingNoFile,       // started without Timer.ini
+    Ringing,             // withdrawn, then 12:00's reminder rang
+    RingingOverEditing,  // editing, then 12:00's reminder rang
+    WithdrawnAfterNoon,  // 12:00's reminder rang and was clicked away at 12:00:03
+    RingingNoArea,       // on the task bar, then 12:00's reminder rang
+    OnTaskBar,           // started without a notification area
+    Ending,              // withdrawn, then quit
 };
 
 enum class Event {
     Start,
-    CountdownRunsOut,     // 12:00 comes
+    CountdownRunsOut,  // 12:00 comes
     PopupOnScreen,
-    Click,                // the pop-up dismissed
+    Click,  // the pop-up dismissed
     ClickWithFileGone,
-    DisplayTimeOver,      // the ticks of a 2-second pop-up
-    EditSettings,         // the icon, 表示, a second start, the task-bar entry
+    DisplayTimeOver,  // the ticks of a 2-second pop-up
+    EditSettings,     // the icon, 表示, a second start, the task-bar entry
     Apply,
     Cancel,
-    CancelAsNoonComes,    // the countdown's word of 12:00 still on its way
-    ClockSetForward,      // to 15:00
-    ClockSetAcrossNoon,   // forward to 12:30
-    ClockSetBack,         // to 11:30
-    ClockCorrectedBack,   // by two seconds
+    CancelAsNoonComes,   // the countdown's word of 12:00 still on its way
+    ClockSetForward,     // to 15:00
+    ClockSetAcrossNoon,  // forward to 12:30
+    ClockSetBack,        // to 11:30
+    ClockCorrectedBack,  // by two seconds
     Quit,
 };
 
@@ -116,15 +114,10 @@ struct ControllerUnderTest {
     bool reach(From from)
     {
         switch (from) {
-        case From::Starting:
-            return folder.writeIni(kTwoReminders);
-        case From::StartingNoFile:
-            return true;
-        case From::StartingUnreadable:
-            return folder.writeIni(kTwoReminders);
-        case From::StartingNoArea:
-            tray.available = false;
-            return folder.writeIni(kTwoReminders);
+        case From::Starting: return folder.writeIni(kTwoReminders);
+        case From::StartingNoFile: return true;
+        case From::StartingUnreadable: return folder.writeIni(kTwoReminders);
+        case From::StartingNoArea: tray.available = false; return folder.writeIni(kTwoReminders);
         case From::Withdrawn:
         case From::Ending:
             if (!folder.writeIni(kTwoReminders)) return false;
@@ -135,9 +128,7 @@ struct ControllerUnderTest {
             if (!reach(From::Withdrawn)) return false;
             controller.editSettings();
             return true;
-        case From::EditingNoFile:
-            controller.start();
-            return true;
+        case From::EditingNoFile: controller.start(); return true;
         case From::Ringing:
         case From::RingingNoArea:
         case From::RingingOverEditing:
@@ -166,18 +157,10 @@ struct ControllerUnderTest {
     void happen(Event event)
     {
         switch (event) {
-        case Event::Start:
-            controller.start();
-            break;
-        case Event::CountdownRunsOut:
-            countdownRunsOut();
-            break;
-        case Event::PopupOnScreen:
-            controller.popupOnScreen();
-            break;
-        case Event::Click:
-            controller.dismissAlarm();
-            break;
+        case Event::Start: controller.start(); break;
+        case Event::CountdownRunsOut: countdownRunsOut(); break;
+        case Event::PopupOnScreen: controller.popupOnScreen(); break;
+        case Event::Click: controller.dismissAlarm(); break;
         case Event::ClickWithFileGone:
             QFile::remove(folder.iniPath());
             controller.dismissAlarm();
@@ -185,15 +168,9 @@ struct ControllerUnderTest {
         case Event::DisplayTimeOver:
             for (int i = 0; i < 3; ++i) tick();
             break;
-        case Event::EditSettings:
-            controller.editSettings();
-            break;
-        case Event::Apply:
-            controller.applyAndWithdraw();
-            break;
-        case Event::Cancel:
-            controller.reloadAndWithdraw();
-            break;
+        case Event::EditSettings: controller.editSettings(); break;
+        case Event::Apply: controller.applyAndWithdraw(); break;
+        case Event::Cancel: controller.reloadAndWithdraw(); break;
         case Event::CancelAsNoonComes:
             clock.moment = at(QTime(12, 0, 0, 500));
             controller.reloadAndWithdraw();
@@ -214,9 +191,7 @@ struct ControllerUnderTest {
             clock.moment = clock.moment.addSecs(-2);
             emit countdown()->clockChanged();
             break;
-        case Event::Quit:
-            controller.quit();
-            break;
+        case Event::Quit: controller.quit(); break;
         }
     }
 };
@@ -224,11 +199,12 @@ struct ControllerUnderTest {
 // One step of a day with missed reminders: at the time, what happens.
 struct Step {
     enum Action { CountdownRunsOut, Click, Tick, ClockSet, IconPressed } action;
-    QTime at;  // the clock as it happens; none for a tick, which takes the clock to the next second
+    QTime at;     // the clock as it happens; none for a tick, which takes the clock to the next second
+    int day = 0;  // days after the test's day
 };
 
 Step RunsOut(QTime at) { return {Step::CountdownRunsOut, at}; }
-Step Click(QTime at) { return {Step::Click, at}; }
+Step Click(QTime at, int day = 0) { return {Step::Click, at, day}; }
 Step Tick() { return {Step::Tick, QTime()}; }
 Step ClockSet(QTime at) { return {Step::ClockSet, at}; }
 Step IconPressed(QTime at) { return {Step::IconPressed, at}; }
@@ -304,6 +280,8 @@ void ReminderControllerTest::transitions_data()
                   QTime deadline, std::optional<S> via = std::nullopt) {
         QTest::newRow(name) << from << event << to << icon << countdown << ticker << deadline << via;
     };
+    // One transition a line, in columns.
+    // clang-format off
     // name                                    from                     event                    to             icon   countdown ticker deadline
     row("start with Timer.ini",                From::Starting,          Event::Start,            S::Withdrawn,  true,  true,  false, noon);
     row("start without Timer.ini",             From::StartingNoFile,    Event::Start,            S::Editing,    false, false, false, none);
@@ -339,6 +317,7 @@ void ReminderControllerTest::transitions_data()
     row("on the task bar, cancel",             From::OnTaskBar,         Event::Cancel,           S::OnTaskBar,  true,  true,  false, noon);
     row("ending, icon pressed",                From::Ending,            Event::EditSettings,     S::Ending,     false, false, false, none);
     row("ending, countdown runs out",          From::Ending,            Event::CountdownRunsOut, S::Ending,     false, false, false, none);
+    // clang-format on
 }
 
 void ReminderControllerTest::transitions()
@@ -395,41 +374,50 @@ void ReminderControllerTest::missedRemindersRingLateInTurn_data()
 
     using T = QTime;
     // Each case starts at 11:00.
-    QTest::newRow("stopped across two moments") << QStringList{"12:00,a,0", "12:15,b,0"}
-        << QList<Step>{RunsOut(T(12, 20)), Click(T(12, 21)), Click(T(12, 22))}
+    QTest::newRow("stopped across two moments")
+        << QStringList{"12:00,a,0", "12:15,b,0"} << QList<Step>{RunsOut(T(12, 20)), Click(T(12, 21)), Click(T(12, 22))}
         << QStringList{"a 0", "b 0", "-"} << T(12, 0) << true;
     QTest::newRow("two rows, one moment") << QStringList{"12:00,a,0", "12:00,b,0", "13:00,c,0"}
-        << QList<Step>{RunsOut(T(12, 0)), Click(T(12, 0, 10)), Click(T(12, 0, 20))}
-        << QStringList{"a 0", "b 0", "-"} << T(13, 0) << false;
+                                          << QList<Step>{RunsOut(T(12, 0)), Click(T(12, 0, 10)), Click(T(12, 0, 20))}
+                                          << QStringList{"a 0", "b 0", "-"} << T(13, 0) << false;
     // The second reminder comes 2 s after the first closes itself: at its moment, not before.
-    QTest::newRow("due just after a pop-up closes") << QStringList{"12:00:00,a,1", "12:00:04,b,5"}
-        << QList<Step>{RunsOut(T(12, 0)), Tick(), Tick(), RunsOut(T(12, 0, 4))}
-        << QStringList{"a 1", "a 1", "-", "b 5"} << T() << false;
-    QTest::newRow("until clicked across two moments") << QStringList{"12:00,a,0", "12:15,b,5", "12:30,c,0", "13:00,d,0"}
+    QTest::newRow("due just after a pop-up closes")
+        << QStringList{"12:00:00,a,1", "12:00:04,b,5"}
+        << QList<Step>{RunsOut(T(12, 0)), Tick(), Tick(), RunsOut(T(12, 0, 4))} << QStringList{"a 1", "a 1", "-", "b 5"}
+        << T() << false;
+    QTest::newRow("until clicked across midnight")
+        << QStringList{"00:05,a,0", "23:50,b,0"}
+        << QList<Step>{RunsOut(T(23, 50)), Click(T(0, 20), 1), Click(T(0, 21), 1)} << QStringList{"b 0", "a 0", "-"}
+        << T(23, 50) << true;
+    QTest::newRow("until clicked across two moments")
+        << QStringList{"12:00,a,0", "12:15,b,5", "12:30,c,0", "13:00,d,0"}
         << QList<Step>{RunsOut(T(12, 0)), Click(T(12, 40)), Click(T(12, 41)), Click(T(12, 42))}
         << QStringList{"a 0", "b 5", "c 0", "-"} << T(13, 0) << false;
     QTest::newRow("an hour back and no further") << QStringList{"12:00,a,0", "12:30,b,0", "13:10,c,0"}
-        << QList<Step>{RunsOut(T(13, 20)), Click(T(13, 21)), Click(T(13, 22))}
-        << QStringList{"b 0", "c 0", "-"} << T(12, 0) << true;
+                                                 << QList<Step>{RunsOut(T(13, 20)), Click(T(13, 21)), Click(T(13, 22))}
+                                                 << QStringList{"b 0", "c 0", "-"} << T(12, 0) << true;
     // A missed reminder that waited behind others for more than the hour is dropped too.
     QTest::newRow("stale while waiting") << QStringList{"12:00,a,0", "12:10,b,0", "12:20,c,0"}
-        << QList<Step>{RunsOut(T(12, 15)), Click(T(13, 12)), Click(T(13, 13))}
-        << QStringList{"a 0", "c 0", "-"} << T(12, 0) << true;
+                                         << QList<Step>{RunsOut(T(12, 15)), Click(T(13, 12)), Click(T(13, 13))}
+                                         << QStringList{"a 0", "c 0", "-"} << T(12, 0) << true;
     // The user asked for the settings over a pop-up: they come after the reminders still owed.
-    QTest::newRow("icon pressed over a pop-up") << QStringList{"12:00,a,0", "12:15,b,0"}
+    QTest::newRow("icon pressed over a pop-up")
+        << QStringList{"12:00,a,0", "12:15,b,0"}
         << QList<Step>{RunsOut(T(12, 20)), IconPressed(T(12, 21)), Click(T(12, 22))}
         << QStringList{"a 0", "b 0", "settings"} << T(12, 0) << true;
-    QTest::newRow("nothing from before the start") << QStringList{"10:30,a,0", "10:59,b,0", "12:00,c,0"}
-        << QList<Step>{RunsOut(T(12, 0)), Click(T(12, 1))}
+    QTest::newRow("nothing from before the start")
+        << QStringList{"10:30,a,0", "10:59,b,0", "12:00,c,0"} << QList<Step>{RunsOut(T(12, 0)), Click(T(12, 1))}
         << QStringList{"c 0", "-"} << T(10, 30) << true;
-    QTest::newRow("clock set forward across two") << QStringList{"12:00,a,0", "12:15,b,0", "14:00,c,0"}
-        << QList<Step>{ClockSet(T(12, 20)), Click(T(12, 21)), Click(T(12, 22))}
-        << QStringList{"a 0", "b 0", "-"} << T(14, 0) << false;
-    QTest::newRow("clock set back rings again") << QStringList{"12:00,a,0"}
+    QTest::newRow("clock set forward across two")
+        << QStringList{"12:00,a,0", "12:15,b,0", "14:00,c,0"}
+        << QList<Step>{ClockSet(T(12, 20)), Click(T(12, 21)), Click(T(12, 22))} << QStringList{"a 0", "b 0", "-"}
+        << T(14, 0) << false;
+    QTest::newRow("clock set back rings again")
+        << QStringList{"12:00,a,0"}
         << QList<Step>{RunsOut(T(12, 0)), Click(T(12, 1)), ClockSet(T(11, 30)), RunsOut(T(12, 0))}
         << QStringList{"a 0", "-", "-", "a 0"} << T() << false;
-    QTest::newRow("just rung, clock corrected") << QStringList{"12:00,a,0"}
-        << QList<Step>{RunsOut(T(12, 0)), Click(T(12, 0, 3)), ClockSet(T(11, 59, 59))}
+    QTest::newRow("just rung, clock corrected")
+        << QStringList{"12:00,a,0"} << QList<Step>{RunsOut(T(12, 0)), Click(T(12, 0, 3)), ClockSet(T(11, 59, 59))}
         << QStringList{"a 0", "-", "-"} << T(12, 0) << true;
 }
 
@@ -453,22 +441,21 @@ void ReminderControllerTest::missedRemindersRingLateInTurn()
         if (state == ProgramState::Ringing) ++popups;
     });
     for (const Step &step : steps) {
+        const QDateTime when(TestDay().addDays(step.day), step.at);
         switch (step.action) {
         case Step::CountdownRunsOut:
             // The countdown never runs out before its deadline.
             QVERIFY(c.countdown()->isActive());
-            QVERIFY2(c.countdown()->deadline() <= c.at(step.at),
+            QVERIFY2(c.countdown()->deadline() <= when,
                      qPrintable(c.countdown()->deadline().toString(Qt::ISODateWithMs)));
-            c.clock.moment = c.at(step.at);
+            c.clock.moment = when;
             emit c.countdown()->timeout();
             break;
         case Step::Click:
-            c.clock.moment = c.at(step.at);
+            c.clock.moment = when;
             c.controller.dismissAlarm();
             break;
-        case Step::Tick:
-            c.tick();
-            break;
+        case Step::Tick: c.tick(); break;
         case Step::ClockSet:
             c.clock.moment = c.at(step.at);
             emit c.countdown()->clockChanged();

@@ -90,12 +90,10 @@ void ScreenFitTest::frameIsKeptInsideTheAvailableArea_data()
     QTest::newRow("panel along the top edge") << full << QRect(0, 24, 640, 488) << QPoint(214, 68);
     QTest::newRow("panel along the left edge, wider than the given place")
         << full << QRect(250, 0, 1030, 1024) << QPoint(250, 125);
-    QTest::newRow("touching the right and bottom edges") << QRect(297, 68, 343, 444) << QRect(0, 0, 640, 512)
-                                                         << QPoint(297, 68);
-    QTest::newRow("one pixel over both edges") << QRect(298, 69, 343, 444) << QRect(0, 0, 640, 512)
-                                               << QPoint(297, 68);
-    QTest::newRow("taller than the area: title bar on screen")
-        << full << QRect(0, 0, 512, 280) << QPoint(169, 0);
+    QTest::newRow("touching the right and bottom edges")
+        << QRect(297, 68, 343, 444) << QRect(0, 0, 640, 512) << QPoint(297, 68);
+    QTest::newRow("one pixel over both edges") << QRect(298, 69, 343, 444) << QRect(0, 0, 640, 512) << QPoint(297, 68);
+    QTest::newRow("taller than the area: title bar on screen") << full << QRect(0, 0, 512, 280) << QPoint(169, 0);
     QTest::newRow("larger both ways: top left corner on screen")
         << QRect(214, 125, 800, 600) << QRect(100, 20, 640, 480) << QPoint(100, 20);
     QTest::newRow("no area known: left where it is") << full << QRect() << QPoint(214, 125);
@@ -206,7 +204,8 @@ void ScreenFitTest::boxComesUpWholeOnEachScreen()
     QVERIFY(screen);
     QCursor::setPos(screen->geometry().center());
     QStringList text;
-    for (int i = 0; i < lines; ++i) text << QStringLiteral("アプリケーションを終了するには「終了」ボタンを押してください。");
+    for (int i = 0; i < lines; ++i)
+        text << QStringLiteral("アプリケーションを終了するには「終了」ボタンを押してください。");
 
     QRect seen;
     QTimer::singleShot(0, [&seen] {
@@ -231,8 +230,7 @@ void ScreenFitTest::boxComesUpWholeOnEachScreen()
         QVERIFY2(available.contains(seen), qPrintable(where));
     } else {
         // Too tall for any place: its title bar stays at the top of the screen.
-        QVERIFY2(seen.top() == available.top() && seen.left() >= available.left() &&
-                     seen.right() <= available.right(),
+        QVERIFY2(seen.top() == available.top() && seen.left() >= available.left() && seen.right() <= available.right(),
                  qPrintable(where));
     }
 }

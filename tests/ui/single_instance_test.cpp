@@ -243,14 +243,22 @@ void SingleInstanceTest::socketFolderIsClosedToOthers_data()
     QTest::addColumn<int>("sessionMode");   // mode of $XDG_RUNTIME_DIR; 0 when it is not set
     QTest::addColumn<QString>("found");     // what already stands where the folder under /tmp goes
     QTest::addColumn<QString>("expected");  // "session", "own" (the folder under /tmp) or "none"
-    QTest::newRow("session folder") << 0700 << "" << "session";
-    QTest::newRow("no session folder") << 0 << "" << "own";
-    QTest::newRow("session folder open to its group") << 0750 << "" << "own";
-    QTest::newRow("own folder from an earlier run") << 0 << "private folder" << "own";
-    QTest::newRow("folder open to others") << 0 << "open folder" << "none";
-    QTest::newRow("folder of another user") << 0 << "other user's folder" << "none";
-    QTest::newRow("link to a private folder") << 0 << "link" << "none";
-    QTest::newRow("file") << 0 << "file" << "none";
+    QTest::newRow("session folder") << 0700 << ""
+                                    << "session";
+    QTest::newRow("no session folder") << 0 << ""
+                                       << "own";
+    QTest::newRow("session folder open to its group") << 0750 << ""
+                                                      << "own";
+    QTest::newRow("own folder from an earlier run") << 0 << "private folder"
+                                                    << "own";
+    QTest::newRow("folder open to others") << 0 << "open folder"
+                                           << "none";
+    QTest::newRow("folder of another user") << 0 << "other user's folder"
+                                            << "none";
+    QTest::newRow("link to a private folder") << 0 << "link"
+                                              << "none";
+    QTest::newRow("file") << 0 << "file"
+                          << "none";
 }
 
 void SingleInstanceTest::socketFolderIsClosedToOthers()

@@ -35,8 +35,7 @@ struct PresentedWindow {
     WindowPresenter *presenter;
     PresentedWindow(QPoint place = QPoint(20, 20))
         : presenter(new WindowPresenter(&window, kOuter, kAssumedFrame, place))
-    {
-    }
+    {}
     bool showAndWait()
     {
         presenter->showOnceFrameKnown([this] { window.show(); });
@@ -74,18 +73,10 @@ void WindowPresenterTest::onlyStatesNotAskedForAreTheUsers()
     QSignalSpy restored(w.presenter, &WindowPresenter::restoredByUser);
     for (Step step : steps) {
         switch (step) {
-        case Step::QuietMinimise:
-            w.presenter->setWindowStateQuietly(Qt::WindowMinimized);
-            break;
-        case Step::QuietRestore:
-            w.presenter->setWindowStateQuietly(Qt::WindowNoState);
-            break;
-        case Step::OutsideMinimise:
-            w.window.setWindowState(Qt::WindowMinimized);
-            break;
-        case Step::OutsideRestore:
-            w.window.setWindowState(Qt::WindowNoState);
-            break;
+        case Step::QuietMinimise: w.presenter->setWindowStateQuietly(Qt::WindowMinimized); break;
+        case Step::QuietRestore: w.presenter->setWindowStateQuietly(Qt::WindowNoState); break;
+        case Step::OutsideMinimise: w.window.setWindowState(Qt::WindowMinimized); break;
+        case Step::OutsideRestore: w.window.setWindowState(Qt::WindowNoState); break;
         }
     }
     QCOMPARE(minimised.count(), minimisedByUser);

@@ -7,8 +7,8 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
-#include <signal.h>
 #include <memory>
+#include <signal.h>
 #include <sys/resource.h>
 
 #include "clock.h"
@@ -73,10 +73,7 @@ public:
         QFile file(iniPath());
         return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
     }
-    static QString fixturePath(const QString &name)
-    {
-        return QStringLiteral(BRANTEL_UI_FIXTURES "/") + name;
-    }
+    static QString fixturePath(const QString &name) { return QStringLiteral(BRANTEL_UI_FIXTURES "/") + name; }
     static QByteArray fixtureBytes(const QString &name)
     {
         QFile file(fixturePath(name));
@@ -185,7 +182,8 @@ struct WindowUnderTest {
 
     // A control of the window, an object of the controller (its countdown and ticker), or the
     // icon's menu and its items.
-    template <typename T> T *child(const char *name) const
+    template <typename T>
+    T *child(const char *name) const
     {
         if (form) {
             if (T *found = form->findChild<T *>(QLatin1String(name))) return found;

@@ -18,8 +18,7 @@
 
 AlarmCountdown::AlarmCountdown(QObject *parent)
     : AlarmCountdown(Timing::WallClock, LocalZoneWatch::systemZoneFiles(), parent)
-{
-}
+{}
 
 AlarmCountdown::AlarmCountdown(Timing timing, const QStringList &zoneFiles, QObject *parent)
     : QObject(parent), zoneWatch_(new LocalZoneWatch(zoneFiles, this))
@@ -109,8 +108,7 @@ void AlarmCountdown::arm()
         spec.it_value.tv_sec = static_cast<time_t>(ms / 1000);
         spec.it_value.tv_nsec = static_cast<long>(ms % 1000) * 1'000'000L;
         if (ms == 0) spec.it_value.tv_nsec = 1;
-        if (timerfd_settime(timerFd_, TFD_TIMER_ABSTIME | TFD_TIMER_CANCEL_ON_SET, &spec, nullptr) == 0)
-            return;
+        if (timerfd_settime(timerFd_, TFD_TIMER_ABSTIME | TFD_TIMER_CANCEL_ON_SET, &spec, nullptr) == 0) return;
         qWarning("AlarmCountdown: cannot arm the wall-clock timer (%s)", std::strerror(errno));
     }
 #endif

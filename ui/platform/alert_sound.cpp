@@ -42,12 +42,9 @@ bool AlertSound::playEventSound(const std::function<EventSoundResult(const char 
     // Sound themes other than freedesktop's may lack a bell; these stand in for it.
     for (const char *eventId : {"bell", "message", "dialog-warning"}) {
         switch (playEvent(eventId)) {
-        case EventSoundResult::Played:
-            return true;
-        case EventSoundResult::NoSuchSound:
-            continue;
-        case EventSoundResult::Failed:
-            return false;
+        case EventSoundResult::Played: return true;
+        case EventSoundResult::NoSuchSound: continue;
+        case EventSoundResult::Failed: return false;
         }
     }
     return false;
@@ -67,8 +64,8 @@ AlertSound::EventSoundResult AlertSound::playThroughCanberra(const char *eventId
                                     QCoreApplication::applicationName().toUtf8().constData(), nullptr);
     }
     // The sound plays on while the program goes on; canberra keeps it cached for the next alarm.
-    const int result = canberra_->play(context_, 0, CA_PROP_EVENT_ID, eventId, CA_PROP_EVENT_DESCRIPTION,
-                                       "Reminder", CA_PROP_CANBERRA_CACHE_CONTROL, "permanent", nullptr);
+    const int result = canberra_->play(context_, 0, CA_PROP_EVENT_ID, eventId, CA_PROP_EVENT_DESCRIPTION, "Reminder",
+                                       CA_PROP_CANBERRA_CACHE_CONTROL, "permanent", nullptr);
     if (result == CA_SUCCESS) return EventSoundResult::Played;
     // The ALSA driver also says "not found" for a missing sound card: then every sound fails the
     // same way and the bell rings after the last.

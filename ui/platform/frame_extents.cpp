@@ -17,8 +17,8 @@ xcb_connection_t *x11Connection()
 
 xcb_atom_t atomNamed(xcb_connection_t *connection, const char *name)
 {
-    const xcb_intern_atom_cookie_t cookie =
-        xcb_intern_atom(connection, 0, static_cast<uint16_t>(std::strlen(name)), name);
+    const xcb_intern_atom_cookie_t cookie = xcb_intern_atom(connection, 0, static_cast<uint16_t>(std::strlen(name)),
+                                                            name);
     std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> reply(
         xcb_intern_atom_reply(connection, cookie, nullptr), &std::free);
     return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
@@ -28,8 +28,7 @@ xcb_atom_t atomNamed(xcb_connection_t *connection, const char *name)
 bool windowManagerSupports(xcb_connection_t *connection, xcb_window_t root, xcb_atom_t atom)
 {
     const xcb_atom_t supported = atomNamed(connection, "_NET_SUPPORTED");
-    const xcb_get_property_cookie_t cookie =
-        xcb_get_property(connection, 0, root, supported, XCB_ATOM_ATOM, 0, 4096);
+    const xcb_get_property_cookie_t cookie = xcb_get_property(connection, 0, root, supported, XCB_ATOM_ATOM, 0, 4096);
     std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> reply(
         xcb_get_property_reply(connection, cookie, nullptr), &std::free);
     if (!reply || reply->format != 32) return false;
@@ -82,8 +81,8 @@ bool FrameExtentsRequest::nativeEventFilter(const QByteArray &eventType, void *m
 
     xcb_connection_t *connection = x11Connection();
     if (!connection) return false;
-    const xcb_get_property_cookie_t cookie =
-        xcb_get_property(connection, 0, window_, extentsAtom_, XCB_ATOM_CARDINAL, 0, 4);
+    const xcb_get_property_cookie_t cookie = xcb_get_property(connection, 0, window_, extentsAtom_, XCB_ATOM_CARDINAL,
+                                                              0, 4);
     std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> reply(
         xcb_get_property_reply(connection, cookie, nullptr), &std::free);
     if (!reply || reply->format != 32 || xcb_get_property_value_length(reply.get()) != 16) return false;
@@ -93,6 +92,7 @@ bool FrameExtentsRequest::nativeEventFilter(const QByteArray &eventType, void *m
     QCoreApplication::instance()->removeNativeEventFilter(this);
     const QMargins frame{int(extents[0]), int(extents[2]), int(extents[1]), int(extents[3])};
     // After Qt has seen the same property change, so that its own idea of the frame agrees.
-    QMetaObject::invokeMethod(this, [this, frame] { emit answered(frame); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this, frame] { emit answered(frame); }, Qt::QueuedConnection);
     return false;
 }

@@ -19,8 +19,7 @@ QStringList LocalZoneWatch::systemZoneFiles()
     return {QStringLiteral("/etc/localtime"), QStringLiteral("/etc/timezone")};
 }
 
-LocalZoneWatch::LocalZoneWatch(const QStringList &zoneFiles, QObject *parent)
-    : QObject(parent), zoneFiles_(zoneFiles)
+LocalZoneWatch::LocalZoneWatch(const QStringList &zoneFiles, QObject *parent) : QObject(parent), zoneFiles_(zoneFiles)
 {
     connect(&watcher_, &QFileSystemWatcher::fileChanged, this, &LocalZoneWatch::recheck);
     connect(&watcher_, &QFileSystemWatcher::directoryChanged, this, &LocalZoneWatch::recheck);

@@ -181,11 +181,11 @@ void SingleInstance::acceptPeers()
         // The folder already keeps other users out; this holds even should its modes be opened.
         ucred credentials{};
         socklen_t size = sizeof credentials;
-        if (::getsockopt(peer, SOL_SOCKET, SO_PEERCRED, &credentials, &size) != 0 ||
-            credentials.uid != ::geteuid()) {
+        if (::getsockopt(peer, SOL_SOCKET, SO_PEERCRED, &credentials, &size) != 0 || credentials.uid != ::geteuid()) {
             ::close(peer);
             continue;
         }
-        new RequestReader(peer, [this] { emit showRequested(); }, this);
+        new RequestReader(
+            peer, [this] { emit showRequested(); }, this);
     }
 }
