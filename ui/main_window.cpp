@@ -95,10 +95,9 @@ void MainWindow::showState(ProgramState state, ProgramState previous)
     case ProgramState::Editing: {
         // A pop-up that was dismissed or closed itself hands back what the user was doing; one left
         // for the full layout (a second start) brings it forward like any request.
-        const bool handingBack =
-            previous == ProgramState::Ringing &&
-            (alarmEnded_ || (controller_.autoCloseSeconds() > 0 &&
-                             controller_.elapsedTicks() >= controller_.autoCloseSeconds()));
+        const bool handingBack = previous == ProgramState::Ringing &&
+                                 (alarmEnded_ || (controller_.autoCloseSeconds() > 0 &&
+                                                  controller_.elapsedTicks() >= controller_.autoCloseSeconds()));
         presenter_->setStaysOnTop(false);
         showFullLayout();
         presenter_->setTakesKeyboard(true);
@@ -309,17 +308,16 @@ void MainWindow::handBackKeyboard()
 
 bool MainWindow::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == popupOverDialog_ && (event->type() == QEvent::Close ||
-                                        (event->type() == QEvent::WindowStateChange &&
-                                         popupOverDialog_->isMinimized()))) {
-        // As on the main window's pop-up: closing or minimising it dismisses it.
-        event->ignore();
-        if (controller_.state() == ProgramState::Ringing) {
-            QMetaObject::invokeMethod(this, &MainWindow::dismissAlarm, Qt::QueuedConnection);
-        }
-        return event->type() == QEvent::Close;
+    if (watched != popupOverDialog_) return QWidget::eventFilter(watched, event);
+    const bool closing = event->type() == QEvent::Close;
+    const bool minimising = event->type() == QEvent::WindowStateChange && popupOverDialog_->isMinimized();
+    if (!closing && !minimising) return QWidget::eventFilter(watched, event);
+    // As on the main window's pop-up: closing or minimising it dismisses it.
+    event->ignore();
+    if (controller_.state() == ProgramState::Ringing) {
+        QMetaObject::invokeMethod(this, &MainWindow::dismissAlarm, Qt::QueuedConnection);
     }
-    return QWidget::eventFilter(watched, event);
+    return closing;
 }
 
 void MainWindow::resizeEvent(QResizeEvent *event)
