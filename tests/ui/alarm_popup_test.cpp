@@ -76,6 +76,8 @@ private slots:
     void withoutNotificationAreaDismissalLeavesTheFullLayoutOnTheTaskBar();
     void popupOverAModalDialogTakesAClick();
     void focusGoesBackToTheControlThatHadIt();
+    void keyboardStaysWithAnotherWindow_data();
+    void keyboardStaysWithAnotherWindow();
     void missedRemindersFollowInTheSameWindow();
 };
 
@@ -525,6 +527,45 @@ void AlarmPopupTest::focusGoesBackToTheControlThatHadIt()
     QVERIFY(w.controller->state() == ProgramState::Editing);
     QVERIFY(!w.form->isCompactLayout());
     QCOMPARE(w.form->focusWidget(), offset);
+}
+
+void AlarmPopupTest::keyboardStaysWithAnotherWindow_data()
+{
+    QTest::addColumn<bool>("secondStart");
+    QTest::newRow("the pop-up clicked away") << false;
+    QTest::newRow("a second start during the pop-up") << true;
+}
+
+void AlarmPopupTest::keyboardStaysWithAnotherWindow()
+{
+    QFETCH(bool, secondStart);
+    PopupUnderTest w;
+    w.clock.moment = QDateTime(TestDay(), QTime(11, 0));
+    QVERIFY(w.folder.useFixture(QStringLiteral("noon_meeting_until_clicked.ini")));
+    w.start();
+    w.controller->editSettings();
+    // The full layout stays open behind another window, which the user types into.
+    QWidget other;
+    other.show();
+    other.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&other));
+
+    QVERIFY(w.ring(QTime(12, 0)));
+    QCoreApplication::processEvents();
+
+    QVERIFY(w.popupShown());
+    QCOMPARE(QApplication::activeWindow(), &other);
+    if (secondStart) {
+        // Asked for by the user: the full layout comes with the keyboard.
+        w.controller->editSettings();
+        QTRY_COMPARE(QApplication::activeWindow(), w.form);
+    } else {
+        QTest::mouseClick(w.child<QWidget>("dismissHint"), Qt::LeftButton);
+        QCoreApplication::processEvents();
+        QCOMPARE(QApplication::activeWindow(), &other);
+    }
+    QVERIFY(w.controller->state() == ProgramState::Editing);
+    QVERIFY(!w.form->isCompactLayout());
 }
 
 void AlarmPopupTest::missedRemindersFollowInTheSameWindow()
