@@ -56,7 +56,7 @@ void Schedule(benchmark::State &run)
     const Loaded loaded = LoadedWithRows(static_cast<int>(run.range(0)));
     const std::int64_t nowMs = 13 * 3'600'000LL + 1234;
     for (auto _ : run) {
-        AlarmSchedule schedule = scheduleNextAlarm(loaded.result.loadedTimes, 15, 0, nowMs);
+        AlarmSchedule schedule = scheduleNextAlarm(loaded.result.loadedTimes, 15, OffsetDirection::Before, nowMs);
         benchmark::DoNotOptimize(schedule);
     }
 }

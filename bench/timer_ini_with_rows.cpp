@@ -17,7 +17,7 @@ std::string TimerIniWithRows(int rows)
 {
     SettingsState state;
     state.offsetText = "5";
-    state.beepChecked = true;
+    state.beepOnAlarm = true;
     state.history = {kTrainTime, kLastTrainTime};
     state.historyCount = 2;
     state.table.setRowCount(rows + 1);

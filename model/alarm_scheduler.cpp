@@ -6,17 +6,17 @@ std::int64_t moduloDay(std::int64_t ms)
     return rest < 0 ? rest + kMillisecondsPerDay : rest;
 }
 
-std::int64_t offsetShiftMs(std::int32_t offsetMinutes, int directionIndex)
+std::int64_t offsetShiftMs(std::int32_t offsetMinutes, OffsetDirection direction)
 {
-    const std::int64_t sign = directionIndex == 0 ? -1 : 1;
+    const std::int64_t sign = direction == OffsetDirection::Before ? -1 : 1;
     return moduloDay(sign * offsetMinutes * 60'000LL);
 }
 
-AlarmSchedule scheduleNextAlarm(const LoadedTimes &loadedTimes, std::int32_t offsetMinutes, int directionIndex,
+AlarmSchedule scheduleNextAlarm(const LoadedTimes &loadedTimes, std::int32_t offsetMinutes, OffsetDirection direction,
                                 std::int64_t nowMs, std::int64_t aheadMs)
 {
     AlarmSchedule chosen;
-    const std::int64_t shift = offsetShiftMs(offsetMinutes, directionIndex);
+    const std::int64_t shift = offsetShiftMs(offsetMinutes, direction);
     const std::int64_t now = moduloDay(nowMs);
     for (std::size_t i = 0; i < loadedTimes.size(); ++i) {
         const std::optional<std::int64_t> time = loadedTimes.millisecondsAt(i);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "loaded_times.h"
+#include "offset_direction.h"
 #include "time_of_day.h"
 
 // A moment must lie more than this far ahead to be rung today: 5.787E-5 of a day, 4 999.968 ms.
@@ -22,9 +23,9 @@ struct AlarmSchedule {
 // `ms` brought into one day: 0 to a day less one millisecond.
 std::int64_t moduloDay(std::int64_t ms);
 
-// The offset (minutes, before when directionIndex is 0, after when 1) as a shift of the time of
+// The offset (minutes, before or after the time as `direction` says) as a shift of the time of
 // day: 0 to a day less one millisecond.
-std::int64_t offsetShiftMs(std::int32_t offsetMinutes, int directionIndex);
+std::int64_t offsetShiftMs(std::int32_t offsetMinutes, OffsetDirection direction);
 
 // A row's daily moment: its time `timeMs` (milliseconds since midnight) shifted by `shiftMs`
 // (offsetShiftMs), within one day. Without a division, for loops over many rows.
@@ -38,5 +39,5 @@ inline std::int64_t shiftedMomentMs(std::int64_t timeMs, std::int64_t shiftMs)
 // (shiftedMomentMs); the next alarm is the soonest such moment at least `aheadMs` after `nowMs`
 // (milliseconds since local midnight), today or else tomorrow. Among equal moments the lowest row
 // wins.
-AlarmSchedule scheduleNextAlarm(const LoadedTimes &loadedTimes, std::int32_t offsetMinutes, int directionIndex,
+AlarmSchedule scheduleNextAlarm(const LoadedTimes &loadedTimes, std::int32_t offsetMinutes, OffsetDirection direction,
                                 std::int64_t nowMs, std::int64_t aheadMs = kAlarmMarginMilliseconds);

@@ -4,7 +4,7 @@
 
 #include "alarm_scheduler.h"
 
-std::vector<MissedAlarm> missedAlarms(const LoadedTimes &times, std::int32_t offsetMinutes, int directionIndex,
+std::vector<MissedAlarm> missedAlarms(const LoadedTimes &times, std::int32_t offsetMinutes, OffsetDirection direction,
                                       std::int64_t fromMs, std::int64_t spanMs)
 {
     struct Found {
@@ -15,7 +15,7 @@ std::vector<MissedAlarm> missedAlarms(const LoadedTimes &times, std::int32_t off
     const std::int64_t span = std::min(spanMs, kMillisecondsPerDay);
     if (span <= 0) return {};
     const std::int64_t from = moduloDay(fromMs);
-    const std::int64_t shift = offsetShiftMs(offsetMinutes, directionIndex);
+    const std::int64_t shift = offsetShiftMs(offsetMinutes, direction);
     for (std::size_t i = 0; i < times.size(); ++i) {
         const std::optional<std::int64_t> time = times.millisecondsAt(i);
         if (!time) continue;

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "loaded_times.h"
+#include "offset_direction.h"
 
 // One moment that a row's reminder was due and has not rung.
 struct MissedAlarm {
@@ -16,5 +17,5 @@ struct MissedAlarm {
 // first, equal moments in row order. `fromMs` is in ms since midnight; the span may cross midnight
 // and is at most one day (a longer one counts as one day, so each row comes at most once); an
 // empty or negative span holds nothing.
-std::vector<MissedAlarm> missedAlarms(const LoadedTimes &times, std::int32_t offsetMinutes, int directionIndex,
+std::vector<MissedAlarm> missedAlarms(const LoadedTimes &times, std::int32_t offsetMinutes, OffsetDirection direction,
                                       std::int64_t fromMs, std::int64_t spanMs);

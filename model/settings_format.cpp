@@ -67,9 +67,10 @@ LoadResult readSettings(const std::string &bytes, SettingsState &state, const Ti
     result.offsetMinutes = readWholeNumber(offsetLine, 0);
     if (isWholeNumber(offsetLine) && result.offsetMinutes >= 0) state.offsetText = offsetLine;
 
-    state.directionIndex = reader.readLine() == kTrue ? 0 : 1;
-    state.beepChecked = reader.readLine() == kTrue;
-    result.beepOnAlarm = state.beepChecked;
+    state.direction = reader.readLine() == kTrue ? OffsetDirection::Before : OffsetDirection::After;
+    result.direction = state.direction;
+    state.beepOnAlarm = reader.readLine() == kTrue;
+    result.beepOnAlarm = state.beepOnAlarm;
 
     state.historyCount = std::min(readWholeNumber(reader.readLine(), 0), kHistoryCapacity);
     if (state.historyCount > 0) {
@@ -110,8 +111,8 @@ std::string writeSettings(const SettingsState &state)
         out += "\r\n";
     };
     line(state.offsetText);
-    line(state.directionIndex == 0 ? kTrue : kFalse);
-    line(state.beepChecked ? kTrue : kFalse);
+    line(state.direction == OffsetDirection::Before ? kTrue : kFalse);
+    line(state.beepOnAlarm ? kTrue : kFalse);
     line(std::to_string(state.historyCount));
     for (int i = 0; i < state.historyCount; ++i)
         line(static_cast<std::size_t>(i) < state.history.size() ? state.history[static_cast<std::size_t>(i)] : Bytes());

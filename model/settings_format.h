@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "loaded_times.h"
+#include "offset_direction.h"
 #include "reminder_table.h"
 #include "time_of_day.h"
 
@@ -18,16 +19,18 @@ constexpr int kHistoryCapacity = 50;
 // Everything Timer.ini keeps, as the main window holds it between reloads.
 struct SettingsState {
     Bytes offsetText = "0";  // the offset field, exactly as typed
-    int directionIndex = 0;  // 0: 前 (before), 1: 後 (after)
-    bool beepChecked = false;
+    OffsetDirection direction = OffsetDirection::Before;
+    bool beepOnAlarm = false;
     std::vector<Bytes> history;     // the first historyCount entries are the comment history
     std::int32_t historyCount = 0;  // may be read as 0 or negative; then no entry is in use
     ReminderTable table;
 };
 
-// What a load leaves for the scheduling step of the same reload.
+// What a load gives the alarms until the next reload: the settings page may edit the state
+// meanwhile, but the alarms keep to what was loaded.
 struct LoadResult {
     std::int32_t offsetMinutes = 0;  // line 1, or 0 when it is not a whole number
+    OffsetDirection direction = OffsetDirection::Before;
     bool beepOnAlarm = false;
     // One entry per row line read, row 1 first; empty where the row's time does not parse.
     LoadedTimes loadedTimes;

@@ -102,7 +102,7 @@ ReminderController::Reload ReminderController::reloadSettings()
     });
     emit settingsReloaded();
     if (!read) return Reload::Unreadable;
-    loaded_ = LoadedSettings{std::move(load), settings_.directionIndex};
+    loaded_ = std::move(load);
     armNextAlarm();
     return Reload::Loaded;
 }
@@ -156,7 +156,7 @@ void ReminderController::armNextAlarm()
     }
     // Every moment up to the accounted one has rung or waits, so the next is the first after it,
     // however close: a reminder seconds after a pop-up's dismissal rings at its own moment.
-    schedule_ = scheduleNextAlarm(loaded_->load.loadedTimes, loaded_->load.offsetMinutes, loaded_->directionIndex,
+    schedule_ = scheduleNextAlarm(loaded_->loadedTimes, loaded_->offsetMinutes, loaded_->direction,
                                   msSinceMidnight(accountedUntil_), 1);
     if (schedule_.alarmRow == 0) {
         countdown_->stop();
@@ -192,8 +192,8 @@ void ReminderController::accountUntil(const QDateTime &until)
     }
     const QDateTime from = std::max(accountedUntil_, until.addMSecs(-kLateLimitMs));
     const std::int64_t fromMs = msSinceMidnight(from);
-    for (const MissedAlarm &alarm : missedAlarms(loaded_->load.loadedTimes, loaded_->load.offsetMinutes,
-                                                 loaded_->directionIndex, fromMs, from.msecsTo(until))) {
+    for (const MissedAlarm &alarm :
+         missedAlarms(loaded_->loadedTimes, loaded_->offsetMinutes, loaded_->direction, fromMs, from.msecsTo(until))) {
         // Within the span, a moment not after `from`'s time of day lies on the next day.
         const int daysAhead = alarm.momentMs > fromMs ? 0 : 1;
         missed_.push_back({alarm.row, AlarmCountdown::deadlineFor(from, daysAhead, alarm.momentMs)});

@@ -59,7 +59,7 @@ public:
     const TimeLocale &timeLocale() const { return timeLocale_; }
     // The row the countdown is armed for.
     int alarmRow() const { return schedule_.alarmRow; }
-    bool beepOnAlarm() const { return loaded_ && loaded_->load.beepOnAlarm; }
+    bool beepOnAlarm() const { return loaded_ && loaded_->beepOnAlarm; }
     const AlarmTexts &alarmTexts() const { return alarmTexts_; }
     std::int32_t autoCloseSeconds() const { return autoCloseSeconds_; }
     std::int32_t elapsedTicks() const { return elapsedTicks_; }
@@ -107,12 +107,6 @@ signals:
 
 private:
     enum class Reload { Loaded, NoFile, Unreadable };
-    // What the last reload that read Timer.ini loaded, for the alarms until the next one.
-    struct LoadedSettings {
-        LoadResult load;
-        int directionIndex = 0;
-    };
-
     // A reminder's moment of one day, by the wall clock.
     struct DueReminder {
         int row = 0;
@@ -155,7 +149,8 @@ private:
 
     ProgramState state_ = ProgramState::Starting;
     SettingsState settings_;
-    std::optional<LoadedSettings> loaded_;
+    // What the last reload that read Timer.ini loaded, for the alarms until the next one.
+    std::optional<LoadResult> loaded_;
     // The armed alarm.
     AlarmSchedule schedule_;
     // Every reminder due up to this moment has rung, waits in missed_, or was too old to ring.

@@ -97,15 +97,15 @@ void SettingsPage::createControls()
     auto *directionBox = new QGroupBox(this);
     directionBox->setObjectName(QStringLiteral("directionBox"));
     directionBox->setGeometry(88, 24, 97, 33);
-    direction_ = new QButtonGroup(directionBox);
-    const char *const names[] = {"beforeButton", "afterButton"};
-    const QString texts[] = {QStringLiteral("前"), QStringLiteral("後")};
-    for (int i = 0; i < 2; ++i) {
-        auto *item = new QRadioButton(texts[i], directionBox);
-        item->setObjectName(QLatin1String(names[i]));
-        item->setGeometry(8 + i * 44, 8, 40, 17);
-        direction_->addButton(item, i);
-    }
+    beforeButton_ = new QRadioButton(QStringLiteral("前"), directionBox);
+    beforeButton_->setObjectName(QStringLiteral("beforeButton"));
+    beforeButton_->setGeometry(8, 8, 40, 17);
+    afterButton_ = new QRadioButton(QStringLiteral("後"), directionBox);
+    afterButton_->setObjectName(QStringLiteral("afterButton"));
+    afterButton_->setGeometry(52, 8, 40, 17);
+    auto *directionGroup = new QButtonGroup(directionBox);
+    directionGroup->addButton(beforeButton_);
+    directionGroup->addButton(afterButton_);
 
     placeLabel(this, "shownLabel", QStringLiteral("に表示"), {192, 36});
 
@@ -127,10 +127,13 @@ void SettingsPage::createControls()
     connect(offsetField_, &QLineEdit::textChanged, this, [this](const QString &text) {
         if (const auto bytes = ToShiftJis(text)) settings_.offsetText = *bytes;
     });
-    connect(direction_, &QButtonGroup::idToggled, this, [this](int id, bool checked) {
-        if (checked) settings_.directionIndex = id;
+    connect(beforeButton_, &QRadioButton::toggled, this, [this](bool checked) {
+        if (checked) settings_.direction = OffsetDirection::Before;
     });
-    connect(beepCheckBox_, &QCheckBox::toggled, this, [this](bool checked) { settings_.beepChecked = checked; });
+    connect(afterButton_, &QRadioButton::toggled, this, [this](bool checked) {
+        if (checked) settings_.direction = OffsetDirection::After;
+    });
+    connect(beepCheckBox_, &QCheckBox::toggled, this, [this](bool checked) { settings_.beepOnAlarm = checked; });
 
     connect(addButton_, &QPushButton::clicked, this, &SettingsPage::addRequested);
     connect(deleteButton_, &QPushButton::clicked, this, &SettingsPage::deleteReminder);
@@ -141,9 +144,8 @@ void SettingsPage::createControls()
 
 void SettingsPage::setTabOrder()
 {
-    QWidget *const order[] = {
-        grid_,        deleteButton_, addButton_,    offsetField_, direction_->button(0), direction_->button(1),
-        applyButton_, beepCheckBox_, cancelButton_, quitButton_};
+    QWidget *const order[] = {grid_,        deleteButton_, addButton_,    offsetField_,  beforeButton_,
+                              afterButton_, applyButton_,  beepCheckBox_, cancelButton_, quitButton_};
     for (std::size_t i = 0; i + 1 < std::size(order); ++i) QWidget::setTabOrder(order[i], order[i + 1]);
 }
 
@@ -161,8 +163,8 @@ void SettingsPage::describeForScreenReaders()
         {addButton_, QStringLiteral("時刻追加"), QStringLiteral("通知する時刻を追加する画面を開きます")},
         {offsetField_, QStringLiteral("表示時刻のオフセット"),
          QStringLiteral("通知を時刻の何分前または何分後に表示するか、半角の整数で入力します")},
-        {direction_->button(0), QStringLiteral("前"), QStringLiteral("オフセットの分だけ時刻より前に表示します")},
-        {direction_->button(1), QStringLiteral("後"), QStringLiteral("オフセットの分だけ時刻より後に表示します")},
+        {beforeButton_, QStringLiteral("前"), QStringLiteral("オフセットの分だけ時刻より前に表示します")},
+        {afterButton_, QStringLiteral("後"), QStringLiteral("オフセットの分だけ時刻より後に表示します")},
         {beepCheckBox_, QStringLiteral("メッセージ表示時にBeep音を鳴らす"),
          QStringLiteral("通知を表示するときに音を鳴らします")},
         {applyButton_, QStringLiteral("設定反映"),
@@ -182,11 +184,11 @@ void SettingsPage::refreshControls()
 {
     // Each control writes itself back into the settings as it changes: take all three first.
     const QString offset = FromShiftJis(settings_.offsetText);
-    const int direction = settings_.directionIndex == 1 ? 1 : 0;
-    const bool beep = settings_.beepChecked;
+    const OffsetDirection direction = settings_.direction;
+    const bool beepOnAlarm = settings_.beepOnAlarm;
     offsetField_->setText(offset);
-    direction_->button(direction)->setChecked(true);
-    beepCheckBox_->setChecked(beep);
+    (direction == OffsetDirection::After ? afterButton_ : beforeButton_)->setChecked(true);
+    beepCheckBox_->setChecked(beepOnAlarm);
     gridModel_->tableReplaced();
     grid_->setCurrentIndex(gridModel_->index(settings_.table.currentRow() - 1, 0));
 }
@@ -201,7 +203,7 @@ bool SettingsPage::checkOffset()
     }
     const std::int32_t offset = readWholeNumber(*text, 0);
     if (offset < 0) {
-        direction_->button(0)->setChecked(true);
+        beforeButton_->setChecked(true);
         offsetField_->setText(QString::number(-offset));
     }
     return true;

@@ -4,10 +4,10 @@
 
 #include "settings_file.h"
 
-class QButtonGroup;
 class QCheckBox;
 class QLineEdit;
 class QPushButton;
+class QRadioButton;
 class QTableView;
 class ReminderGridModel;
 
@@ -50,7 +50,8 @@ private:
     QPushButton *addButton_ = nullptr;
     QPushButton *deleteButton_ = nullptr;
     QLineEdit *offsetField_ = nullptr;
-    QButtonGroup *direction_ = nullptr;
+    QRadioButton *beforeButton_ = nullptr;
+    QRadioButton *afterButton_ = nullptr;
     QCheckBox *beepCheckBox_ = nullptr;
     QPushButton *applyButton_ = nullptr;
     QPushButton *cancelButton_ = nullptr;

@@ -49,8 +49,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     SettingsState second;
     const LoadResult secondResult = readSettings(saved, second, locale);
     FUZZ_CHECK(second.offsetText == first.offsetText);
-    FUZZ_CHECK(second.directionIndex == first.directionIndex);
-    FUZZ_CHECK(second.beepChecked == first.beepChecked);
+    FUZZ_CHECK(second.direction == first.direction);
+    FUZZ_CHECK(second.beepOnAlarm == first.beepOnAlarm);
     FUZZ_CHECK(secondResult.beepOnAlarm == firstResult.beepOnAlarm);
     FUZZ_CHECK(SameHistory(first, second));
     FUZZ_CHECK(SameRows(first.table, second.table));

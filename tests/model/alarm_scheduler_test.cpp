@@ -4,8 +4,8 @@
 
 namespace {
 
-constexpr int kBefore = 0;
-constexpr int kAfter = 1;
+constexpr OffsetDirection kBefore = OffsetDirection::Before;
+constexpr OffsetDirection kAfter = OffsetDirection::After;
 
 std::int64_t Ms(int h, int m, int s = 0) { return ((h * 60LL + m) * 60 + s) * 1000; }
 
@@ -15,7 +15,7 @@ struct ScheduleCase {
     const char *name;
     std::vector<std::optional<TimeOfDay>> times;
     std::int32_t offsetMinutes;
-    int direction;
+    OffsetDirection direction;
     std::int64_t now;
     int alarmRow;
     std::int64_t delay;

@@ -4,8 +4,8 @@
 
 namespace {
 
-constexpr int kBefore = 0;
-constexpr int kAfter = 1;
+constexpr OffsetDirection kBefore = OffsetDirection::Before;
+constexpr OffsetDirection kAfter = OffsetDirection::After;
 constexpr std::int64_t kDay = kMillisecondsPerDay;
 
 std::int64_t Ms(int h, int m, int s = 0) { return ((h * 60LL + m) * 60 + s) * 1000; }
@@ -16,7 +16,7 @@ struct MissedCase {
     const char *name;
     std::vector<std::optional<TimeOfDay>> times;
     std::int32_t offsetMinutes;
-    int direction;
+    OffsetDirection direction;
     std::int64_t fromMs;
     std::int64_t spanMs;
     std::vector<std::pair<int, std::int64_t>> missed;  // row, moment

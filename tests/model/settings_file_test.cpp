@@ -57,8 +57,8 @@ TEST_F(SettingsFileOnDisk, SaveWritesTheFormatsBytesAndLoadGivesBackEverything)
     WriteBytes(timerIni(), kOldFile);
     SettingsState saved;
     saved.offsetText = "$1E";
-    saved.directionIndex = 1;
-    saved.beepChecked = true;
+    saved.direction = OffsetDirection::After;
+    saved.beepOnAlarm = true;
     saved.history = {"a", "b"};
     saved.historyCount = 2;
     saved.table.setRowText(1, "07:30,a,60\x95\x62");
@@ -74,7 +74,7 @@ TEST_F(SettingsFileOnDisk, SaveWritesTheFormatsBytesAndLoadGivesBackEverything)
     EXPECT_EQ(loaded.offsetText, "$1E");
     EXPECT_EQ(result.offsetMinutes, 30);
     EXPECT_TRUE(result.beepOnAlarm);
-    EXPECT_EQ(loaded.directionIndex, 1);
+    EXPECT_EQ(loaded.direction, OffsetDirection::After);
     EXPECT_EQ(loaded.historyCount, 2);
     EXPECT_EQ(loaded.history, saved.history);
     EXPECT_EQ(RowTexts(loaded.table), RowTexts(saved.table));

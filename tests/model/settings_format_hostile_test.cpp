@@ -36,8 +36,8 @@ void ExpectSaveKeepsWhatWasLoaded(const SettingsState &loaded)
     SettingsState reloaded;
     readSettings(saved, reloaded, TimeLocale{});
     EXPECT_EQ(reloaded.offsetText, loaded.offsetText);
-    EXPECT_EQ(reloaded.directionIndex, loaded.directionIndex);
-    EXPECT_EQ(reloaded.beepChecked, loaded.beepChecked);
+    EXPECT_EQ(reloaded.direction, loaded.direction);
+    EXPECT_EQ(reloaded.beepOnAlarm, loaded.beepOnAlarm);
     ASSERT_EQ(reloaded.historyCount, loaded.historyCount);
     for (int i = 0; i < loaded.historyCount; ++i)
         EXPECT_EQ(reloaded.history.at(static_cast<std::size_t>(i)), loaded.history.at(static_cast<std::size_t>(i)));
@@ -88,7 +88,7 @@ TEST(HostileSettingsFile, HundredMegabyteFirstLineIsNoOffset)
 
     EXPECT_EQ(state.offsetText, "20");
     EXPECT_EQ(result.offsetMinutes, 0);
-    EXPECT_EQ(state.directionIndex, 1);
+    EXPECT_EQ(state.direction, OffsetDirection::After);
     EXPECT_EQ(state.historyCount, 0);
     EXPECT_TRUE(result.loadedTimes.empty());
 }
@@ -202,8 +202,8 @@ TEST(HostileSettingsFile, NulBytesAreKeptOrEndTheRowText)
 
     EXPECT_EQ(state.offsetText, "20");
     EXPECT_EQ(result.offsetMinutes, 0);
-    EXPECT_EQ(state.directionIndex, 1);
-    EXPECT_TRUE(state.beepChecked);
+    EXPECT_EQ(state.direction, OffsetDirection::After);
+    EXPECT_TRUE(state.beepOnAlarm);
     ASSERT_EQ(state.historyCount, 2);
     EXPECT_EQ(state.history[0], "h\0i"s);
     EXPECT_EQ(state.history[1], "\0"s);

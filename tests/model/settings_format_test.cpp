@@ -24,8 +24,8 @@ SettingsState PreviousState()
 {
     SettingsState state;
     state.offsetText = "99";
-    state.directionIndex = 0;
-    state.beepChecked = true;
+    state.direction = OffsetDirection::Before;
+    state.beepOnAlarm = true;
     state.history = {"old"};
     state.historyCount = 1;
     state.table.setRowText(1, "1:00,previous,");
@@ -50,13 +50,15 @@ std::vector<std::optional<std::int64_t>> LoadedMilliseconds(const LoadResult &re
 constexpr std::int64_t kHour = 3'600'000;
 const Bytes kSeconds = "\x95\x62";   // 秒
 const Bytes kInfinity = "\x81\x87";  // ∞
+constexpr OffsetDirection kBefore = OffsetDirection::Before;
+constexpr OffsetDirection kAfter = OffsetDirection::After;
 
 struct LoadCase {
     const char *name;
     const char *fixture;
     Bytes offsetText;
-    int directionIndex;
-    bool beep;
+    OffsetDirection direction;
+    bool beepOnAlarm;
     std::int32_t offsetMinutes;
     std::int32_t historyCount;
     std::vector<Bytes> history;  // the entries in use
@@ -72,9 +74,10 @@ TEST_P(LoadSettings, AppliesTheFileByItsLineRules)
     SettingsState state = PreviousState();
     const LoadResult result = readSettings(Fixture(c.fixture), state, TimeLocale{});
     EXPECT_EQ(state.offsetText, c.offsetText);
-    EXPECT_EQ(state.directionIndex, c.directionIndex);
-    EXPECT_EQ(state.beepChecked, c.beep);
-    EXPECT_EQ(result.beepOnAlarm, c.beep);
+    EXPECT_EQ(state.direction, c.direction);
+    EXPECT_EQ(result.direction, c.direction);
+    EXPECT_EQ(state.beepOnAlarm, c.beepOnAlarm);
+    EXPECT_EQ(result.beepOnAlarm, c.beepOnAlarm);
     EXPECT_EQ(result.offsetMinutes, c.offsetMinutes);
     EXPECT_EQ(state.historyCount, c.historyCount);
     const std::size_t inUse = static_cast<std::size_t>(std::max(c.historyCount, 0));
@@ -101,7 +104,7 @@ INSTANTIATE_TEST_SUITE_P(
         LoadCase{"WrittenByTheProgram",
                  "written_by_the_program.ini",
                  "15",
-                 0,
+                 kBefore,
                  false,
                  15,
                  2,
@@ -111,7 +114,7 @@ INSTANTIATE_TEST_SUITE_P(
         LoadCase{"LfOnlyLines",
                  "lf_only_lines.ini",
                  "5",
-                 1,
+                 kAfter,
                  true,
                  5,
                  1,
@@ -121,7 +124,7 @@ INSTANTIATE_TEST_SUITE_P(
         LoadCase{"LoneCrIsDropped",
                  "lone_cr_inside_line.ini",
                  "10",
-                 0,
+                 kBefore,
                  false,
                  10,
                  0,
@@ -131,7 +134,7 @@ INSTANTIATE_TEST_SUITE_P(
         LoadCase{"CtrlZCutsTheLine",
                  "ctrl_z_mid_line.ini",
                  "0",
-                 0,
+                 kBefore,
                  false,
                  0,
                  0,
@@ -141,7 +144,7 @@ INSTANTIATE_TEST_SUITE_P(
         LoadCase{"CtrlZStartingARowLineEndsTheTable",
                  "ctrl_z_starts_row_line.ini",
                  "0",
-                 0,
+                 kBefore,
                  false,
                  0,
                  0,
@@ -152,7 +155,7 @@ INSTANTIATE_TEST_SUITE_P(
         LoadCase{"HistoryCount60",
                  "history_count_60.ini",
                  "0",
-                 0,
+                 kBefore,
                  false,
                  0,
                  50,
@@ -163,7 +166,7 @@ INSTANTIATE_TEST_SUITE_P(
         LoadCase{"NegativeHistoryCountKeepsTheHistory",
                  "history_count_negative.ini",
                  "0",
-                 0,
+                 kBefore,
                  false,
                  0,
                  -3,
@@ -174,7 +177,7 @@ INSTANTIATE_TEST_SUITE_P(
         LoadCase{"EmptyLineAfterTheLastRow",
                  "empty_line_after_last_row.ini",
                  "0",
-                 0,
+                 kBefore,
                  false,
                  0,
                  0,
@@ -184,20 +187,23 @@ INSTANTIATE_TEST_SUITE_P(
         LoadCase{"BadRowKeepsTheRowsAfterIt",
                  "bad_row_in_the_middle.ini",
                  "0",
-                 0,
+                 kBefore,
                  false,
                  0,
                  0,
                  {},
                  {"9:00,a,", "25:00,broken,", "10:00,b,"},
                  {9 * kHour, std::nullopt, 10 * kHour}},
-        LoadCase{"NoRowLinesKeepsTheTable", "no_row_lines.ini", "30", 1, true, 30, 0, {}, {"1:00,previous,"}, {}},
-        LoadCase{"FewerThanFourLines", "fewer_than_four_lines.ini", "45", 0, false, 45, 0, {}, {"1:00,previous,"}, {}},
-        LoadCase{"EmptyTableAsWritten", "empty_table_as_written.ini", "0", 0, false, 0, 0, {}, {",,"}, {std::nullopt}},
+        LoadCase{"NoRowLinesKeepsTheTable", "no_row_lines.ini", "30", kAfter, true, 30, 0, {}, {"1:00,previous,"}, {}},
+        LoadCase{
+            "FewerThanFourLines", "fewer_than_four_lines.ini", "45", kBefore, false, 45, 0, {}, {"1:00,previous,"}, {}},
+        LoadCase{
+            "EmptyTableAsWritten", "empty_table_as_written.ini", "0", kBefore, false, 0, 0, {}, {",,"}, {std::nullopt}},
         // The field keeps its text, but the offset counts: -30 before means 30 minutes after.
-        LoadCase{"NegativeOffset", "offset_negative.ini", "99", 0, false, -30, 0, {}, {"12:00,,"}, {12 * kHour}},
+        LoadCase{"NegativeOffset", "offset_negative.ini", "99", kBefore, false, -30, 0, {}, {"12:00,,"}, {12 * kHour}},
         // "true" and "True " are not "True".
-        LoadCase{"LettersAndWrongCase", "offset_letters.ini", "99", 1, false, 0, 0, {}, {"12:00,,"}, {12 * kHour}}),
+        LoadCase{
+            "LettersAndWrongCase", "offset_letters.ini", "99", kAfter, false, 0, 0, {}, {"12:00,,"}, {12 * kHour}}),
     [](const testing::TestParamInfo<LoadCase> &info) { return info.param.name; });
 
 TEST(LoadSettings, EmptyFileChangesOnlyTheFixedSettings)
@@ -206,8 +212,8 @@ TEST(LoadSettings, EmptyFileChangesOnlyTheFixedSettings)
     const LoadResult result = readSettings("", state, TimeLocale{});
     EXPECT_EQ(state.offsetText, "99");
     EXPECT_EQ(result.offsetMinutes, 0);
-    EXPECT_EQ(state.directionIndex, 1);
-    EXPECT_FALSE(state.beepChecked);
+    EXPECT_EQ(state.direction, OffsetDirection::After);
+    EXPECT_FALSE(state.beepOnAlarm);
     EXPECT_EQ(state.historyCount, 0);
     EXPECT_EQ(RowTexts(state.table), std::vector<Bytes>{"1:00,previous,"});
     EXPECT_TRUE(result.loadedTimes.empty());

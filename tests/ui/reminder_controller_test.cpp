@@ -503,7 +503,7 @@ void ReminderControllerTest::reminderWhileEditingHandsTheEditsBack()
     // Edits not yet applied: the offset typed, a row deleted, the beep ticked off.
     SettingsState &edited = c.controller.settings();
     edited.offsetText = "7";
-    edited.beepChecked = false;
+    edited.beepOnAlarm = false;
     edited.table.setCurrentRow(3);
     edited.table.deleteCurrentRow();
     const QByteArray editedFile = QByteArray::fromStdString(writeSettings(edited));
