@@ -5,9 +5,10 @@ alarm pop-up's size and hints when a wall-clock timer fires.
   desktop_bench.py [--only MEASUREMENT]... [--quick] BRANTEL MINIMAL_TRAY MINIMAL_POPUP
 
 Runs them in the end-to-end suite's private desktop (Xvfb, openbox, trayer) and measures:
-- start-up: from exec until the notification icon is mapped in trayer, against minimal_tray;
+- start-up: from exec until the notification icon is mapped in trayer, against minimal_tray, in
+  C.UTF-8 and in ja_JP.UTF-8;
 - memory: peak resident size (VmHWM) sitting withdrawn with a 10,000-row Timer.ini, against
-  minimal_tray;
+  minimal_tray, in C.UTF-8 and in ja_JP.UTF-8;
 - idle cost: voluntary context switches per minute while waiting for an alarm hours away, against
   minimal_tray;
 - pop-up lateness: when each alarm pop-up comes on screen (openbox maps its frame), against the
@@ -17,6 +18,8 @@ Each figure is printed with its target and PASS or MISS; the exit status is 2 wh
 """
 
 import argparse
+import contextlib
+import locale
 import math
 import os
 import select
@@ -53,11 +56,24 @@ TURN_OFFSET = 4
 POPUP_OUTER_SIZE = (343, 185)
 ROUND_GAPS = [13] * 8 + [67] * 4
 QUICK_ROUND_GAPS = [13, 13, 67]
-START_UP_RUNS = 7
-QUICK_START_UP_RUNS = 3
+# Single start-ups spread over 10 to 25 ms on a quiet machine and far more on a busy one: the
+# figure is the median of the ratios of runs taken in pairs, each pair one start of either program
+# back to back. Pairs are added until the 95 % confidence interval of that median is at most
+# START_UP_HALF_WIDTH either side of it (two runs of the benchmark then agree within 0.05 x), or
+# START_UP_MOST_PAIRS are taken.
+START_UP_FEWEST_PAIRS = 21
+START_UP_MOST_PAIRS = 101
+START_UP_HALF_WIDTH = 0.03
+QUICK_START_UP_PAIRS = 5
+# Start-up and memory are measured in both: the program's users run a Japanese desktop.
+LOCALES = ("C.UTF-8", "ja_JP.UTF-8")
 IDLE_SECONDS = 60
 QUICK_IDLE_SECONDS = 20
 MEMORY_ROWS = 10_000
+# Resident sizes move by a few hundred kB from start to start, with the file pages that the kernel
+# maps around each one touched: the figure is the median of rounds.
+MEMORY_ROUNDS = 5
+QUICK_MEMORY_ROUNDS = 1
 SETTLE_SECONDS = 3
 
 TARGET_MEDIAN_BEHIND_FLOOR_MS = 2
@@ -271,42 +287,117 @@ def clock_time(seconds_since_epoch):
     return "%d:%02d:%02d" % (t.tm_hour, t.tm_min, t.tm_sec)
 
 
+@contextlib.contextmanager
+def programs_locale(desktop, name):
+    """Programs started on `desktop` meanwhile run in the locale `name`."""
+    try:
+        # Without the locale on the machine, the C library would quietly fall back to C.
+        previous = locale.setlocale(locale.LC_ALL)
+        locale.setlocale(locale.LC_ALL, name)
+        locale.setlocale(locale.LC_ALL, previous)
+    except locale.Error:
+        raise RuntimeError("the locale %s is not on this machine (bench/run.sh makes it with"
+                           " localedef)" % name)
+    saved = {key: desktop.env.get(key) for key in ("LANG", "LC_ALL")}
+    desktop.env.update(LANG=name, LC_ALL=name)
+    try:
+        yield
+    finally:
+        for key, value in saved.items():
+            if value is None:
+                desktop.env.pop(key, None)
+            else:
+                desktop.env[key] = value
+
+
+def quartiles(values):
+    q1, q2, q3 = statistics.quantiles(values, n=4, method="inclusive")
+    return q1, q2, q3
+
+
+def median_interval(values, confidence=0.95):
+    """A distribution-free confidence interval of the median of `values`: the order statistics
+    that the sign test puts around it."""
+    ordered = sorted(values)
+    n = len(ordered)
+    # The most values k at either end that may lie outside the interval: below it with at most
+    # half the allowed chance.
+    k, below = 0, 0.0
+    while True:
+        below += math.comb(n, k) / 2 ** n
+        if below > (1 - confidence) / 2:
+            break
+        k += 1
+    if k == 0:
+        return ordered[0], ordered[-1]
+    return ordered[k - 1], ordered[n - k]
+
+
 # ---- the measurements ----------------------------------------------------------------------------
 
-def measure_start_up(desktop, watch, brantel_binary, minimal_binary, runs):
+def start_up_time(desktop, watch, name, brantel_binary, minimal_binary, ini):
+    """One start of the program `name`, from exec until its icon is mapped in trayer, in ms."""
+    if name == "Brantel":
+        program = Brantel(desktop, brantel_binary, ini=ini)
+    else:
+        program = MinimalTray(desktop, minimal_binary)
+    exec_moment = time.monotonic()
+    program.start()
+    try:
+        icon_id, docked = wait_dock_moment(watch, program.pid, exec_moment)
+        # The window mapped inside another is the icon in trayer, as a user sees it.
+        wait_for(lambda: any(w.id == icon_id for w in program.docked_icons()), 5,
+                 "the icon among the docked windows")
+        return (docked - exec_moment) * 1000
+    finally:
+        program.stop()
+        time.sleep(0.5)
+
+
+def measure_start_up(desktop, watch, brantel_binary, minimal_binary, fewest, most, locale_name):
     later = time.time() + 3 * 3600
     ini = timer_ini.build(rows=[(clock_time(later), "電車の時間", "30秒"),
                                 (clock_time(later + 60), "終電の時間", "∞")])
-    times = {"Brantel": [], "minimal_tray": []}
-    for _ in range(runs):
-        # Taking turns, so that a change of load on the machine falls on both alike.
-        for name in ("Brantel", "minimal_tray"):
-            if name == "Brantel":
-                program = Brantel(desktop, brantel_binary, ini=ini)
-            else:
-                program = MinimalTray(desktop, minimal_binary)
-            exec_moment = time.monotonic()
-            program.start()
-            try:
-                icon_id, docked = wait_dock_moment(watch, program.pid, exec_moment)
-                # The window mapped inside another is the icon in trayer, as a user sees it.
-                wait_for(lambda: any(w.id == icon_id for w in program.docked_icons()), 5,
-                         "the icon among the docked windows")
-                times[name].append((docked - exec_moment) * 1000)
-            finally:
-                program.stop()
-            time.sleep(0.5)
+    names = ("Brantel", "minimal_tray")
+    # One start of each first, not counted: it brings the program's files into the page cache
+    # and the desktop's first dealings with a new icon behind.
+    for name in names:
+        start_up_time(desktop, watch, name, brantel_binary, minimal_binary, ini)
+    times = {name: [] for name in names}
+    ratios = []
+    while True:
+        # Back to back, first one then the other, so that a change of load on the machine
+        # falls on both alike and neither always starts right after the other.
+        for name in (names if len(ratios) % 2 == 0 else names[::-1]):
+            times[name].append(start_up_time(desktop, watch, name, brantel_binary,
+                                             minimal_binary, ini))
+        ratios.append(times["Brantel"][-1] / times["minimal_tray"][-1])
+        if len(ratios) >= most:
+            break
+        if len(ratios) >= fewest:
+            low, high = median_interval(ratios)
+            if high - low <= 2 * START_UP_HALF_WIDTH:
+                break
+    q1, ratio, q3 = quartiles(ratios)
+    low, high = median_interval(ratios)
+    steady = high - low <= 2 * START_UP_HALF_WIDTH
     brantel = statistics.median(times["Brantel"])
     minimal = statistics.median(times["minimal_tray"])
-    ratio = brantel / minimal
-    print("Start-up, exec until the icon is mapped in trayer (%d runs each, ms):" % runs)
+    print("Start-up in %s, exec until the icon is mapped in trayer (%d runs each after one not"
+          " counted, taking turns; ms):" % (locale_name, len(ratios)))
     for name, values in times.items():
         print("  %-13s %s   median %.1f" % (name, " ".join("%.1f" % v for v in values),
                                              statistics.median(values)))
+    print("  ratio of each pair: median %.3f x, 95 %% interval of the median %.3f to %.3f x,"
+          " quartiles %.3f to %.3f x, range %.3f to %.3f x; ratio of the medians %.3f x"
+          % (ratio, low, high, q1, q3, min(ratios), max(ratios), brantel / minimal))
+    if not steady:
+        print("  (the interval is wider than +-%.2f x after %d pairs: the machine was too busy"
+              " for a steady figure)" % (START_UP_HALF_WIDTH, len(ratios)))
     met = ratio <= TARGET_RATIO
-    print("  %s   start-up within %.2f x the minimal tray program (%.1f / %.1f ms = %.3f x)"
-          % (verdict(met), TARGET_RATIO, brantel, minimal, ratio))
-    return met, dict(brantel_ms=brantel, minimal_ms=minimal, ratio=ratio)
+    print("  %s   start-up in %s within %.2f x the minimal tray program (median ratio %.3f x)"
+          % (verdict(met), locale_name, TARGET_RATIO, ratio))
+    return met, dict(brantel_ms=brantel, minimal_ms=minimal, ratio=ratio, interval=(low, high))
 
 
 def memory_rows():
@@ -321,8 +412,9 @@ def memory_rows():
     return rows
 
 
-def measure_memory(desktop, brantel_binary, minimal_binary):
-    brantel = Brantel(desktop, brantel_binary, ini=timer_ini.build(rows=memory_rows()))
+def memory_round(desktop, brantel_binary, minimal_binary, ini):
+    """Both programs side by side, settled: {name: (VmHWM, VmRSS)} in kB."""
+    brantel = Brantel(desktop, brantel_binary, ini=ini)
     minimal = MinimalTray(desktop, minimal_binary)
     try:
         brantel.start()
@@ -330,21 +422,29 @@ def measure_memory(desktop, brantel_binary, minimal_binary):
         minimal.start()
         docked_icon(minimal)
         time.sleep(SETTLE_SECONDS)
-        peak = {"Brantel": proc_status(brantel.pid, "VmHWM"),
-                "minimal_tray": proc_status(minimal.pid, "VmHWM")}
-        resident = {"Brantel": proc_status(brantel.pid, "VmRSS"),
-                    "minimal_tray": proc_status(minimal.pid, "VmRSS")}
+        return {name: (proc_status(pid, "VmHWM"), proc_status(pid, "VmRSS"))
+                for name, pid in (("Brantel", brantel.pid), ("minimal_tray", minimal.pid))}
     finally:
         brantel.stop()
         minimal.stop()
-    ratio = peak["Brantel"] / peak["minimal_tray"]
-    print("Memory, withdrawn and docked (Brantel with a %d-row Timer.ini):" % MEMORY_ROWS)
-    for name in peak:
-        print("  %-13s VmHWM %7d kB   VmRSS %7d kB" % (name, peak[name], resident[name]))
+
+
+def measure_memory(desktop, brantel_binary, minimal_binary, rounds, locale_name):
+    ini = timer_ini.build(rows=memory_rows())
+    print("Memory in %s, withdrawn and docked (Brantel with a %d-row Timer.ini), %d rounds:"
+          % (locale_name, MEMORY_ROWS, rounds))
+    ratios = []
+    for _ in range(rounds):
+        figures = memory_round(desktop, brantel_binary, minimal_binary, ini)
+        ratios.append(figures["Brantel"][0] / figures["minimal_tray"][0])
+        print("  " + "   ".join("%s VmHWM %6d kB (VmRSS %6d kB)" % ((name,) + figures[name])
+                                for name in figures) + "   %.3f x" % ratios[-1])
+    ratio = statistics.median(ratios)
     met = ratio <= TARGET_RATIO
-    print("  %s   peak resident size within %.2f x the minimal tray program (%.3f x)"
-          % (verdict(met), TARGET_RATIO, ratio))
-    return met, dict(brantel_kb=peak["Brantel"], minimal_kb=peak["minimal_tray"], ratio=ratio)
+    print("  %s   peak resident size in %s within %.2f x the minimal tray program (median %.3f x,"
+          " range %.3f to %.3f x)" % (verdict(met), locale_name, TARGET_RATIO, ratio,
+                                      min(ratios), max(ratios)))
+    return met, dict(ratio=ratio, ratios=ratios)
 
 
 def measure_idle(desktop, brantel_binary, minimal_binary, idle_seconds):
@@ -571,15 +671,20 @@ def main():
     args = parser.parse_args()
     brantel_binary, minimal_binary, popup_binary = (
         os.path.abspath(p) for p in (args.brantel, args.minimal_tray, args.minimal_popup))
-    start_up_runs = QUICK_START_UP_RUNS if args.quick else START_UP_RUNS
+    start_up_pairs = ((QUICK_START_UP_PAIRS, QUICK_START_UP_PAIRS) if args.quick
+                      else (START_UP_FEWEST_PAIRS, START_UP_MOST_PAIRS))
+    memory_rounds = QUICK_MEMORY_ROUNDS if args.quick else MEMORY_ROUNDS
     idle_seconds = QUICK_IDLE_SECONDS if args.quick else IDLE_SECONDS
     round_gaps = QUICK_ROUND_GAPS if args.quick else ROUND_GAPS
     steps = {
-        "start-up": lambda: measure_start_up(desktop, watch, brantel_binary, minimal_binary,
-                                             start_up_runs),
-        "memory": lambda: measure_memory(desktop, brantel_binary, minimal_binary),
-        "idle": lambda: measure_idle(desktop, brantel_binary, minimal_binary, idle_seconds),
-        "popup": lambda: measure_popup(desktop, watch, brantel_binary, popup_binary, round_gaps),
+        "start-up": lambda locale_name: measure_start_up(desktop, watch, brantel_binary,
+                                                         minimal_binary, *start_up_pairs,
+                                                         locale_name),
+        "memory": lambda locale_name: measure_memory(desktop, brantel_binary, minimal_binary,
+                                                     memory_rounds, locale_name),
+        "idle": lambda _: measure_idle(desktop, brantel_binary, minimal_binary, idle_seconds),
+        "popup": lambda _: measure_popup(desktop, watch, brantel_binary, popup_binary,
+                                         round_gaps),
     }
     # The reminders' times are written in the zone the desktop's programs run in.
     os.environ["TZ"] = os.environ.get("TZ", "UTC")
@@ -598,9 +703,18 @@ def main():
             for name in MEASUREMENTS:
                 if args.only and name not in args.only:
                     continue
-                met, _ = steps[name]()
-                results.append(met)
-                print(flush=True)
+                # Start-up and memory once in each locale; the others in the desktop's own.
+                for locale_name in LOCALES if name in ("start-up", "memory") else (None,):
+                    # Each figure with the load it was taken under: a shared machine's load
+                    # moves from one part to the next.
+                    print("[%s UTC, load average %s]"
+                          % (time.strftime("%H:%M:%S", time.gmtime()),
+                             " ".join(open("/proc/loadavg").read().split()[:3])))
+                    with (programs_locale(desktop, locale_name) if locale_name
+                          else contextlib.nullcontext()):
+                        met, _ = steps[name](locale_name)
+                    results.append(met)
+                    print(flush=True)
         finally:
             watch.stop()
     print("Machine after the run: %s" % machine())

@@ -3,13 +3,20 @@
 # - the reminder rules at 100 to 100,000 rows (model_scale_bench, Google Benchmark);
 # - Apply-and-reload in the main window at 10,000 rows (window_apply_bench, offscreen platform);
 # - start-up, memory and idle cost of the real program on a private X desktop (Xvfb, openbox,
-#   trayer) against bench/minimal_tray, and its alarm pop-up's lateness against
-#   bench/minimal_popup (desktop_bench.py).
+#   trayer) against bench/minimal_tray, start-up and memory in C.UTF-8 and in ja_JP.UTF-8, and its
+#   alarm pop-up's lateness against bench/minimal_popup (desktop_bench.py).
 # Builds into build-bench (Release). Each figure is printed with its target and PASS or MISS; the
 # exit status is non-zero when a target is missed. Arguments go to model_scale_bench.
 set -uo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh || exit 1
+# The program's users run a Japanese desktop: the figures are taken in its locale too, which a
+# machine may not have made yet (the C library would quietly fall back to C).
+if ! locale -a | grep -qx 'ja_JP\.utf8'; then
+    sudo=()
+    [[ $(id -u) -eq 0 ]] || sudo=(sudo)
+    "${sudo[@]}" localedef -i ja_JP -f UTF-8 ja_JP.UTF-8 || exit 1
+fi
 cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DBRANTEL_BENCH=ON >/dev/null || exit 1
 cmake --build build-bench -j 2 --target Brantel minimal_tray minimal_popup \
     model_scale_bench window_apply_bench || exit 1

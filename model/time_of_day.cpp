@@ -1,5 +1,6 @@
 #include "time_of_day.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -12,7 +13,17 @@ unsigned char FoldAscii(unsigned char c) { return c >= 'a' && c <= 'z' ? c - 'a'
 
 class TimeScanner {
 public:
-    TimeScanner(const Bytes &text, const TimeLocale &locale) : text_(text), locale_(locale) {}
+    TimeScanner(const Bytes &text, const TimeLocale &locale)
+        : text_(text), locale_(locale), morning_(&locale.morningDesignator), afternoon_(&locale.afternoonDesignator)
+    {
+        const bool plainAscii = std::all_of(text.begin(), text.end(),
+                                            [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+        if (locale.lateDesignators && !plainAscii) {
+            const auto &[morning, afternoon] = locale.lateDesignators->get();
+            morning_ = &morning;
+            afternoon_ = &afternoon;
+        }
+    }
 
     std::optional<std::int64_t> scan()
     {
@@ -104,8 +115,7 @@ private:
     {
         static const Bytes kAm = "AM";
         static const Bytes kPm = "PM";
-        const std::pair<const Bytes *, int> candidates[] = {
-            {&locale_.morningDesignator, 0}, {&kAm, 0}, {&locale_.afternoonDesignator, 12}, {&kPm, 12}};
+        const std::pair<const Bytes *, int> candidates[] = {{morning_, 0}, {&kAm, 0}, {afternoon_, 12}, {&kPm, 12}};
         for (const auto &[designator, base] : candidates) {
             if (startsWith(*designator)) {
                 pos_ += designator->size();
@@ -117,10 +127,18 @@ private:
 
     const Bytes &text_;
     const TimeLocale &locale_;
+    const Bytes *morning_;
+    const Bytes *afternoon_;
     std::size_t pos_ = 0;
 };
 
 }  // namespace
+
+const LateDesignators::Designators &LateDesignators::get() const
+{
+    if (!made_) made_ = make_();
+    return *made_;
+}
 
 ConversionError::ConversionError(const Bytes &text) : Failure(kNotATimePrefix + text + kNotATimeSuffix), text_(text) {}
 

@@ -1,7 +1,10 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <optional>
+#include <utility>
 
 #include "failure.h"
 #include "sjis.h"
@@ -15,6 +18,19 @@ constexpr std::int64_t kMillisecondsPerDay = 86'400'000;
 // time is a whole number of milliseconds).
 std::int64_t timeOfDayToMilliseconds(TimeOfDay time);
 
+// Morning and afternoon designators made at their first use, once, however often they are read.
+class LateDesignators {
+public:
+    using Designators = std::pair<Bytes, Bytes>;  // morning, afternoon
+    explicit LateDesignators(std::function<Designators()> make) : make_(std::move(make)) {}
+
+    const Designators &get() const;
+
+private:
+    std::function<Designators()> make_;
+    mutable std::optional<Designators> made_;
+};
+
 // The user's locale values that a time text may use. The window layer reads them once at
 // start-up; "AM" and "PM" are always accepted besides the designators given here.
 struct TimeLocale {
@@ -22,6 +38,11 @@ struct TimeLocale {
     Bytes decimalSeparator = ".";
     Bytes morningDesignator = "am";
     Bytes afternoonDesignator = "pm";
+    // When set, the designators that a text with a byte above 0x7F is read with, in place of the
+    // two above. Designators that are not plain ASCII can only ever match such a text, and making
+    // their bytes may cost a text converter that a user whose times are plain ASCII never needs.
+    // Copies of the locale share them, so they are made at most once.
+    std::shared_ptr<const LateDesignators> lateDesignators;
 };
 
 // "'%s' は時刻ではありません": the text that failed to parse is kept for the error box.

@@ -91,7 +91,7 @@ std::optional<std::int64_t> Reference(const Bytes &text, const Grammar &grammar)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
     static const Grammar plain = MakeGrammar(TimeLocale{});
-    static const Grammar japanese = MakeGrammar(TimeLocale{":", ".", kMorning, kAfternoon});
+    static const Grammar japanese = MakeGrammar(TimeLocale{":", ".", kMorning, kAfternoon, nullptr});
     if (size == 0) return 0;
     const Grammar &grammar = data[0] & 1 ? japanese : plain;
     const Bytes text(reinterpret_cast<const char *>(data) + 1, size - 1);

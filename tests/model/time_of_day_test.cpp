@@ -75,6 +75,53 @@ TEST(parseTime, DesignatorsFoldOnlySingleByteLetters)
     EXPECT_TRUE(tryParseTime("\x8C\x6F 9:00", locale).has_value());
 }
 
+TEST(parseTime, MakesLateDesignatorsOnlyForATextBeyondAscii)
+{
+    int made = 0;
+    TimeLocale locale;
+    locale.lateDesignators = std::make_shared<LateDesignators>([&made] {
+        ++made;
+        return LateDesignators::Designators{kGozen, kGogo};
+    });
+    for (const Bytes text : {"9:05", "9:05 pm", "AM 11:30", "12:"}) tryParseTime(text, locale);
+    EXPECT_EQ(timeOfDayToMilliseconds(parseTime("PM 9:05", locale)), Ms(21, 5));
+    EXPECT_EQ(made, 0);
+
+    const TimeLocale copy = locale;
+    EXPECT_EQ(timeOfDayToMilliseconds(parseTime(kGogo + " 9:05", locale)), Ms(21, 5));
+    EXPECT_EQ(timeOfDayToMilliseconds(parseTime("11:30" + kGozen, copy)), Ms(11, 30));
+    EXPECT_EQ(timeOfDayToMilliseconds(parseTime(kGogo + " 9:05 ", copy)), Ms(21, 5));
+    EXPECT_FALSE(tryParseTime(kGozen + " 13:00", copy).has_value());
+    EXPECT_EQ(made, 1);
+}
+
+TEST(parseTime, LateDesignatorsReadEveryTextAsDesignatorsGivenAtOnce)
+{
+    TimeLocale late;
+    late.lateDesignators = std::make_shared<LateDesignators>([] {
+        return LateDesignators::Designators{kGozen, kGogo};
+    });
+    const Bytes texts[] = {"12:00",
+                           "3:00PM",
+                           "pm 9:05",
+                           "0:00 AM",
+                           "AM",
+                           "12:00 AM PM",
+                           kGogo + "3:00",
+                           "11:30" + kGozen,
+                           kGogo + " 12:00",
+                           kGozen + " 12:30",
+                           kGozen + " 13:00",
+                           kGozen,
+                           "12:00 " + kGozen + " x",
+                           kGogo + "PM 3:00",
+                           "PM " + kGogo + " 3:00",
+                           "3:00 PM" + kGogo,
+                           "\x8C\xDF 9:00" /* half of 午前 */,
+                           "\x82\x50\x82\x51:00" /* full-width 12 */};
+    for (const Bytes &text : texts) EXPECT_EQ(tryParseTime(text, late), tryParseTime(text, JapaneseLocale())) << text;
+}
+
 TEST(parseTime, UsesTheLocaleSeparators)
 {
     TimeLocale locale;

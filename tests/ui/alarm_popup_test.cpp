@@ -3,6 +3,7 @@
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -71,6 +72,7 @@ private slots:
     void showFromTheIconUndoesTheCompactLayout();
     void alarmWhileTheMainWindowIsOpen();
     void alarmRowThatNoLongerParsesOnlyReports();
+    void japaneseAfternoonRowRingsAtItsHour();
     void hugeCommentShowsItsStartAndStillDismisses();
     void dismissalWithTheFileGoneShowsTheSettings();
     void withoutNotificationAreaDismissalLeavesTheFullLayoutOnTheTaskBar();
@@ -328,6 +330,24 @@ void AlarmPopupTest::hugeCommentShowsItsStartAndStillDismisses()
     QVERIFY(!w.popupShown());
     QVERIFY(w.tray.shown);
     QVERIFY(w.folder.iniBytes() == file);  // not QCOMPARE: a difference would print megabytes
+}
+
+void AlarmPopupTest::japaneseAfternoonRowRingsAtItsHour()
+{
+    // Read with the designators of the user's locale, which this test runs in.
+    QCOMPARE(QLocale::system().language(), QLocale::Japanese);
+    const QByteArray file = "0\r\nTrue\r\nFalse\r\n0\r\n"
+                            "8:30,a,1\x95\x62\r\n"
+                            "\"\x8C\xDF\x8C\xE3 9:05\",b,1\x95\x62\r\n";  // "午後 9:05", quoted as saved
+    PopupUnderTest w;
+    w.clock.moment = QDateTime(TestDay(), QTime(11, 0));
+    QVERIFY(w.folder.writeIni(file));
+    w.start();
+
+    QVERIFY(w.ring(QTime(21, 5)));
+    QVERIFY(w.popupShown());
+    QCOMPARE(w.label("reminderTimeLabel"), QStringLiteral("21時 5分"));
+    QCOMPARE(w.child<QPlainTextEdit>("commentMemo")->toPlainText(), QStringLiteral("b"));
 }
 
 void AlarmPopupTest::alarmRowThatNoLongerParsesOnlyReports()

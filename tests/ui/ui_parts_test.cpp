@@ -1,6 +1,7 @@
 #include <QCoreApplication>
 #include <QSignalSpy>
 #include <QTest>
+#include <algorithm>
 
 #include "clock.h"
 #include "second_ticker.h"
@@ -17,6 +18,22 @@ public:
 
 QByteArray AsBytes(const Bytes &bytes) { return QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())); }
 
+// The designators a text beyond ASCII is read with.
+LateDesignators::Designators DesignatorsForJapaneseText(const TimeLocale &locale)
+{
+    if (locale.lateDesignators) return locale.lateDesignators->get();
+    return {locale.morningDesignator, locale.afternoonDesignator};
+}
+
+std::optional<std::int64_t> MillisecondsOf(const QString &text, const TimeLocale &locale)
+{
+    const auto bytes = ToShiftJis(text);
+    if (!bytes) return std::nullopt;
+    const auto time = tryParseTime(*bytes, locale);
+    if (!time) return std::nullopt;
+    return timeOfDayToMilliseconds(*time);
+}
+
 }  // namespace
 
 class UiPartsTest : public QObject {
@@ -28,6 +45,8 @@ private slots:
     void programTextsCrossBothWays();
     void timeLocaleComesFromTheUsersLocale_data();
     void timeLocaleComesFromTheUsersLocale();
+    void japaneseTimesReadUnderTheJapaneseLocale_data();
+    void japaneseTimesReadUnderTheJapaneseLocale();
     void tickerWaitsForTheNextSecondBoundary();
     void tickerStoppedNeverTicks();
 };
@@ -97,8 +116,38 @@ void UiPartsTest::timeLocaleComesFromTheUsersLocale()
     const TimeLocale values = TimeLocaleOf(locale);
     QCOMPARE(AsBytes(values.timeSeparator), timeSeparator);
     QCOMPARE(AsBytes(values.decimalSeparator), decimalSeparator);
-    QCOMPARE(FromShiftJis(values.morningDesignator), morning);
-    QCOMPARE(FromShiftJis(values.afternoonDesignator), afternoon);
+    // Nothing that needs the Shift-JIS converter is made before a text beyond ASCII is read.
+    for (const Bytes *held :
+         {&values.timeSeparator, &values.decimalSeparator, &values.morningDesignator, &values.afternoonDesignator})
+        QVERIFY2(std::all_of(held->begin(), held->end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }),
+                 held->c_str());
+    const auto [morningBytes, afternoonBytes] = DesignatorsForJapaneseText(values);
+    QCOMPARE(FromShiftJis(morningBytes), morning);
+    QCOMPARE(FromShiftJis(afternoonBytes), afternoon);
+}
+
+void UiPartsTest::japaneseTimesReadUnderTheJapaneseLocale_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<qint64>("milliseconds");  // -1: not a time
+    QTest::newRow("afternoon first") << QStringLiteral("午後 9:05") << qint64(21 * 3600 + 5 * 60) * 1000;
+    QTest::newRow("morning last") << QStringLiteral("11:30午前") << qint64(11 * 3600 + 30 * 60) * 1000;
+    QTest::newRow("noon") << QStringLiteral("午後12:00") << qint64(12 * 3600) * 1000;
+    QTest::newRow("plain") << QStringLiteral("9:05") << qint64(9 * 3600 + 5 * 60) * 1000;
+    QTest::newRow("ASCII designator") << QStringLiteral("9:05 pm") << qint64(21 * 3600 + 5 * 60) * 1000;
+    QTest::newRow("full-width digits") << QStringLiteral("午後 ９:05") << qint64(-1);
+    QTest::newRow("two designators") << QStringLiteral("午後 9:05 午前") << qint64(-1);
+    QTest::newRow("afternoon hour past 12") << QStringLiteral("午後 13:00") << qint64(-1);
+}
+
+void UiPartsTest::japaneseTimesReadUnderTheJapaneseLocale()
+{
+    QFETCH(QString, text);
+    QFETCH(qint64, milliseconds);
+    // The same locale for every row, as the program keeps one for all its reads.
+    static const TimeLocale japanese = TimeLocaleOf(QLocale(QLocale::Japanese, QLocale::Japan));
+    const auto read = MillisecondsOf(text, japanese);
+    QCOMPARE(read.value_or(-1), milliseconds);
 }
 
 void UiPartsTest::tickerWaitsForTheNextSecondBoundary()
