@@ -1,9 +1,11 @@
 #include <QApplication>
 #include <QCheckBox>
+#include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTableView>
 #include <QTimer>
@@ -74,6 +76,10 @@ private slots:
     void hugeCommentShowsItsStartAndStillDismisses();
     void dismissalWithTheFileGoneShowsTheSettings();
     void withoutNotificationAreaDismissalLeavesTheFullLayoutOnTheTaskBar();
+    void popupOverAModalDialogTakesAClick();
+    void focusGoesBackToTheControlThatHadIt();
+    void keyboardStaysWithAnotherWindow_data();
+    void keyboardStaysWithAnotherWindow();
     void missedRemindersFollowInTheSameWindow();
 };
 
@@ -481,6 +487,105 @@ void AlarmPopupTest::leavingThePopupForTheSettingsEndsIt()
     QCOMPARE(TextsOf(MessageBox::takeShown()).size(), 1);
     QVERIFY(w.folder.iniBytes().startsWith("30\r\n"));
     QVERIFY(!w.form->isVisible());
+}
+
+void AlarmPopupTest::popupOverAModalDialogTakesAClick()
+{
+    PopupUnderTest w;
+    w.clock.moment = QDateTime(TestDay(), QTime(11, 0));
+    QVERIFY(w.folder.useFixture(QStringLiteral("noon_meeting_until_clicked.ini")));
+    w.start();
+    w.controller->editSettings();
+    w.child<QLineEdit>("offsetField")->setText(QStringLiteral("7"));
+    // As the add dialog or a message box is, over the full layout.
+    QDialog dialog(w.form);
+    dialog.setWindowModality(Qt::ApplicationModal);
+    dialog.show();
+
+    QVERIFY(w.ring(QTime(12, 0)));
+
+    // The main window under the dialog keeps the full layout and its edit; the pop-up is a window
+    // of its own, on top.
+    QVERIFY(!w.form->isCompactLayout());
+    QCOMPARE(w.child<QLineEdit>("offsetField")->text(), QStringLiteral("7"));
+    QPointer<QWidget> popup;
+    for (QWidget *window : QApplication::topLevelWidgets()) {
+        if (window->objectName() == QLatin1String("popupOverDialog") && window->isVisible()) popup = window;
+    }
+    QVERIFY(popup);
+    QVERIFY(popup->windowHandle()->flags() & Qt::WindowStaysOnTopHint);
+    QCOMPARE(popup->findChild<QLabel *>(QStringLiteral("reminderTimeLabel"))->text(), QStringLiteral("12時 0分"));
+    w.tick();
+    QCOMPARE(popup->findChild<QLabel *>(QStringLiteral("clockLabel"))->text(), QStringLiteral("12時 0分 1秒"));
+
+    // Clicked through the window system, which drops a click on a window that a modal one blocks.
+    QTest::mouseClick(popup->windowHandle(), Qt::LeftButton, {}, QPoint(150, 130));
+
+    QVERIFY(!w.timer2()->isActive());
+    QVERIFY(w.controller->state() == ProgramState::Editing);
+    QVERIFY(!popup || !popup->isVisible());
+    QVERIFY(dialog.isVisible());
+    QVERIFY(w.form->isVisible());
+    QCOMPARE(w.child<QLineEdit>("offsetField")->text(), QStringLiteral("7"));
+}
+
+void AlarmPopupTest::focusGoesBackToTheControlThatHadIt()
+{
+    PopupUnderTest w;
+    w.clock.moment = QDateTime(TestDay(), QTime(11, 0));
+    QVERIFY(w.folder.useFixture(QStringLiteral("noon_meeting_until_clicked.ini")));
+    w.start();
+    w.controller->editSettings();
+    QVERIFY(QTest::qWaitForWindowActive(w.form));
+    auto *offset = w.child<QLineEdit>("offsetField");
+    offset->setFocus();
+    QVERIFY(w.ring(QTime(12, 0)));
+    QCOMPARE(w.form->focusWidget(), w.child<QWidget>("alarmPage"));
+
+    QTest::keyClick(w.form->focusWidget(), Qt::Key_Escape);
+
+    QVERIFY(w.controller->state() == ProgramState::Editing);
+    QVERIFY(!w.form->isCompactLayout());
+    QCOMPARE(w.form->focusWidget(), offset);
+}
+
+void AlarmPopupTest::keyboardStaysWithAnotherWindow_data()
+{
+    QTest::addColumn<bool>("secondStart");
+    QTest::newRow("the pop-up clicked away") << false;
+    QTest::newRow("a second start during the pop-up") << true;
+}
+
+void AlarmPopupTest::keyboardStaysWithAnotherWindow()
+{
+    QFETCH(bool, secondStart);
+    PopupUnderTest w;
+    w.clock.moment = QDateTime(TestDay(), QTime(11, 0));
+    QVERIFY(w.folder.useFixture(QStringLiteral("noon_meeting_until_clicked.ini")));
+    w.start();
+    w.controller->editSettings();
+    // The full layout stays open behind another window, which the user types into.
+    QWidget other;
+    other.show();
+    other.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&other));
+
+    QVERIFY(w.ring(QTime(12, 0)));
+    QCoreApplication::processEvents();
+
+    QVERIFY(w.popupShown());
+    QCOMPARE(QApplication::activeWindow(), &other);
+    if (secondStart) {
+        // Asked for by the user: the full layout comes with the keyboard.
+        w.controller->editSettings();
+        QTRY_COMPARE(QApplication::activeWindow(), w.form);
+    } else {
+        QTest::mouseClick(w.child<QWidget>("dismissHint"), Qt::LeftButton);
+        QCoreApplication::processEvents();
+        QCOMPARE(QApplication::activeWindow(), &other);
+    }
+    QVERIFY(w.controller->state() == ProgramState::Editing);
+    QVERIFY(!w.form->isCompactLayout());
 }
 
 void AlarmPopupTest::missedRemindersFollowInTheSameWindow()
