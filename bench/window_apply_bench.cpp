@@ -18,6 +18,7 @@
 #include "main_window.h"
 #include "message_box.h"
 #include "platform/alert_sound.h"
+#include "program_shell.h"
 #include "reminder_controller.h"
 #include "timer_ini_with_rows.h"
 #include "tray_icon.h"
@@ -113,8 +114,9 @@ int main(int argc, char **argv)
     SilentAlertSound sound;
     QuietTrayIcon tray;
     ReminderController controller(exeDir, clock, sound, tray);
-    MainWindow form(controller);
+    ProgramShell shell(controller, tray);
     controller.start();
+    MainWindow &form = shell.window();
     if (controller.settings().table.rowCount() != kRows + 1) {
         std::fprintf(stderr, "the start-up reload loaded %d rows, not %d\n", controller.settings().table.rowCount() - 1,
                      kRows);
@@ -124,7 +126,7 @@ int main(int argc, char **argv)
     // Each run starts as a user's would: the window open in its full layout, the grid drawn.
     auto timeFromOpenWindow = [&](const std::function<bool()> &command, Figures &figures) {
         for (int run = 0; run < kRuns; ++run) {
-            controller.showSettings();
+            controller.editSettings();
             QCoreApplication::processEvents();
             QElapsedTimer wall;
             const double cpuStart = ThreadCpuMs();

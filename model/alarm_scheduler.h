@@ -20,9 +20,24 @@ struct AlarmSchedule {
     std::int64_t momentMs = 0;  // the alarm's local time of day, in ms since midnight
 };
 
-// Chooses the next alarm. Each row whose time parsed rings once a day at its time shifted by the
-// offset (minutes, before or after the time as `direction` says), taken modulo one day; the
-// next alarm is the soonest such moment at least the margin after `nowMs` (milliseconds since
-// local midnight), today or else tomorrow. Among equal moments the lowest row wins.
+// `ms` brought into one day: 0 to a day less one millisecond.
+std::int64_t moduloDay(std::int64_t ms);
+
+// The offset (minutes, before or after the time as `direction` says) as a shift of the time of
+// day: 0 to a day less one millisecond.
+std::int64_t offsetShiftMs(std::int32_t offsetMinutes, OffsetDirection direction);
+
+// A row's daily moment: its time `timeMs` (milliseconds since midnight) shifted by `shiftMs`
+// (offsetShiftMs), within one day. Without a division, for loops over many rows.
+inline std::int64_t shiftedMomentMs(std::int64_t timeMs, std::int64_t shiftMs)
+{
+    const std::int64_t moment = timeMs + shiftMs;
+    return moment >= kMillisecondsPerDay ? moment - kMillisecondsPerDay : moment;
+}
+
+// Chooses the next alarm. Each row whose time parsed rings once a day at its moment
+// (shiftedMomentMs); the next alarm is the soonest such moment at least `aheadMs` after `nowMs`
+// (milliseconds since local midnight), today or else tomorrow. Among equal moments the lowest row
+// wins.
 AlarmSchedule scheduleNextAlarm(const LoadedTimes &loadedTimes, std::int32_t offsetMinutes, OffsetDirection direction,
-                                std::int64_t nowMs);
+                                std::int64_t nowMs, std::int64_t aheadMs = kAlarmMarginMilliseconds);

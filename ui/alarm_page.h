@@ -8,9 +8,9 @@ struct AlarmTexts;
 
 // The main window's compact layout, the alarm pop-up: the reminder's time, the running clock and
 // the comment on a raised panel. A click anywhere on it, or Escape, asks for it to be dismissed.
-// It takes the keyboard while it shows, so that no key reaches the full layout underneath; Space
-// and Enter do nothing here, since someone typing elsewhere when it comes up must not dismiss a
-// reminder unseen.
+// When it has the keyboard (it came over the full layout that had it), no key reaches the full
+// layout underneath; Space and Enter do nothing here, since someone typing when it comes up must
+// not dismiss a reminder unseen.
 class AlarmPage : public QFrame {
     Q_OBJECT
 public:

@@ -1,9 +1,12 @@
 #pragma once
 
+#include <QDateTime>
 #include <QObject>
 #include <QString>
 #include <cstdint>
+#include <deque>
 #include <functional>
+#include <optional>
 
 #include "alarm_scheduler.h"
 #include "program_state.h"
@@ -31,8 +34,10 @@ struct AlarmTexts {
 };
 
 // What the program does, without its windows: the reminder settings between reloads, the reload
-// itself, the choice and countdown of the next alarm, the ringing reminder, and the program's
-// state (program_state.h). The main window shows it and forwards the user's commands to it.
+// itself, the choice and countdown of the next alarm, the reminders that came due without their
+// pop-up, the ringing reminder, and the program's state (program_state.h), with the icon that
+// belongs to it. The program shell hands each state to the main window, which shows it and
+// forwards the user's commands here.
 class ReminderController : public QObject {
     Q_OBJECT
 public:
@@ -45,26 +50,35 @@ public:
     void start();
 
     ProgramState state() const { return state_; }
+    // While Ringing: the state the pop-up came over. Its dismissal goes back to Editing, with the
+    // settings as the user left them, when that was Editing; otherwise it reloads and withdraws.
+    ProgramState ringingOver() const { return ringingOver_; }
     QString settingsPath() const;
     // The settings as the window edits them; a reload replaces them from Timer.ini.
     SettingsState &settings() { return settings_; }
     const TimeLocale &timeLocale() const { return timeLocale_; }
+    // The row the countdown is armed for.
     int alarmRow() const { return schedule_.alarmRow; }
-    bool beepOnAlarm() const { return beepOnAlarm_; }
+    bool beepOnAlarm() const { return loaded_ && loaded_->beepOnAlarm; }
     const AlarmTexts &alarmTexts() const { return alarmTexts_; }
     std::int32_t autoCloseSeconds() const { return autoCloseSeconds_; }
     std::int32_t elapsedTicks() const { return elapsedTicks_; }
 
-    // Reads Timer.ini into the settings, arms the next alarm and withdraws. Without Timer.ini only
-    // the table's header is set and nothing else changes. False, after failed(), when Timer.ini
-    // could not be read; the settings and the armed alarm then stay as they were.
-    bool reloadSettings();
-    // Writes the settings to Timer.ini, then reloads. False, after failed(), when either fails; a
-    // failed write leaves Timer.ini, the settings and the armed alarm as they were.
-    bool applySettings();
-    // The full layout, from the icon, its menu, a second start or the task bar.
-    void showSettings();
-    // Ends the pop-up and reloads, which arms the next alarm.
+    // Cancel: reads Timer.ini into the settings again, arms the next alarm and withdraws; a missed
+    // reminder found on the way then rings. Without Timer.ini only the table's header is set and
+    // the program stays as it is. False, after failed(), when Timer.ini could not be read; the
+    // settings and the armed alarm then stay as they were, and so does the state.
+    bool reloadAndWithdraw();
+    // Apply: writes the settings to Timer.ini, then reloads and withdraws. False, after failed(),
+    // when either fails; a failed write leaves Timer.ini, the settings, the armed alarm and the
+    // state as they were.
+    bool applyAndWithdraw();
+    // Enters Editing: the full layout, from the icon, its menu, a second start or the task bar.
+    // Asked for while a pop-up is up, it ends the pop-up as a dismissal does, and a missed reminder
+    // still waiting rings first.
+    void editSettings();
+    // Ends the pop-up. A missed reminder waiting rings next; otherwise the program goes back to
+    // Editing when the pop-up came over it, or else reloads and withdraws.
     void dismissAlarm();
     // The pop-up is on screen: its icon leaves the notification area now.
     void popupOnScreen();
@@ -76,7 +90,8 @@ public:
     AlarmCountdown *countdown() const { return countdown_; }
 
 signals:
-    // The state changed. The window follows it before the state's own start-up runs.
+    // The state changed; `state` may equal `previous` when one pop-up follows another. The program
+    // shell hands it to the window before the state's own start-up runs; nothing else listens.
     void stateChanged(ProgramState state, ProgramState previous);
     // A reload replaced the settings.
     void settingsReloaded();
@@ -91,15 +106,38 @@ signals:
     void programEnding();
 
 private:
+    enum class Reload { Loaded, NoFile, Unreadable };
+    // A reminder's moment of one day, by the wall clock.
+    struct DueReminder {
+        int row = 0;
+        QDateTime moment;
+    };
+
+    // Only reloads: the settings from Timer.ini and the next alarm from them; the state stays.
+    Reload reloadSettings();
+    // To `state`, unless the program is in it already.
     void setState(ProgramState state);
-    void enter(ProgramState state);
-    void leave(ProgramState state);
+    // Leaves the current state and enters `state`, even when it is the same: one pop-up after another.
+    void changeState(ProgramState state);
+    void enter(ProgramState state, ProgramState previous);
+    void leave(ProgramState state, ProgramState next);
+    bool countdownRuns() const;
+    // Withdrawn, or on the task bar without a notification area.
     void withdraw();
-    void scheduleAlarm();
-    void ringAlarm();
-    // Fills alarmTexts() and the display time from the alarm row; false, after failed() when
-    // `report`, when its time no longer parses.
-    bool fillAlarmTexts(bool report);
+    // Arms the countdown for the first moment after the accounted one, from the last load. Only in
+    // the states where the countdown runs.
+    void armNextAlarm();
+    // The countdown ran out, or the wall clock was set: whatever came due since rings, else the
+    // next alarm is armed.
+    void catchUp(const QDateTime &until);
+    // Takes the moments of the last load up to `until` into account: those not yet rung join
+    // the missed reminders.
+    void accountUntil(const QDateTime &until);
+    // Rings the oldest missed reminder that is still worth ringing; false when none is.
+    bool ringNextMissed();
+    // Fills alarmTexts() and the display time from `row`; false, after failed() when `report`,
+    // when its time no longer parses.
+    bool fillAlarmTexts(int row, bool report);
     void tick();
     bool runReporting(const std::function<void()> &command);
 
@@ -109,13 +147,17 @@ private:
     TrayIcon &trayIcon_;
     TimeLocale timeLocale_;
 
-    // Before start() the window is hidden and the icon not yet added.
-    ProgramState state_ = ProgramState::Withdrawn;
+    ProgramState state_ = ProgramState::Starting;
     SettingsState settings_;
-    LoadResult lastLoad_;
-    bool hasLoaded_ = false;
+    // What the last reload that read Timer.ini loaded, for the alarms until the next one.
+    std::optional<LoadResult> loaded_;
+    // The armed alarm.
     AlarmSchedule schedule_;
-    bool beepOnAlarm_ = false;
+    // Every reminder due up to this moment has rung, waits in missed_, or was too old to ring.
+    QDateTime accountedUntil_;
+    // Reminders that came due without their pop-up, oldest first.
+    std::deque<DueReminder> missed_;
+    ProgramState ringingOver_ = ProgramState::Withdrawn;
     AlarmTexts alarmTexts_;
     std::int32_t autoCloseSeconds_ = 0;
     std::int32_t elapsedTicks_ = 0;
@@ -124,4 +166,8 @@ private:
     SecondTicker *ticker_;
     // Runs out a little before the countdown, to prepare the pop-up. It need not be precise.
     QTimer *preparation_;
+    // What entering Ringing leaves for the moment the pop-up is on screen.
+    std::function<void()> onPopupOnScreen_;
+    bool dismissing_ = false;
+    bool choosingMissed_ = false;
 };

@@ -41,7 +41,7 @@ SettingsPage::SettingsPage(SettingsState &settings, QWidget *parent) : QWidget(p
     createControls();
     setTabOrder();
     describeForScreenReaders();
-    showSettings();
+    refreshControls();
 }
 
 SettingsPage::~SettingsPage()
@@ -180,7 +180,7 @@ void SettingsPage::describeForScreenReaders()
 
 void SettingsPage::focusFirstControl() { grid_->setFocus(); }
 
-void SettingsPage::showSettings()
+void SettingsPage::refreshControls()
 {
     // Each control writes itself back into the settings as it changes: take all three first.
     const QString offset = FromShiftJis(settings_.offsetText);
@@ -212,7 +212,7 @@ bool SettingsPage::checkOffset()
 void SettingsPage::deleteReminder()
 {
     settings_.table.deleteCurrentRow();
-    showSettings();
+    refreshControls();
 }
 
 void SettingsPage::keyPressEvent(QKeyEvent *event)

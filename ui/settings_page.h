@@ -20,9 +20,9 @@ public:
     explicit SettingsPage(SettingsState &settings, QWidget *parent = nullptr);
     ~SettingsPage() override;
 
-    // Shows the settings again after they were replaced or changed behind the page (reload, add,
-    // delete).
-    void showSettings();
+    // Sets the controls from the settings again after they were replaced or changed behind the
+    // page (reload, add, delete).
+    void refreshControls();
     // Checks the offset field: a whole number is kept (a negative one turns into its magnitude
     // before), anything else gets the offset message and false.
     bool checkOffset();

@@ -18,8 +18,8 @@ void TrayIcon::add()
     if (!icon_) {
         icon_ = std::make_unique<QSystemTrayIcon>(QGuiApplication::windowIcon());
         icon_->setToolTip(MessageBox::applicationTitle());
-        // No context menu is attached: the menu belongs to the main window, which opens it
-        // where it wants relative to the pointer.
+        // No context menu is attached: the program shell opens its own menu where it wants it
+        // relative to the pointer.
         connect(icon_.get(), &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
             if (reason == QSystemTrayIcon::Trigger) emit leftPressed();
             if (reason == QSystemTrayIcon::Context) emit rightPressed();

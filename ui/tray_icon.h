@@ -5,8 +5,8 @@
 
 class QSystemTrayIcon;
 
-// The program's icon in the notification area. The main window adds it when it withdraws and
-// removes it when it comes back; at most one icon exists. Its tip is the application title.
+// The program's icon in the notification area. The controller adds it as the program withdraws and
+// removes it as the program comes back; at most one icon exists. Its tip is the application title.
 class TrayIcon : public QObject {
     Q_OBJECT
 public:

@@ -193,16 +193,29 @@ void WindowPresenter::setStaysOnTop(bool onTop)
     }
 }
 
+void WindowPresenter::setTakesKeyboard(bool takes)
+{
+    if (QWindow *window = window_->windowHandle()) {
+        if (bool(window->flags() & Qt::WindowDoesNotAcceptFocus) == !takes) return;
+        window->setFlag(Qt::WindowDoesNotAcceptFocus, !takes);
+        window_->overrideWindowFlags(window->flags());
+    } else {
+        window_->setWindowFlag(Qt::WindowDoesNotAcceptFocus, !takes);
+    }
+}
+
 void WindowPresenter::setTitleBarButtons(bool withSystemMenu)
 {
     Qt::WindowFlags flags = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
     if (withSystemMenu) flags |= Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint;
+    // The stacking and whether the window takes the keyboard are set apart.
+    const Qt::WindowFlags kept = Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus;
     if (QWindow *window = window_->windowHandle()) {
-        if ((window->flags() & ~Qt::WindowStaysOnTopHint) == flags) return;
+        if ((window->flags() & ~kept) == flags) return;
         // Through the window handle: QWidget::setWindowFlags would recreate a visible window.
-        window->setFlags(flags | (window->flags() & Qt::WindowStaysOnTopHint));
+        window->setFlags(flags | (window->flags() & kept));
         window_->overrideWindowFlags(window->flags());
     } else {
-        window_->setWindowFlags(flags | (window_->windowFlags() & Qt::WindowStaysOnTopHint));
+        window_->setWindowFlags(flags | (window_->windowFlags() & kept));
     }
 }

@@ -48,6 +48,9 @@ public:
     // Changes the window state without taking it for the user's own minimise or restore.
     void setWindowStateQuietly(Qt::WindowStates state);
     void setStaysOnTop(bool onTop);
+    // Whether the window may have the keyboard at all: one that may not is given it neither as it
+    // maps nor when it is clicked.
+    void setTakesKeyboard(bool takes);
     // Never maximised; the system menu brings the close and minimise boxes with it.
     void setTitleBarButtons(bool withSystemMenu);
 

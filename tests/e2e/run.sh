@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs the end-to-end suite against a built Brantel:
 #   tests/e2e/run.sh [build/Brantel [--floor-tray build/bench/minimal_tray/minimal_tray]] [--part K/N] [scenario...]
-# Needs Xvfb, openbox, trayer, xdotool, xclip, imagemagick and python3-xlib (scripts/packages.txt).
+# Needs Xvfb, openbox, trayer, xdotool, xclip, imagemagick, python3-xlib and python3-tk
+# (scripts/packages.txt).
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 binary=${1:-$here/../../build/Brantel}

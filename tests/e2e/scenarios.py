@@ -6,17 +6,19 @@ keyboard through xdotool) and checks what the user sees (X state) and what lands
 """
 
 import os
+import signal
 import subprocess
+import threading
 import time
 
-from Xlib import X
+from Xlib import X, display as xdisplay, error as xerror
 
 import sound as sound_module
 import timer_ini
 from desktop import end_with_parent
 from program import Brantel, CONFIRMATION_TITLE, TITLE
 from wait import WaitTimeout, stays, wait_for
-from xstate import FrameRecorder
+from xstate import FrameRecorder, XState
 
 FULL_SIZE = (343, 444)
 # Where the window's frame stands on the screen until the user moves it.
@@ -457,8 +459,8 @@ def icon_left_click_and_menu(context):
 
 @scenario
 def reminder_rings_and_closes(context):
-    # The scheduler counts a moment less than 5 s ahead as passed: every reminder here lies
-    # more than that ahead of the reload that arms it.
+    # Every reminder here lies seconds ahead of the reload that arms it, so that each rings at its
+    # moment rather than late.
     first, first_moment = clock_time(7)
     second, second_moment = clock_time(17)
     original = timer_ini.build(beep=True, history=["会議の時間"], rows=[
@@ -519,7 +521,7 @@ def add_dialog_then_ring(context):
     expect_message(context, run, TITLE, 1, "Return")
     run.wait_no_dialog(DIALOG_TITLE)
     expect(time.time() < moment - 5.5, "the scenario was too slow: Apply would come less than "
-           "5 s before the reminder, which then rings only tomorrow")
+           "5 s before the reminder")
     click_button(run, APPLY_BUTTON)
     run.wait_withdrawn_and_docked()
     expected = timer_ini.build(history=["電車の時間", "終電の時間", comment],
@@ -650,9 +652,9 @@ def two_reminders_due_at_once(context):
         hour, minute = divmod(index * 36, 60)
         rows.append(("%d:%02d" % (hour, minute),
                      "予定%d" % index, "60秒"))
-    # The two due rows: the lower one closes itself after 2 s, the other would wait for a click.
-    rows.append((when, "先の行", "2秒"))
-    rows.append((when, "後の行", "∞"))
+    # The two due rows close themselves; their comments tell their pop-ups apart.
+    rows.append((when, "先", "2秒"))
+    rows.append((when, "後の行のコメントは長い", "1秒"))
     now_key = time.localtime(moment)
     now_seconds = now_key.tm_hour * 3600 + now_key.tm_min * 60 + now_key.tm_sec
 
@@ -669,13 +671,14 @@ def two_reminders_due_at_once(context):
     mark = sound.position()
     popup, shown_at = wait_popup(run, moment)
     seen_position = sound.position()
+    # Both rows ring, one after the other.
+    inks = popups_in_turn(run, 2, comment_ink(run, popup))
     run.wait_withdrawn_and_docked(timeout=6)
-    context.note("the first pop-up closed itself %.2f s after it came" % (time.time() - shown_at))
-    # The other row's moment has passed: it must not ring now.
-    stays(lambda: run.shown_main() is None, 4.0, "no second pop-up for the same moment")
+    context.note("the two pop-ups of one moment came and closed within %.2f s (comment ink %r)" % (
+        time.time() - shown_at, inks))
     # The beep is off: the alarm was not heard.
     expect_silent(run, sound, mark, seen_position, "the alarm's sound")
-    expect_equal(run.ini(), original, "Timer.ini after the alarm")
+    expect_equal(run.ini(), original, "Timer.ini after the alarms")
 
 
 @scenario
@@ -684,16 +687,23 @@ def alarm_while_window_open(context):
     original = timer_ini.build(rows=[(when, "打ち合わせ", "2秒")])
     run = context.start(original)
     show_from_icon(run)
-    set_offset_field(run, "99")
+    set_offset_field(run, "7")
     before = run.shown_main()
+    run.wait_active(before)
     popup, _ = wait_popup(run, moment)
     expect_equal((popup.outer[0], popup.outer[1]), (before.outer[0], before.outer[1]),
                  "the pop-up did not stay where the open window was")
     popup_shows_alarm(run, popup)
-    run.wait_withdrawn_and_docked(timeout=6)
+    # The pop-up closes itself and hands back the full layout with the edit not yet applied, the
+    # keyboard in the offset field where it was: a key typed now goes on from the 7.
+    window = run.wait_main_shown(height=FULL_SIZE[1], timeout=6)
+    expect_full_layout(run, window, "the window after the pop-up")
     expect_equal(run.ini(), original, "Timer.ini after an alarm over unapplied edits")
-    window = show_from_icon(run)
-    expect_full_layout(run, window)
+    keyboard_comes_back(run, window, "the full layout after the pop-up")
+    run.type_text("5")
+    click_button(run, APPLY_BUTTON)
+    run.wait_withdrawn_and_docked()
+    expect_equal(run.ini(), b"75" + original[1:], "Timer.ini after typing 5 and Apply")
 
 
 @scenario
@@ -788,6 +798,279 @@ def popup_up(run):
     return w is not None and "ABOVE" in w.net_state
 
 
+def comment_ink(run, popup):
+    return dark_pixels(region_pixels(run, popup, COMMENT_MEMO))
+
+
+def popups_in_turn(run, count, first_ink, timeout=8):
+    """After a pop-up whose comment shows `first_ink` dark pixels, waits for `count` - 1 more,
+    each showing another comment than the one before it (whether the window left the screen in
+    between or not); returns the comment ink of each, the first included. The comments are told
+    apart by their length, read twice alike so that a pop-up caught half painted does not count."""
+    inks = [first_ink]
+    while len(inks) < count:
+        last = {"ink": None}
+
+        def next_one():
+            w = run.shown_main()
+            if w is None or "ABOVE" not in w.net_state:
+                last["ink"] = None
+                return None
+            try:
+                ink = comment_ink(run, w)
+            except xerror.XError:
+                return None
+            steady = ink == last["ink"]
+            last["ink"] = ink
+            return ink if steady and ink > 40 and abs(ink - inks[-1]) > 40 else None
+        inks.append(wait_for(next_one, timeout, "pop-up %d of %d, with another comment than "
+                             "the one before it" % (len(inks) + 1, count), interval=0.05))
+    return inks
+
+
+class ActiveWindowWatch:
+    """Records every value _NET_ACTIVE_WINDOW takes, as the window manager changes it, from a
+    connection and a thread of its own."""
+
+    def __init__(self, display_name):
+        self.seen = []
+        self._stop = threading.Event()
+        self._ready = threading.Event()
+        self._thread = threading.Thread(target=self._watch, args=(display_name,), daemon=True)
+        self._thread.start()
+        self._ready.wait(5)
+
+    def _watch(self, display_name):
+        x = xdisplay.Display(display_name)
+        state = XState(x)
+        atom = state.atom["_NET_ACTIVE_WINDOW"]
+        state.root.change_attributes(event_mask=X.PropertyChangeMask)
+        x.sync()
+        self.seen.append(state.active_window())
+        self._ready.set()
+        try:
+            while not self._stop.is_set():
+                if not x.pending_events():
+                    time.sleep(0.005)
+                    continue
+                event = x.next_event()
+                if event.type == X.PropertyNotify and event.atom == atom:
+                    active = state.active_window()
+                    if active != self.seen[-1]:
+                        self.seen.append(active)
+        finally:
+            x.close()
+
+    def stop(self):
+        self._stop.set()
+        self._thread.join(5)
+        return self.seen
+
+
+TYPING_FIELD_TITLE = "typing field"
+# 36 keys, typed 80 ms apart.
+TYPED = "abcdefghijklmnopqrstuvwxyz0123456789"
+
+
+class TypingField:
+    """Another program to type into (typing_field.py), away from where the pop-up comes."""
+
+    def __init__(self, context, x=640, y=520):
+        self.output = os.path.join(context.desktop.runtime_dir, "typed.txt")
+        here = os.path.dirname(os.path.abspath(__file__))
+        context.desktop.spawn("typing field", [
+            "/usr/bin/python3", "-B", os.path.join(here, "typing_field.py"), self.output,
+            str(x), str(y)])
+        state = XState(context.desktop.x)
+        self.window = wait_for(lambda: state.client_titled(TYPING_FIELD_TITLE), 10,
+                               "the typing field's window")
+
+    def text(self):
+        try:
+            with open(self.output, encoding="utf-8") as f:
+                return f.read()
+        except FileNotFoundError:
+            return ""
+
+
+def keyboard_comes_back(run, window, what):
+    """The window manager makes `window` active again by itself (nothing here asks for it)."""
+    wait_for(lambda: run.x.active_window() == window.id, 3, what + " to have the keyboard again")
+
+
+def uncovered_point(popup, covering):
+    """A point of the pop-up's panel, in screen pixels, that none of the `covering` windows
+    (their frames included) lies over."""
+    for cy in range(12, PANEL_HEIGHT - 8, 10):
+        for cx in range(12, popup.width - 12, 10):
+            x, y = popup.x + cx, popup.y + cy
+            if not any(ox <= x < ox + ow and oy <= y < oy + oh
+                       for ox, oy, ow, oh in (w.outer for w in covering)):
+                return x, y
+    raise AssertionError("the pop-up is covered whole by %s" % [w.describe() for w in covering])
+
+
+@scenario
+def typing_elsewhere_across_a_popup(context):
+    when, moment = clock_time(8)
+    original = timer_ini.build(rows=[(when, "会議", "∞")])
+    run = context.start(original)
+    run.wait_withdrawn_and_docked()
+    field = TypingField(context)
+    run.click_client(field.window, 40, 24)
+    run.wait_active(field.window)
+    watch = ActiveWindowWatch(context.desktop.display_name)
+    try:
+        # The reminder's moment falls in the middle of the typing.
+        time.sleep(max(0.0, moment - 1.4 - time.time()))
+        typing_from = time.time()
+        typing = context.desktop.spawn("xdotool type", [
+            "xdotool", "type", "--delay", "80", "--", TYPED])
+        popup, shown_at = wait_popup(run, moment)
+        wait_for(lambda: typing.poll() is not None, 10, "xdotool to finish typing")
+        typing_to = time.time()
+        expect(typing_from < shown_at < typing_to,
+               "the pop-up did not come while the keys were typed")
+        try:
+            wait_for(lambda: field.text() == TYPED, 2, "every key typed to reach the field")
+        finally:
+            arrived = len(os.path.commonprefix([field.text(), TYPED]))
+            run.notes.append("keys that reached the other program across the pop-up: %d of %d "
+                             "(the field holds %r)" % (arrived, len(TYPED), field.text()))
+        expect_equal(run.x.active_window(), field.window.id, "the active window with the pop-up up")
+        stack = run.x.stacking()
+        expect(popup.id in stack and field.window.id in stack
+               and stack.index(popup.id) > stack.index(field.window.id),
+               "the pop-up is not stacked above the window that has the keyboard")
+        # A click dismisses it, and the keyboard is still where it was.
+        run.click_client(popup, COMMENT_MEMO[0] + 40, COMMENT_MEMO[1] + 12)
+        run.wait_withdrawn_and_docked(timeout=5)
+        run.desktop.run(["xdotool", "type", "--delay", "20", "--", "!"])
+        wait_for(lambda: field.text() == TYPED + "!", 2, "a key typed after the click to arrive")
+    finally:
+        seen = watch.stop()
+    expect_equal(seen, [field.window.id],
+                 "the active windows from before the typing until after the click")
+    expect_equal(run.ini(), original, "Timer.ini after the pop-up")
+
+
+@scenario
+def stopped_across_two_reminders(context):
+    first, first_moment = clock_time(8)
+    second, second_moment = clock_time(10)
+    original = timer_ini.build(rows=[(first, "一", "1秒"), (second, "一二三四五六七八九十", "1秒")])
+    run = context.start(original)
+    run.wait_withdrawn_and_docked()
+    # As a machine that sleeps: the program runs nothing across both moments.
+    os.kill(run.pid, signal.SIGSTOP)
+    try:
+        time.sleep(max(0.0, second_moment + 1.5 - time.time()))
+    finally:
+        os.kill(run.pid, signal.SIGCONT)
+    woke = time.time()
+    popup, shown_at = wait_popup(run, woke)
+    inks = popups_in_turn(run, 2, comment_ink(run, popup))
+    run.wait_withdrawn_and_docked(timeout=6)
+    run.notes.append("pop-ups seen after waking: %d, the first %.0f ms after SIGCONT, comment "
+                     "ink %r" % (len(inks), (shown_at - woke) * 1000, inks))
+    expect(inks[0] < inks[1], "the later reminder rang first (comment ink %r)" % inks)
+    expect_equal(run.ini(), original, "Timer.ini after the late reminders")
+
+
+@scenario
+def reminder_right_after_a_short_popup(context):
+    first, first_moment = clock_time(8)
+    second, second_moment = clock_time(12)
+    original = timer_ini.build(rows=[(first, "会議", "1秒"), (second, "電車", "1秒")])
+    run = context.start(original)
+    run.wait_withdrawn_and_docked()
+    wait_popup(run, first_moment)
+    run.wait_withdrawn_and_docked(timeout=5)
+    expect(time.time() < second_moment - 0.5,
+           "the first pop-up closed itself too late for the scenario")
+    # Due less than 5 s after the first pop-up closed itself: it rings at its moment, not before.
+    wait_popup(run, second_moment)
+    run.wait_withdrawn_and_docked(timeout=5)
+    expect_equal(run.ini(), original, "Timer.ini after two short pop-ups")
+
+
+@scenario
+def popup_left_open_across_two_moments(context):
+    first, first_moment = clock_time(8)
+    second, second_moment = clock_time(10)
+    third, third_moment = clock_time(12)
+    original = timer_ini.build(rows=[
+        (first, "一", "∞"), (second, "一二三四", "2秒"), (third, "一二三四五六七八九十", "2秒")])
+    run = context.start(original)
+    run.wait_withdrawn_and_docked()
+    popup, _ = wait_popup(run, first_moment)
+    first_ink = comment_ink(run, popup)
+    # The user comes back after both later moments; until then the first pop-up stays.
+    stays(lambda: popup_up(run) and comment_ink(run, run.shown_main()) == first_ink,
+          max(0.0, third_moment + 1.5 - time.time()), "the first pop-up, until it is clicked")
+    run.click_client(popup, COMMENT_MEMO[0] + 40, COMMENT_MEMO[1] + 12)
+    clicked = time.time()
+    inks = popups_in_turn(run, 3, first_ink)
+    run.wait_withdrawn_and_docked(timeout=6)
+    run.notes.append("after the click: %d more pop-ups within %.1f s, comment ink %r" % (
+        len(inks) - 1, time.time() - clicked, inks))
+    expect(inks[1] < inks[2], "the later reminder rang first (comment ink %r)" % inks)
+    expect_equal(run.ini(), original, "Timer.ini after the late reminders")
+
+
+@scenario
+def alarm_over_the_add_dialog(context):
+    when, moment = clock_time(11)
+    rows = [(when, "打ち合わせ", "∞")]
+    original = timer_ini.build(rows=rows)
+    run = context.start(original)
+    show_from_icon(run)
+    set_offset_field(run, "7")
+    click_button(run, ADD_BUTTON)
+    dialog = run.wait_dialog(DIALOG_TITLE)
+    run.wait_active(dialog)
+    expect(time.time() < moment - 0.5, "the scenario was too slow: the add dialog opened only "
+           "after the reminder's moment")
+    # The dialog is modal over the main window: the pop-up comes in a window of its own, always on
+    # top, where the main window shows it.
+    def popup_window():
+        found = [w for w in run.windows() if w.on_screen and "ABOVE" in w.net_state]
+        return found and found[0]
+    popup = wait_for(popup_window, max(0.0, moment - time.time()) + 3,
+                     "the pop-up (a window of the program always on top)")
+    seen_at = time.time()
+    expect(seen_at >= moment, "the pop-up came %.3f s before the reminder's moment" % (
+        moment - seen_at))
+    run.notes.append("pop-up over the add dialog seen %.0f ms after the reminder's moment" % (
+        (seen_at - moment) * 1000))
+    expect_equal(popup.title, TITLE, "the pop-up's title")
+    popup_shows_alarm(run, popup)
+    main = run.shown_main()
+    expect(main is not None and main.outer[3] == FULL_SIZE[1],
+           "the full layout left the screen as the pop-up came over the add dialog")
+    expect_equal(popup.outer[:2], main.outer[:2], "where the pop-up over the add dialog stands")
+    dialogs = run.dialogs(DIALOG_TITLE)
+    expect(dialogs, "the add dialog went away as the pop-up came")
+    expect_equal(run.x.active_window(), dialogs[0].id,
+                 "the active window with the pop-up over the add dialog")
+    # The pop-up says a click closes it, and so it does, with the dialog still open.
+    run.click(*uncovered_point(popup, dialogs))
+    wait_for(lambda: not popup_window(), 5, "the pop-up to go at the click")
+    window = run.wait_main_shown(height=FULL_SIZE[1], timeout=5)
+    expect_full_layout(run, window, "the window after the pop-up")
+    dialogs = run.dialogs(DIALOG_TITLE)
+    expect(dialogs, "the add dialog did not come back with the full layout")
+    keyboard_comes_back(run, dialogs[0], "the add dialog after the pop-up")
+    run.click_client(dialogs[0], *DIALOG_CANCEL)
+    run.wait_no_dialog(DIALOG_TITLE)
+    click_button(run, APPLY_BUTTON)
+    run.wait_withdrawn_and_docked()
+    # The dialog's two default comments count as history from its Cancel on.
+    expect_equal(run.ini(), timer_ini.build(offset="7", history=["電車の時間", "終電の時間"],
+                                            rows=rows),
+                 "Timer.ini after the pop-up, キャンセル and 設定反映")
+
+
 @scenario
 def keys_do_not_reach_under_the_popup(context):
     first, first_moment = clock_time(9)
@@ -806,22 +1089,22 @@ def keys_do_not_reach_under_the_popup(context):
         run.key(key)
         stays(lambda: popup_up(run) and not run.dialogs(), 1.0,
               "the pop-up up, with no box, after %s" % key)
-    # Escape dismisses it like a click.
+    # Escape dismisses it like a click; the pop-up came over the full layout, which comes back.
     run.key("Escape")
-    run.wait_withdrawn_and_docked(timeout=5)
+    run.wait_main_shown(timeout=5, height=FULL_SIZE[1])
     expect(run.running() and not run.dialogs(), "Escape on the pop-up did more than dismiss it")
     # With the focus left on キャンセル, Space must not press it under the pop-up.
-    show_from_icon(run)
-    expect(time.time() < second_moment - 6, "the scenario was too slow: Cancel would come less "
-           "than 5 s before the second reminder, which then rings only tomorrow")
+    expect(time.time() < second_moment - 1, "the scenario was too slow: Cancel would come after "
+           "the second reminder")
     click_button(run, CANCEL_BUTTON)
     run.wait_withdrawn_and_docked()
+    # Withdrawn, the program had not the keyboard, and the pop-up does not take it.
     popup, _ = wait_popup(run, second_moment)
-    run.wait_active(popup)
+    expect(run.x.active_window() != popup.id, "the pop-up took the keyboard, which it never had")
     run.key("space")
     stays(lambda: popup_up(run) and not run.dialogs(), 1.0,
           "the pop-up up after Space with the focus on キャンセル")
-    run.key("Escape")
+    run.click_client(popup, COMMENT_MEMO[0] + 40, COMMENT_MEMO[1] + 12)
     run.wait_withdrawn_and_docked(timeout=5)
     expect_equal(run.ini(), original, "Timer.ini after the two pop-ups")
 

@@ -68,7 +68,7 @@ def main(argv):
         context.desktop = desktop
         try:
             # A reminder on the next whole minute that leaves time for the first two pictures
-            # (the scheduler needs it more than 5 s ahead of the last reload).
+            # (and rings at its moment, well after the last reload).
             moment = (int(time.time()) // 60 + 1) * 60
             if moment - time.time() < 25:
                 moment += 60

@@ -68,6 +68,7 @@ class XState:
         self.root = x.screen().root
         names = ["_NET_WM_PID", "_NET_WM_NAME", "UTF8_STRING", "_NET_WM_STATE",
                  "_NET_WM_WINDOW_TYPE", "_NET_FRAME_EXTENTS", "_NET_CLIENT_LIST",
+                 "_NET_CLIENT_LIST_STACKING",
                  "_NET_ACTIVE_WINDOW", "WM_STATE", "_MOTIF_WM_HINTS"]
         self.atom = {name: x.intern_atom(name) for name in names}
         self._atom_names = {}
@@ -84,6 +85,23 @@ class XState:
     def client_list(self):
         value = self._property(self.root, "_NET_CLIENT_LIST")
         return list(value) if value is not None else []
+
+    def stacking(self):
+        """The managed clients from the bottom of the stack to its top."""
+        value = self._property(self.root, "_NET_CLIENT_LIST_STACKING")
+        return list(value) if value is not None else []
+
+    def client_titled(self, title):
+        """The managed client titled `title`, as WindowInfo, or None."""
+        self.x.sync()
+        for window_id in self.client_list():
+            try:
+                info = self._describe(self.x.create_resource_object("window", window_id), True, False)
+            except xerror.XError:
+                continue
+            if info.title == title:
+                return info
+        return None
 
     def active_window(self):
         value = self._property(self.root, "_NET_ACTIVE_WINDOW")

@@ -1,9 +1,11 @@
 #include <QApplication>
 #include <QCheckBox>
+#include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTableView>
 #include <QTimer>
@@ -74,6 +76,11 @@ private slots:
     void hugeCommentShowsItsStartAndStillDismisses();
     void dismissalWithTheFileGoneShowsTheSettings();
     void withoutNotificationAreaDismissalLeavesTheFullLayoutOnTheTaskBar();
+    void popupOverAModalDialogTakesAClick();
+    void focusGoesBackToTheControlThatHadIt();
+    void keyboardStaysWithAnotherWindow_data();
+    void keyboardStaysWithAnotherWindow();
+    void missedRemindersFollowInTheSameWindow();
 };
 
 void AlarmPopupTest::alarmShowsTheReminderInTheCompactLayout()
@@ -250,7 +257,7 @@ void AlarmPopupTest::beepFollowsTheLoadedSetting()
     QVERIFY(w.folder.useFixture(fixture));
     w.start();
     if (tickBoxFirst) {
-        w.controller->showSettings();
+        w.controller->editSettings();
         w.child<QCheckBox>("beepCheckBox")->setChecked(true);
     }
     QVERIFY(w.ring(moment));
@@ -284,7 +291,7 @@ void AlarmPopupTest::alarmWhileTheMainWindowIsOpen()
     w.clock.moment = QDateTime(TestDay(), QTime(11, 0));
     QVERIFY(w.folder.useFixture(QStringLiteral("noon_lunch_10_before_beep_5s.ini")));
     w.start();
-    w.controller->showSettings();
+    w.controller->editSettings();
     const QPoint placed = w.window->pos();
     w.child<QLineEdit>("offsetField")->setText(QStringLiteral("99"));
 
@@ -294,10 +301,12 @@ void AlarmPopupTest::alarmWhileTheMainWindowIsOpen()
     QCOMPARE(w.window->pos(), placed);
 
     QTest::mouseClick(w.child<QWidget>("dismissHint"), Qt::LeftButton);
-    // The dismissal reloads from the file: the edit that was not applied is gone.
-    QCOMPARE(w.child<QLineEdit>("offsetField")->text(), QStringLiteral("10"));
-    QVERIFY(!w.window->isVisible());
-    QVERIFY(w.tray.shown);
+    // The dismissal goes back to the full layout without a reload: the edit not yet applied stays.
+    QCOMPARE(w.child<QLineEdit>("offsetField")->text(), QStringLiteral("99"));
+    QVERIFY(w.window->isVisible());
+    QVERIFY(!w.window->isCompactLayout());
+    QVERIFY(!w.tray.shown);
+    QCOMPARE(w.alarmCountdown()->deadline(), QDateTime(TestDay().addDays(1), QTime(11, 50)));
 }
 
 void AlarmPopupTest::hugeCommentShowsItsStartAndStillDismisses()
@@ -347,7 +356,7 @@ void AlarmPopupTest::alarmRowThatNoLongerParsesOnlyReports()
     w.clock.moment = QDateTime(TestDay(), QTime(11, 0));
     QVERIFY(w.folder.useFixture(QStringLiteral("noon_meeting_until_clicked.ini")));
     w.start();
-    w.controller->showSettings();
+    w.controller->editSettings();
     QTest::mouseClick(w.child<QPushButton>("deleteButton"), Qt::LeftButton);  // the only reminder goes
 
     QVERIFY(w.ring(QTime(12, 0)));
@@ -357,7 +366,8 @@ void AlarmPopupTest::alarmRowThatNoLongerParsesOnlyReports()
     QCOMPARE(shown[0].kind, MessageBox::Kind::Error);
     QCOMPARE(shown[0].text, QStringLiteral("'' は時刻ではありません."));
     QVERIFY(!w.tray.shown);
-    QVERIFY(!w.alarmCountdown()->isActive());
+    // Nothing rang; the next alarm is armed from the last load all the same.
+    QCOMPARE(w.alarmCountdown()->deadline(), QDateTime(TestDay().addDays(1), QTime(12, 0)));
     QVERIFY(!w.clockTicker()->isActive());
     QVERIFY(!w.window->isCompactLayout());
     QVERIFY(!w.child<QWidget>("alarmPage")->isVisible());
@@ -381,7 +391,8 @@ void AlarmPopupTest::dismissalWithTheFileGoneShowsTheSettings()
     QVERIFY(!w.window->isCompactLayout());
     QVERIFY(w.controller->state() == ProgramState::Editing);
     QVERIFY(!w.staysOnTop());
-    QVERIFY(!w.alarmCountdown()->isActive());
+    // The rows loaded last still ring.
+    QCOMPARE(w.alarmCountdown()->deadline(), QDateTime(TestDay().addDays(1), QTime(12, 0)));
     QVERIFY(!w.clockTicker()->isActive());
 }
 
@@ -436,7 +447,7 @@ void AlarmPopupTest::keysGoToThePopupAlone()
     QVERIFY(w.folder.useFixture(QStringLiteral("noon_meeting_until_clicked.ini")));
     w.clock.moment = QDateTime(TestDay(), QTime(11, 0));
     w.start();
-    w.controller->showSettings();
+    w.controller->editSettings();
     auto *quit = w.child<QPushButton>("quitButton");
     quit->setFocus();
     QVERIFY(w.ring(QTime(12, 0)));
@@ -451,8 +462,9 @@ void AlarmPopupTest::keysGoToThePopupAlone()
     QVERIFY(w.popupShown());
 
     QTest::keyClick(focused, Qt::Key_Escape);
-    QVERIFY(!w.window->isVisible());
-    QVERIFY(w.tray.shown);
+    // The pop-up came over the full layout, which comes back.
+    QVERIFY(w.controller->state() == ProgramState::Editing);
+    QVERIFY(!w.window->isCompactLayout());
     QVERIFY(!w.clockTicker()->isActive());
 }
 
@@ -461,7 +473,7 @@ void AlarmPopupTest::leavingThePopupForTheSettingsEndsIt()
     PopupUnderTest w;
     QVERIFY(w.ringAt(QStringLiteral("noon_lunch_10_before_beep_5s.ini"), QTime(11, 50)));
 
-    w.controller->showSettings();  // as a second start or the icon does
+    w.controller->editSettings();  // as a second start or the icon does
 
     QVERIFY(!w.window->isCompactLayout());
     QVERIFY(!w.staysOnTop());
@@ -475,6 +487,133 @@ void AlarmPopupTest::leavingThePopupForTheSettingsEndsIt()
     QCOMPARE(TextsOf(MessageBox::takeShown()).size(), 1);
     QVERIFY(w.folder.iniBytes().startsWith("30\r\n"));
     QVERIFY(!w.window->isVisible());
+}
+
+void AlarmPopupTest::popupOverAModalDialogTakesAClick()
+{
+    PopupUnderTest w;
+    w.clock.moment = QDateTime(TestDay(), QTime(11, 0));
+    QVERIFY(w.folder.useFixture(QStringLiteral("noon_meeting_until_clicked.ini")));
+    w.start();
+    w.controller->editSettings();
+    w.child<QLineEdit>("offsetField")->setText(QStringLiteral("7"));
+    // As the add dialog or a message box is, over the full layout.
+    QDialog dialog(w.window);
+    dialog.setWindowModality(Qt::ApplicationModal);
+    dialog.show();
+
+    QVERIFY(w.ring(QTime(12, 0)));
+
+    // The main window under the dialog keeps the full layout and its edit; the pop-up is a window
+    // of its own, on top.
+    QVERIFY(!w.window->isCompactLayout());
+    QCOMPARE(w.child<QLineEdit>("offsetField")->text(), QStringLiteral("7"));
+    QPointer<QWidget> popup;
+    for (QWidget *window : QApplication::topLevelWidgets()) {
+        if (window->objectName() == QLatin1String("popupOverDialog") && window->isVisible()) popup = window;
+    }
+    QVERIFY(popup);
+    QVERIFY(popup->windowHandle()->flags() & Qt::WindowStaysOnTopHint);
+    QCOMPARE(popup->findChild<QLabel *>(QStringLiteral("reminderTimeLabel"))->text(), QStringLiteral("12時 0分"));
+    w.tick();
+    QCOMPARE(popup->findChild<QLabel *>(QStringLiteral("clockLabel"))->text(), QStringLiteral("12時 0分 1秒"));
+
+    // Clicked through the window system, which drops a click on a window that a modal one blocks.
+    QTest::mouseClick(popup->windowHandle(), Qt::LeftButton, {}, QPoint(150, 130));
+
+    QVERIFY(!w.clockTicker()->isActive());
+    QVERIFY(w.controller->state() == ProgramState::Editing);
+    QVERIFY(!popup || !popup->isVisible());
+    QVERIFY(dialog.isVisible());
+    QVERIFY(w.window->isVisible());
+    QCOMPARE(w.child<QLineEdit>("offsetField")->text(), QStringLiteral("7"));
+}
+
+void AlarmPopupTest::focusGoesBackToTheControlThatHadIt()
+{
+    PopupUnderTest w;
+    w.clock.moment = QDateTime(TestDay(), QTime(11, 0));
+    QVERIFY(w.folder.useFixture(QStringLiteral("noon_meeting_until_clicked.ini")));
+    w.start();
+    w.controller->editSettings();
+    QVERIFY(QTest::qWaitForWindowActive(w.window));
+    auto *offset = w.child<QLineEdit>("offsetField");
+    offset->setFocus();
+    QVERIFY(w.ring(QTime(12, 0)));
+    QCOMPARE(w.window->focusWidget(), w.child<QWidget>("alarmPage"));
+
+    QTest::keyClick(w.window->focusWidget(), Qt::Key_Escape);
+
+    QVERIFY(w.controller->state() == ProgramState::Editing);
+    QVERIFY(!w.window->isCompactLayout());
+    QCOMPARE(w.window->focusWidget(), offset);
+}
+
+void AlarmPopupTest::keyboardStaysWithAnotherWindow_data()
+{
+    QTest::addColumn<bool>("secondStart");
+    QTest::newRow("the pop-up clicked away") << false;
+    QTest::newRow("a second start during the pop-up") << true;
+}
+
+void AlarmPopupTest::keyboardStaysWithAnotherWindow()
+{
+    QFETCH(bool, secondStart);
+    PopupUnderTest w;
+    w.clock.moment = QDateTime(TestDay(), QTime(11, 0));
+    QVERIFY(w.folder.useFixture(QStringLiteral("noon_meeting_until_clicked.ini")));
+    w.start();
+    w.controller->editSettings();
+    // The full layout stays open behind another window, which the user types into.
+    QWidget other;
+    other.show();
+    other.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&other));
+
+    QVERIFY(w.ring(QTime(12, 0)));
+    QCoreApplication::processEvents();
+
+    QVERIFY(w.popupShown());
+    QCOMPARE(QApplication::activeWindow(), &other);
+    if (secondStart) {
+        // Asked for by the user: the full layout comes with the keyboard.
+        w.controller->editSettings();
+        QTRY_COMPARE(QApplication::activeWindow(), w.window);
+    } else {
+        QTest::mouseClick(w.child<QWidget>("dismissHint"), Qt::LeftButton);
+        QCoreApplication::processEvents();
+        QCOMPARE(QApplication::activeWindow(), &other);
+    }
+    QVERIFY(w.controller->state() == ProgramState::Editing);
+    QVERIFY(!w.window->isCompactLayout());
+}
+
+void AlarmPopupTest::missedRemindersFollowInTheSameWindow()
+{
+    // Three rows at noon, the first and the last alike, each until clicked.
+    PopupUnderTest w;
+    w.clock.moment = QDateTime(TestDay(), QTime(11, 0));
+    QVERIFY(w.folder.writeIni("0\r\nTrue\r\nFalse\r\n0\r\n"
+                              "12:00,lunch,\x81\x87\r\n12:00,call,\x81\x87\r\n12:00,lunch,\x81\x87\r\n"));
+    w.create();
+    w.controller->start();
+    // Laid out for the first while hidden.
+    w.clock.moment = QDateTime(TestDay(), QTime(11, 59, 57));
+    w.controller->findChild<QTimer *>(QStringLiteral("alarmPreparation"))->start(0);
+    QTRY_VERIFY(w.shell->hasWindow());
+    w.window = &w.shell->window();
+    QVERIFY(w.ring(QTime(12, 0)));
+
+    QStringList comments;
+    for (int popup = 0; popup < 3; ++popup) {
+        QVERIFY(w.popupShown());
+        QVERIFY(w.window->isCompactLayout());
+        comments << w.child<QPlainTextEdit>("commentMemo")->toPlainText();
+        QTest::mouseClick(w.child<QWidget>("dismissHint"), Qt::LeftButton);
+    }
+    QCOMPARE(comments, QStringList({"lunch", "call", "lunch"}));
+    QVERIFY(!w.window->isVisible());
+    QVERIFY(w.tray.shown);
 }
 
 QTEST_MAIN(AlarmPopupTest)

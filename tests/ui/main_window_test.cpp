@@ -199,7 +199,8 @@ void MainWindowTest::startWhoseReloadFailsStaysOnTheTaskBar()
     QCOMPARE(shown[0].text, QStringLiteral("I/O エラー (103)"));
     QVERIFY(w.window->isVisible());
     QTRY_VERIFY(w.window->isMinimized());
-    QCOMPARE(w.tray.adds, 0);
+    // As in every stay on the task bar, the icon is there as well, or docks once an area appears.
+    QCOMPARE(w.tray.adds, 1);
     QVERIFY(!w.child<AlarmCountdown>("alarmCountdown")->isActive());
 }
 
@@ -298,7 +299,7 @@ void MainWindowTest::alarmIsArmedForTheNextReminder_data()
     QTest::newRow("morning, before the first") << QTime(6, 0) << 1 << QDateTime(today, QTime(7, 15));
     QTest::newRow("between the two") << QTime(9, 0) << 2 << QDateTime(today, QTime(22, 55));
     QTest::newRow("after the last, rings tomorrow") << QTime(23, 0) << 1 << QDateTime(today.addDays(1), QTime(7, 15));
-    QTest::newRow("less than the margin ahead") << QTime(7, 14, 56) << 2 << QDateTime(today, QTime(22, 55));
+    QTest::newRow("seconds ahead") << QTime(7, 14, 56) << 1 << QDateTime(today, QTime(7, 15));
 }
 
 void MainWindowTest::alarmIsArmedForTheNextReminder()
@@ -326,9 +327,10 @@ void MainWindowTest::clockChangeChoosesTheAlarmAgain()
     auto *countdown = w.child<AlarmCountdown>("alarmCountdown");
     QCOMPARE(countdown->deadline(), QDateTime(TestDay(), QTime(22, 55)));
 
-    // The wall clock jumps past the pending reminder; even with the file gone, the loaded rows count.
+    // The wall clock jumps past the pending reminder by more than the hour in which it would still
+    // ring late; even with the file gone, the loaded rows count.
     QFile::remove(w.folder.iniPath());
-    w.clock.moment = QDateTime(TestDay(), QTime(23, 30));
+    w.clock.moment = QDateTime(TestDay().addDays(1), QTime(0, 30));
     emit countdown->clockChanged();
 
     QCOMPARE(w.controller->alarmRow(), 1);
@@ -367,7 +369,7 @@ void MainWindowTest::hugeCommentShowsItsStartAndIsWrittenBackWhole()
     QCOMPARE(QByteArray::fromStdString(*shownBytes), comment.left(static_cast<qsizetype>(kShownTextBytes) - 1));
     QCOMPARE(GridText(w, 0, 2), QStringLiteral("60秒"));
 
-    w.controller->showSettings();
+    w.controller->editSettings();
     QTest::mouseClick(w.child<QPushButton>("applyButton"), Qt::LeftButton);
 
     QCOMPARE(MessageBox::takeShown().size(), 0);
@@ -454,7 +456,7 @@ void MainWindowTest::cancelDiscardsEdits()
     WindowUnderTest w;
     QVERIFY(w.folder.useFixture(QStringLiteral("two_reminders_15_before.ini")));
     w.start();
-    w.controller->showSettings();
+    w.controller->editSettings();
     w.child<QTableView>("reminderGrid")->selectRow(0);
     QTest::mouseClick(w.child<QPushButton>("deleteButton"), Qt::LeftButton);
     w.controller->settings().history.assign(1, "x");
@@ -475,7 +477,7 @@ void MainWindowTest::cancelDiscardsEdits()
     QCOMPARE(w.folder.iniBytes(), ProgramFolder::fixtureBytes(QStringLiteral("two_reminders_15_before.ini")));
 
     // Cancel reloaded the file whole: applying now writes back exactly what it held.
-    w.controller->showSettings();
+    w.controller->editSettings();
     QTest::mouseClick(w.child<QPushButton>("applyButton"), Qt::LeftButton);
     QVERIFY(IsWithdrawn(w));
     QCOMPARE(w.folder.iniBytes(), ProgramFolder::fixtureBytes(QStringLiteral("two_reminders_15_before.ini")));
@@ -486,7 +488,7 @@ void MainWindowTest::deleteRemovesTheSelectedRow()
     WindowUnderTest w;
     QVERIFY(w.folder.useFixture(QStringLiteral("two_reminders_15_before.ini")));
     w.start();
-    w.controller->showSettings();
+    w.controller->editSettings();
     auto *grid = w.child<QTableView>("reminderGrid");
     // The second reminder chosen by a click on it, as the user does.
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier,
@@ -525,7 +527,7 @@ void MainWindowTest::addButtonPutsTheNewReminderInTimeOrder()
     WindowUnderTest w;
     QVERIFY(w.folder.useFixture(QStringLiteral("two_reminders_15_before.ini")));
     w.start();
-    w.controller->showSettings();
+    w.controller->editSettings();
     AddThroughTheDialog(w, QStringLiteral("12:00"), QStringLiteral("昼食〜"));
 
     QCOMPARE(w.child<QTableView>("reminderGrid")->model()->rowCount(), 3);
@@ -543,7 +545,7 @@ void MainWindowTest::addThatCannotSortReportsTheBadTime()
     WindowUnderTest w;
     QVERIFY(w.folder.writeIni("0\r\nTrue\r\nFalse\r\n0\r\n9:00,a,\r\n25:00,b,\r\n"));
     w.start();
-    w.controller->showSettings();
+    w.controller->editSettings();
     AddThroughTheDialog(w, QStringLiteral("8:00"), QString());
 
     const QList<MessageBox::Shown> shown = MessageBox::takeShown();
@@ -578,7 +580,7 @@ void MainWindowTest::applyThatCannotWriteKeepsTheEdits()
     w.start();
     const QDateTime armed = w.child<AlarmCountdown>("alarmCountdown")->deadline();
     QVERIFY(armed.isValid());
-    w.controller->showSettings();
+    w.controller->editSettings();
     w.child<QLineEdit>("offsetField")->setText(QStringLiteral("30"));
     w.child<QTableView>("reminderGrid")->selectRow(1);
     QTest::mouseClick(w.child<QPushButton>("deleteButton"), Qt::LeftButton);
@@ -704,7 +706,7 @@ void MainWindowTest::quitEndsWithoutWritingOnlyWhenMeant()
     QVERIFY(w.folder.useFixture(QStringLiteral("two_reminders_15_before.ini")));
     w.start();
     if (how == "quit button") {
-        w.controller->showSettings();
+        w.controller->editSettings();
         w.child<QLineEdit>("offsetField")->setText(QStringLiteral("45"));
     }
     const bool windowWasUp = w.window->isVisible();
@@ -713,8 +715,10 @@ void MainWindowTest::quitEndsWithoutWritingOnlyWhenMeant()
 
     if (how == "quit button")
         QTest::mouseClick(w.child<QPushButton>("quitButton"), Qt::LeftButton);
-    else
-        w.window->findChild<QAction *>(QStringLiteral("quitAction"))->trigger();
+    else {
+        emit w.tray.rightPressed();
+        w.child<QAction>("quitAction")->trigger();
+    }
 
     const QList<MessageBox::Shown> shown = MessageBox::takeShown();
     QCOMPARE(shown.size(), asked ? 1 : 0);
@@ -760,7 +764,8 @@ void MainWindowTest::rightPressOpensTheMenuLeftOfAndAboveThePointer()
 {
     WindowUnderTest w;
     QVERIFY(w.folder.useFixture(QStringLiteral("two_reminders_15_before.ini")));
-    w.start();
+    w.create();
+    w.controller->start();
     QCursor::setPos(QPoint(500, 400));
 
     emit w.tray.rightPressed();
@@ -772,11 +777,13 @@ void MainWindowTest::rightPressOpensTheMenuLeftOfAndAboveThePointer()
     QCOMPARE(items.size(), 2);
     QCOMPARE(items[0]->text(), QStringLiteral("表示"));
     QCOMPARE(items[1]->text(), QStringLiteral("終了"));
-    QVERIFY(w.window->isHidden());
+    // The menu costs no window.
+    QVERIFY(!w.shell->hasWindow());
 
     items[0]->trigger();
     menu->hide();
-    QVERIFY(w.window->isVisible());
+    QVERIFY(w.shell->hasWindow());
+    QVERIFY(w.shell->window().isVisible());
     QVERIFY(!w.tray.shown);
 }
 

@@ -165,7 +165,7 @@ void ScreenFitTest::windowsComeUpWholeOnEachScreen()
         // The pop-up is on screen at its place; the full layout grows from it.
         QVERIFY(ringPopup(w));
         QVERIFY(QTest::qWaitForWindowExposed(w.window));
-        w.controller->showSettings();
+        w.controller->editSettings();
         QVERIFY(!w.window->isCompactLayout());
         shown = w.window;
         outer = kFullOuter;

@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QMenu>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -179,12 +180,19 @@ struct WindowUnderTest {
         return *window;
     }
 
-    // A control of the window, or an object of the controller (its countdown and ticker).
+    // A control of the window, an object of the controller (its countdown and ticker), or the
+    // icon's menu and its items.
     template <typename T>
     T *child(const char *name) const
     {
-        if (T *found = window->findChild<T *>(QLatin1String(name))) return found;
-        return controller->findChild<T *>(QLatin1String(name));
+        if (window) {
+            if (T *found = window->findChild<T *>(QLatin1String(name))) return found;
+        }
+        if (T *found = controller->findChild<T *>(QLatin1String(name))) return found;
+        QMenu *menu = shell->trayMenu();
+        if (!menu) return nullptr;
+        if (menu->objectName() == QLatin1String(name)) return qobject_cast<T *>(menu);
+        return menu->findChild<T *>(QLatin1String(name));
     }
 };
 
