@@ -181,17 +181,11 @@ void MainWindowTest::startWhoseReloadFailsStaysOnTheTaskBar()
 #endif
     WindowUnderTest w;
     QVERIFY(w.folder.useFixture(QStringLiteral("two_reminders_15_before.ini")));
-    // Root opens any file, so the open is made to fail by leaving the process no descriptor.
-    rlimit saved{};
-    QCOMPARE(getrlimit(RLIMIT_NOFILE, &saved), 0);
-    const int lowestFree = dup(0);
-    QVERIFY(lowestFree > 0);
-    close(lowestFree);
-    rlimit exhausted = saved;
-    exhausted.rlim_cur = static_cast<rlim_t>(lowestFree);
-    QCOMPARE(setrlimit(RLIMIT_NOFILE, &exhausted), 0);
-    w.start();
-    QCOMPARE(setrlimit(RLIMIT_NOFILE, &saved), 0);
+    {
+        const NoFreeDescriptors noDescriptors;
+        QVERIFY(noDescriptors.isSet());
+        w.start();
+    }
 
     const QList<MessageBox::Shown> shown = MessageBox::takeShown();
     QCOMPARE(shown.size(), 1);

@@ -3,9 +3,11 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include "message_box.h"
 #include "platform/alarm_countdown.h"
+#include "program_fakes.h"
+#include "reminder_controller.h"
 #include "second_ticker.h"
-#include "window_test_support.h"
 
 // The controller on its own: no window, no program shell. The fakes stand for the clock, the
 // alert sound and the notification area; the test drives the alarm countdown and the ticker.
@@ -50,33 +52,6 @@ enum class Event {
     ClockSetBack,        // to 11:30
     ClockCorrectedBack,  // by two seconds
     Quit,
-};
-
-// Leaves the process no free file descriptor for its lifetime: root opens any file, so this is
-// how an open is made to fail.
-class NoFreeDescriptors {
-public:
-    NoFreeDescriptors()
-    {
-        if (getrlimit(RLIMIT_NOFILE, &saved_) != 0) return;
-        const int lowestFree = dup(0);
-        if (lowestFree < 0) return;
-        close(lowestFree);
-        rlimit exhausted = saved_;
-        exhausted.rlim_cur = static_cast<rlim_t>(lowestFree);
-        set_ = setrlimit(RLIMIT_NOFILE, &exhausted) == 0;
-    }
-    ~NoFreeDescriptors()
-    {
-        if (set_) setrlimit(RLIMIT_NOFILE, &saved_);
-    }
-    NoFreeDescriptors(const NoFreeDescriptors &) = delete;
-    NoFreeDescriptors &operator=(const NoFreeDescriptors &) = delete;
-    bool isSet() const { return set_; }
-
-private:
-    rlimit saved_{};
-    bool set_ = false;
 };
 
 struct ControllerUnderTest {
