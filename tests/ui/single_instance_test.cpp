@@ -6,6 +6,7 @@
 #include <QTest>
 
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <grp.h>
 #include <memory>
@@ -15,6 +16,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "platform/folder_lock.h"
 #include "platform/single_instance.h"
 #include "platform/user_runtime_folder.h"
 
@@ -86,6 +88,7 @@ private slots:
     void secondStartAsksTheRunningCopyToShow();
     void copiesInOtherFoldersRunSideBySide();
     void lockLeftByACrashIsTakenOver();
+    void lockOfAKilledHolderIsTakenOver();
     void socketLeftByACrashIsReplaced();
     void folderWithoutALockStillKeepsOneCopy();
     void halfSentRequestDoesNotHoldUpTheNext();
@@ -145,6 +148,54 @@ void SingleInstanceTest::lockLeftByACrashIsTakenOver()
 
     SingleInstance restarted(folder.path());
     QVERIFY(restarted.claim());
+}
+
+void SingleInstanceTest::lockOfAKilledHolderIsTakenOver()
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("Timer.ini.lock"));
+    int ready[2];
+    QCOMPARE(::pipe(ready), 0);
+    const pid_t holder = ::fork();
+    if (holder == 0) {
+        FolderLock lock(path);
+        const char taken = lock.tryLock() == FolderLock::Result::Taken ? 'y' : 'n';
+        if (::write(ready[1], &taken, 1) != 1) ::_exit(1);
+        for (;;) ::pause();
+    }
+    QVERIFY(holder > 0);
+    // Ended however the test ends, so that no holder outlives it.
+    struct Holder {
+        pid_t pid;
+        void kill()
+        {
+            if (pid <= 0) return;
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, nullptr, 0);
+            pid = 0;
+        }
+        ~Holder() { kill(); }
+    } running{holder};
+    ::close(ready[1]);
+    char taken = 0;
+    QCOMPARE(::read(ready[0], &taken, 1), ssize_t(1));
+    ::close(ready[0]);
+    QCOMPARE(taken, 'y');
+
+    FolderLock mine(path);
+    QCOMPARE(mine.tryLock(), FolderLock::Result::Held);
+    // Killed outright, the holder leaves its file behind but not its lock.
+    running.kill();
+    QVERIFY(QFile::exists(path));
+    QCOMPARE(mine.tryLock(), FolderLock::Result::Taken);
+    FolderLock third(path);
+    QCOMPARE(third.tryLock(), FolderLock::Result::Held);
+
+    // Let go, the lock leaves nothing beside Timer.ini, and the next start takes it.
+    mine.unlock();
+    QVERIFY(!QFile::exists(path));
+    QCOMPARE(third.tryLock(), FolderLock::Result::Taken);
+    QVERIFY(QFile::exists(path));
 }
 
 void SingleInstanceTest::socketLeftByACrashIsReplaced()
