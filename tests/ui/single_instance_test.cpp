@@ -2,6 +2,7 @@
 #include <QLockFile>
 #include <QProcess>
 #include <QSignalSpy>
+#include <QSysInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -116,6 +117,13 @@ void SingleInstanceTest::secondStartAsksTheRunningCopyToShow()
     QSignalSpy shown(&running, &SingleInstance::showRequested);
     QVERIFY(running.claim());
     QVERIFY(QFile::exists(running.lockPath()));
+    // The lock names its holder for the installer, which ends a running copy by it.
+    QFile lock(running.lockPath());
+    QVERIFY(lock.open(QIODevice::ReadOnly));
+    const QList<QByteArray> holder = lock.readAll().split('\n');
+    QVERIFY(holder.size() >= 3);
+    QCOMPARE(holder[0], QByteArray::number(qint64(::getpid())));
+    QCOMPARE(holder[2], QSysInfo::machineHostName().toUtf8());
     QVERIFY(running.socketPath().startsWith(runtime_->path() + QLatin1Char('/')));
 
     SingleInstance second(folder.path());

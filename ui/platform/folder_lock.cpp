@@ -1,6 +1,8 @@
 #include "platform/folder_lock.h"
 
+#include <QCoreApplication>
 #include <QFile>
+#include <QSysInfo>
 
 #include <cerrno>
 #include <fcntl.h>
@@ -34,9 +36,27 @@ FolderLock::Result FolderLock::tryLock()
         if (::fstat(fd, &opened) == 0 && ::stat(name.constData(), &named) == 0 && opened.st_dev == named.st_dev &&
             opened.st_ino == named.st_ino) {
             fd_ = fd;
+            writeHolder();
             return Result::Taken;
         }
         ::close(fd);
+    }
+}
+
+void FolderLock::writeHolder()
+{
+    // Who holds it, for whoever looks from outside (the installer ends a running copy by it). Not
+    // synced: the lock itself never depends on what the file says.
+    const QByteArray holder = QByteArray::number(qint64(::getpid())) + '\n' +
+                              QCoreApplication::applicationName().toUtf8() + '\n' +
+                              QSysInfo::machineHostName().toUtf8() + '\n';
+    if (::ftruncate(fd_, 0) != 0) return;
+    qsizetype written = 0;
+    while (written < holder.size()) {
+        const ssize_t n = ::pwrite(fd_, holder.constData() + written, size_t(holder.size() - written), off_t(written));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return;
+        written += n;
     }
 }
 

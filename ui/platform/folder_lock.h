@@ -4,8 +4,9 @@
 
 // An exclusive lock on a file, held by the kernel for this process (flock). It goes with the
 // process however that ends, so a lock left by a crash never holds anyone up, and nothing of it
-// has to reach the disk: taking it costs no disk sync, where a lock written as the holder's
-// process id must be synced to survive a power cut. The file is removed again when released.
+// has to reach the disk: taking it costs no disk sync, where a lock that is only the holder's
+// process id in a file must be synced to survive a power cut. The file still names its holder
+// (process id, program name, host name, one per line) and is removed again when released.
 class FolderLock {
 public:
     enum class Result {
@@ -26,6 +27,8 @@ public:
     QString path() const { return path_; }
 
 private:
+    void writeHolder();
+
     const QString path_;
     int fd_ = -1;
 };
