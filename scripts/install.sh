@@ -65,8 +65,8 @@ esac
 
 # ---- a running installed copy -------------------------------------------------------------------
 
-# The running copy holds Timer.ini.lock beside Timer.ini (Qt's lock file: process id, program name,
-# host name, one per line). Only a process of this host whose program file is the installed one
+# The running copy holds Timer.ini.lock beside Timer.ini, which names it: process id, program name,
+# host name, one per line. Only a process of this host whose program file is the installed one
 # is ended; a lock left by a crash, or whose number now belongs to another program, is no copy.
 end_running_copy() {
     local lock=$folder/Timer.ini.lock pid host exe

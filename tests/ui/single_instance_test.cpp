@@ -2,10 +2,12 @@
 #include <QLockFile>
 #include <QProcess>
 #include <QSignalSpy>
+#include <QSysInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <grp.h>
 #include <linux/sockios.h>
@@ -17,6 +19,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "platform/folder_lock.h"
 #include "platform/single_instance.h"
 #include "platform/user_runtime_folder.h"
 
@@ -97,6 +100,7 @@ private slots:
     void secondStartAsksTheRunningCopyToShow();
     void copiesInOtherFoldersRunSideBySide();
     void lockLeftByACrashIsTakenOver();
+    void lockOfAKilledHolderIsTakenOver();
     void socketLeftByACrashIsReplaced();
     void folderWithoutALockStillKeepsOneCopy();
     void halfSentRequestDoesNotHoldUpTheNext();
@@ -124,6 +128,13 @@ void SingleInstanceTest::secondStartAsksTheRunningCopyToShow()
     QSignalSpy shown(&running, &SingleInstance::showRequested);
     QVERIFY(running.claim());
     QVERIFY(QFile::exists(running.lockPath()));
+    // The lock names its holder for the installer, which ends a running copy by it.
+    QFile lock(running.lockPath());
+    QVERIFY(lock.open(QIODevice::ReadOnly));
+    const QList<QByteArray> holder = lock.readAll().split('\n');
+    QVERIFY(holder.size() >= 3);
+    QCOMPARE(holder[0], QByteArray::number(qint64(::getpid())));
+    QCOMPARE(holder[2], QSysInfo::machineHostName().toUtf8());
     QVERIFY(running.socketPath().startsWith(runtime_->path() + QLatin1Char('/')));
 
     SingleInstance second(folder.path());
@@ -156,6 +167,54 @@ void SingleInstanceTest::lockLeftByACrashIsTakenOver()
 
     SingleInstance restarted(folder.path());
     QVERIFY(restarted.claim());
+}
+
+void SingleInstanceTest::lockOfAKilledHolderIsTakenOver()
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("Timer.ini.lock"));
+    int ready[2];
+    QCOMPARE(::pipe(ready), 0);
+    const pid_t holder = ::fork();
+    if (holder == 0) {
+        FolderLock lock(path);
+        const char taken = lock.tryLock() == FolderLock::Result::Taken ? 'y' : 'n';
+        if (::write(ready[1], &taken, 1) != 1) ::_exit(1);
+        for (;;) ::pause();
+    }
+    QVERIFY(holder > 0);
+    // Ended however the test ends, so that no holder outlives it.
+    struct Holder {
+        pid_t pid;
+        void kill()
+        {
+            if (pid <= 0) return;
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, nullptr, 0);
+            pid = 0;
+        }
+        ~Holder() { kill(); }
+    } running{holder};
+    ::close(ready[1]);
+    char taken = 0;
+    QCOMPARE(::read(ready[0], &taken, 1), ssize_t(1));
+    ::close(ready[0]);
+    QCOMPARE(taken, 'y');
+
+    FolderLock mine(path);
+    QCOMPARE(mine.tryLock(), FolderLock::Result::Held);
+    // Killed outright, the holder leaves its file behind but not its lock.
+    running.kill();
+    QVERIFY(QFile::exists(path));
+    QCOMPARE(mine.tryLock(), FolderLock::Result::Taken);
+    FolderLock third(path);
+    QCOMPARE(third.tryLock(), FolderLock::Result::Held);
+
+    // Let go, the lock leaves nothing beside Timer.ini, and the next start takes it.
+    mine.unlock();
+    QVERIFY(!QFile::exists(path));
+    QCOMPARE(third.tryLock(), FolderLock::Result::Taken);
+    QVERIFY(QFile::exists(path));
 }
 
 void SingleInstanceTest::socketLeftByACrashIsReplaced()

@@ -98,10 +98,7 @@ SingleInstance::SingleInstance(const QString &folder, QObject *parent)
     : QObject(parent),
       lock_(QDir(folder).filePath(QStringLiteral("Timer.ini.lock"))),
       socketPath_(SocketPathFor(folder))
-{
-    // A copy that waits hours for its next reminder is not stale; only a dead holder is.
-    lock_.setStaleLockTime(0);
-}
+{}
 
 SingleInstance::~SingleInstance()
 {
@@ -114,12 +111,13 @@ SingleInstance::~SingleInstance()
 
 bool SingleInstance::claim()
 {
-    // tryLock removes a lock whose holder no longer runs (left by a crash).
-    if (lock_.tryLock(0)) {
+    // A lock whose holder no longer runs (left by a crash) is no lock: the kernel let it go.
+    const FolderLock::Result lock = lock_.tryLock();
+    if (lock == FolderLock::Result::Taken) {
         listen();
         return true;
     }
-    if (lock_.error() == QLockFile::LockFailedError) {
+    if (lock == FolderLock::Result::Held) {
         // The holder may be starting up and not yet listening: give it a moment.
         const QDeadlineTimer deadline(3000);
         while (!deadline.hasExpired()) {

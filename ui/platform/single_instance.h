@@ -1,10 +1,11 @@
 #pragma once
 
-#include <QLockFile>
 #include <QObject>
 #include <QString>
 
 #include <memory>
+
+#include "platform/folder_lock.h"
 
 class QSocketNotifier;
 
@@ -23,7 +24,7 @@ public:
     // asked to bring its main window forward, and this process should end.
     bool claim();
 
-    QString lockPath() const { return lock_.fileName(); }
+    QString lockPath() const { return lock_.path(); }
     // Where the running copy listens; empty when this user has no private folder for it.
     QString socketPath() const { return socketPath_; }
 
@@ -36,7 +37,7 @@ private:
     void listen();
     void acceptPeers();
 
-    QLockFile lock_;
+    FolderLock lock_;
     QString socketPath_;
     int listener_ = -1;
     std::unique_ptr<QSocketNotifier> listenerNotifier_;
