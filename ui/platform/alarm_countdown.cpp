@@ -102,13 +102,13 @@ void AlarmCountdown::arm()
 {
 #ifdef __linux__
     if (timerFd_ >= 0) {
-        itimerspec spec{};
+        itimerspec expiry{};
         // A deadline at or before the epoch must still arm the timer (zero would disarm it).
         const qint64 ms = std::max<qint64>(deadlineMs_, 0);
-        spec.it_value.tv_sec = static_cast<time_t>(ms / 1000);
-        spec.it_value.tv_nsec = static_cast<long>(ms % 1000) * 1'000'000L;
-        if (ms == 0) spec.it_value.tv_nsec = 1;
-        if (timerfd_settime(timerFd_, TFD_TIMER_ABSTIME | TFD_TIMER_CANCEL_ON_SET, &spec, nullptr) == 0) return;
+        expiry.it_value.tv_sec = static_cast<time_t>(ms / 1000);
+        expiry.it_value.tv_nsec = static_cast<long>(ms % 1000) * 1'000'000L;
+        if (ms == 0) expiry.it_value.tv_nsec = 1;
+        if (timerfd_settime(timerFd_, TFD_TIMER_ABSTIME | TFD_TIMER_CANCEL_ON_SET, &expiry, nullptr) == 0) return;
         qWarning("AlarmCountdown: cannot arm the wall-clock timer (%s)", std::strerror(errno));
     }
 #endif
