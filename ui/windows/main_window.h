@@ -1,0 +1,87 @@
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+#include <optional>
+
+#include "program/program_state.h"
+#include "program/reminder_controller.h"
+
+class AlarmPage;
+class QStackedWidget;
+class SettingsPage;
+class WindowPresenter;
+
+// The program's one window. It shows what the controller is doing: the full layout (the settings
+// page) while editing or waiting on the task bar, the compact, always-on-top layout (the alarm page)
+// while a reminder rings, nothing while withdrawn. It turns the user's commands and the window
+// manager's close and minimise boxes into the controller's commands.
+//
+// The pop-up leaves the keyboard where it was: only when the full layout itself had it does the
+// pop-up keep it (and Escape dismisses). Over a dialog or a box of this program the pop-up still
+// takes a click; when it hands back the full layout, the keyboard goes back to the window and the
+// control that had it, and the dialog stays as it was.
+class MainWindow : public QWidget {
+    Q_OBJECT
+public:
+    explicit MainWindow(ReminderController &controller, QWidget *parent = nullptr);
+    ~MainWindow() override;
+
+    // The commands of the full layout.
+    void addReminder();
+    // Checks the offset, writes Timer.ini and reloads. True when all of it succeeded.
+    bool applySettings();
+    void discardEdits();
+    void confirmQuit();
+
+    bool isCompactLayout() const;
+
+    // Shows the state the controller has entered, coming from `previous`. The program shell hands
+    // it every state, the first one as the window is built.
+    void showState(ProgramState state, ProgramState previous);
+    // Lays out the alarm page for the approaching alarm while the window is hidden, so that the
+    // ring itself only has to show it. Does nothing while the window is on screen.
+    void prepareAlarm();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    enum class WindowCommand { Minimise, Close };
+
+    void handleWindowCommand(WindowCommand command);
+    void showFullLayout();
+    void showCompactLayout();
+    // Shows the window on top; with `activate`, it takes the keyboard as well, else the window
+    // manager is told not to give it the keyboard as it maps the window.
+    void bringForward(bool activate);
+    // While one of this program's dialogs or boxes is modal, the pop-up comes in a window of its
+    // own that the modal one owns: a modal window blocks every other window but those it owns, so
+    // the main window could not be clicked; and the full layout and the dialog stay as they are.
+    void showPopupOverDialog(QWidget *modal);
+    void closePopupOverDialog();
+    void dismissAlarm();
+    // The pop-up is over: the keyboard and the control that had it before it are given back.
+    void handBackKeyboard();
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+    ReminderController &controller_;
+    QStackedWidget *pages_ = nullptr;
+    SettingsPage *settingsPage_ = nullptr;
+    AlarmPage *alarmPage_ = nullptr;
+    // Puts the window on the desktop: its frame, place, state and stacking.
+    WindowPresenter *presenter_ = nullptr;
+    // The alarm page shows these texts in the compact layout already, laid out while hidden.
+    std::optional<AlarmTexts> preparedAlarm_;
+    // As the reminder came: this program's window that had the keyboard (none when another
+    // program had it), and the control of the full layout that had the focus.
+    QPointer<QWidget> keyboardBeforeAlarm_;
+    QPointer<QWidget> focusBeforeAlarm_;
+    // The pop-up was clicked away, or closed itself: the full layout that may follow is the one the
+    // user had, not one asked for.
+    bool alarmEnded_ = false;
+    // The pop-up's own window over a modal dialog (showPopupOverDialog()), while it shows.
+    QWidget *popupOverDialog_ = nullptr;
+    AlarmPage *alarmPageOverDialog_ = nullptr;
+};
