@@ -14,8 +14,8 @@ import dbus
 
 import timer_ini
 from desktop_integration import start_session_bus
-from scenarios import (ADD_BUTTON, DIALOG_OK, DIALOG_TITLE, TITLE, clock_time, expect,
-                       expect_equal, scenario, show_from_icon, click_button, uncovered_point,
+from scenarios import (ADD_BUTTON, DIALOG_OK, DIALOG_TITLE, FULL_SIZE, TITLE, click_button,
+                       clock_time, expect, expect_equal, scenario, show_from_icon, uncovered_point,
                        wait_popup)
 from wait import wait_for
 
@@ -28,6 +28,7 @@ SCREEN_READER_ON = {"QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1"}
 EVENTS = ["object:state-changed:showing", "object:property-change:accessible-name",
           "object:text-changed"]
 CLICK_ONLY = "クリックすると閉じます"
+CLICK_OR_ESCAPE = "クリックするかEscキーで閉じます"
 
 
 def start_accessibility_bus(desktop):
@@ -97,12 +98,12 @@ def set_time_text(moment):
     return ("%2d時%2d分" % (local.tm_hour, local.tm_min)).strip()
 
 
-def expect_alert(context, reader, alert, name, shown_from, what, within=1.0):
+def expect_alert(context, reader, alert, name, shown_from, what, within=1.0, description=CLICK_ONLY):
     """The alert is named and described as it should be, and came no earlier than `shown_from` and
     within `within` seconds of it."""
     context.note("%s: %s" % (what, json.dumps(alert, ensure_ascii=False)))
     expect_equal(alert["name"], name, what + " name")
-    expect_equal(alert["description"], CLICK_ONLY, what + " description")
+    expect_equal(alert["description"], description, what + " description")
     late = alert["at"] - shown_from
     context.note("%s heard %.0f ms after it was due" % (what, late * 1000))
     expect(0 <= late <= within, "%s heard %.3f s after it was due\n%s" % (
@@ -145,21 +146,34 @@ def screen_reader_hears_each_reminder(context):
 
 
 @scenario
-def screen_reader_hears_a_reminder_over_a_dialog_and_a_message_box(context):
+def screen_reader_hears_reminders_over_the_window_a_dialog_and_a_message_box(context):
     start_accessibility_bus(context.desktop)
-    when, moment = clock_time(9)
-    run = context.start(timer_ini.build(rows=[(when, "打ち合わせ", "∞")]), extra_env=SCREEN_READER_ON)
+    first, first_moment = clock_time(7)
+    second, second_moment = clock_time(14)
+    run = context.start(timer_ini.build(rows=[(first, "打ち合わせ", "2秒"), (second, "電話", "∞")]),
+                        extra_env=SCREEN_READER_ON)
     reader = ScreenReader(context.desktop, run.pid)
-    show_from_icon(run)
+    window = show_from_icon(run)
+    run.wait_active(window)
+
+    # Over the full layout that has the keyboard, the pop-up takes it: Escape closes it too.
+    alert = reader.wait_alert(1, max(0.0, first_moment - time.time()) + 3,
+                              "the reminder over the full layout announced as an alert")
+    expect_alert(context, reader, alert, "通知 %s 打ち合わせ" % set_time_text(first_moment),
+                 first_moment, "the alert over the full layout", description=CLICK_OR_ESCAPE)
+    # It closes itself and hands the full layout back.
+    window = run.wait_main_shown(height=FULL_SIZE[1], timeout=6)
     click_button(run, ADD_BUTTON)
     dialog = run.wait_dialog(DIALOG_TITLE)
     run.wait_active(dialog)
+    expect(time.time() < second_moment - 0.5, "the scenario was too slow: the add dialog opened "
+           "only after the second reminder's moment")
 
     # Over the modal dialog the pop-up is a window of its own: announced all the same.
-    alert = reader.wait_alert(1, max(0.0, moment - time.time()) + 3,
+    alert = reader.wait_alert(2, max(0.0, second_moment - time.time()) + 3,
                               "the reminder over the add dialog announced as an alert")
-    expect_alert(context, reader, alert, "通知 %s 打ち合わせ" % set_time_text(moment), moment,
-                 "the alert over the add dialog")
+    expect_alert(context, reader, alert, "通知 %s 電話" % set_time_text(second_moment),
+                 second_moment, "the alert over the add dialog")
     popups = [w for w in run.windows() if w.on_screen and "ABOVE" in w.net_state]
     expect(popups, "no pop-up on screen over the add dialog")
     run.click(*uncovered_point(popups[0], run.dialogs(DIALOG_TITLE)))
@@ -172,7 +186,7 @@ def screen_reader_hears_a_reminder_over_a_dialog_and_a_message_box(context):
     run.key("ctrl+a")
     run.type_text("99")
     run.click_client(dialog, *DIALOG_OK)
-    box = reader.wait_alert(2, 5, "the message box announced as an alert")
+    box = reader.wait_alert(3, 5, "the message box announced as an alert")
     context.note("the message box as heard: %s" % json.dumps(box, ensure_ascii=False))
     expect_equal(box["name"], TITLE, "the message box's name")
     expect("時刻が不正です。半角でXX:YYの形式で入力してください。" in box.get("labels", []),

@@ -18,9 +18,18 @@ public:
 
     QString text(QAccessible::Text kind) const override
     {
-        // Escape reaches the pop-up only while it is the focus of the active window.
-        if (kind == QAccessible::Description) return alarmAlertDescription(widget()->hasFocus());
+        if (kind == QAccessible::Description) return alarmAlertDescription(hasKeyboard());
         return QAccessibleWidget::text(kind);
+    }
+
+private:
+    // Escape reaches the pop-up while its window is the active one and takes keys at all: a screen
+    // reader asks as the pop-up shows, before the pop-up has been handed the focus of a window that
+    // had the keyboard already.
+    bool hasKeyboard() const
+    {
+        const QWidget *window = widget()->window();
+        return window->isActiveWindow() && !window->windowFlags().testFlag(Qt::WindowDoesNotAcceptFocus);
     }
 };
 
@@ -82,6 +91,11 @@ QString alarmAlertDescription(bool hasKeyboard)
 void announceAlarm(QWidget *popup, const QString &reminderTime, const QString &comment)
 {
     popup->setAccessibleName(alarmAlertName(reminderTime, comment));
+    // The value labels tell nothing as their texts change (the clock would speak every second); a
+    // screen reader that keeps names it has read is told once a ring that they have new values.
+    for (QLabel *label : popup->findChildren<QLabel *>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (!label->accessibleName().isEmpty()) tellScreenReaders(label, QAccessible::NameChanged);
+    }
     // A hidden pop-up announces itself as it shows; one on screen already would stay silent.
     if (!popup->isVisible()) return;
     tellScreenReaders(popup, QAccessible::ObjectHide);
