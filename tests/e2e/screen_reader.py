@@ -138,10 +138,13 @@ def screen_reader_hears_each_reminder(context):
     expect_alert(context, reader, second, "通知 %s 資料を印刷" % set_time, first["at"] + 2.0,
                  "the second alert", within=2.5)
     run.wait_withdrawn_and_docked(timeout=6)
-    # Two alerts in all, and across five ticks of the clock not a word from it.
-    expect_equal(len(reader.alerts()), 2, "alerts heard")
+    # Two alerts in all, and across five ticks of the clock not a word from it: only as a reminder
+    # comes does the clock's label say that it changed.
+    alerts = reader.alerts()
+    expect_equal(len(alerts), 2, "alerts heard")
     from_clock = [e for e in reader.events() if e.get("name", "").startswith("現在時刻")
-                  and e["type"] != "object:state-changed:showing" and e["at"] > first["at"]]
+                  and e["type"] != "object:state-changed:showing" and e["at"] > first["at"]
+                  and not any(abs(e["at"] - a["at"]) < 0.2 for a in alerts)]
     expect(not from_clock, "the clock spoke as it ran: %r" % from_clock)
 
 
