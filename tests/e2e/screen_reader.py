@@ -104,6 +104,11 @@ def expect_alert(context, reader, alert, name, shown_from, what, within=1.0, des
     context.note("%s: %s" % (what, json.dumps(alert, ensure_ascii=False)))
     expect_equal(alert["name"], name, what + " name")
     expect_equal(alert["description"], description, what + " description")
+    # Read out with it, by a screen reader that keeps the names it has read: the set time with its
+    # caption, as this ring has it.
+    set_time = "設定時刻 " + re.match(r"通知 (.+?分)", name).group(1)
+    expect(set_time in alert.get("labels", []), "%s is read out without %r: %r" % (
+        what, set_time, alert.get("labels")))
     late = alert["at"] - shown_from
     context.note("%s heard %.0f ms after it was due" % (what, late * 1000))
     expect(0 <= late <= within, "%s heard %.3f s after it was due\n%s" % (
