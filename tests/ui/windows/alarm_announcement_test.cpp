@@ -73,18 +73,24 @@ void AlarmAnnouncementTest::eachRingIsAnnouncedAsAnAlert_data()
 {
     QTest::addColumn<Ring>("ring");
     QTest::addColumn<QString>("name");
-    QTest::newRow("withdrawn") << Ring::Withdrawn << "通知 12時 0分 lunch";
-    QTest::newRow("withdrawn, laid out beforehand") << Ring::LaidOutBeforehand << "通知 12時 0分 lunch";
-    QTest::newRow("over the full layout that had the keyboard") << Ring::OverTheFullLayout << "通知 12時 0分 lunch";
-    QTest::newRow("over the full layout behind another window") << Ring::BehindAnotherWindow << "通知 12時 0分 lunch";
-    QTest::newRow("second in turn, same window") << Ring::SecondInTurn << "通知 12時 0分 call";
-    QTest::newRow("over a dialog") << Ring::OverADialog << "通知 12時 0分 lunch";
+    QTest::addColumn<QString>("description");
+    const QString clickOnly = QStringLiteral("クリックすると閉じます");
+    const QString clickOrEscape = QStringLiteral("クリックするかEscキーで閉じます");
+    QTest::newRow("withdrawn") << Ring::Withdrawn << "通知 12時 0分 lunch" << clickOnly;
+    QTest::newRow("withdrawn, laid out beforehand") << Ring::LaidOutBeforehand << "通知 12時 0分 lunch" << clickOnly;
+    QTest::newRow("over the full layout that had the keyboard")
+        << Ring::OverTheFullLayout << "通知 12時 0分 lunch" << clickOrEscape;
+    QTest::newRow("over the full layout behind another window")
+        << Ring::BehindAnotherWindow << "通知 12時 0分 lunch" << clickOnly;
+    QTest::newRow("second in turn, same window") << Ring::SecondInTurn << "通知 12時 0分 call" << clickOnly;
+    QTest::newRow("over a dialog") << Ring::OverADialog << "通知 12時 0分 lunch" << clickOnly;
 }
 
 void AlarmAnnouncementTest::eachRingIsAnnouncedAsAnAlert()
 {
     QFETCH(Ring, ring);
     QFETCH(QString, name);
+    QFETCH(QString, description);
 
     RingUnderTest w;
     w.clock.moment = QDateTime(TestDay(), QTime(11, 0));
@@ -130,10 +136,11 @@ void AlarmAnnouncementTest::eachRingIsAnnouncedAsAnAlert()
     QAccessibleInterface *alert = accessible(popup);
     QCOMPARE(alert->role(), QAccessible::AlertMessage);
     QCOMPARE(alert->text(QAccessible::Name), name);
+    // (This test platform hands every window it shows the keyboard, even one that asked not to take
+    // it, as the pop-up over another program does: the pop-up's own window tells which it is.)
+    QCOMPARE(alert->text(QAccessible::Description), description);
 }
 
-// Checked where the test platform gives the keyboard as the desktop does: it hands every window it
-// shows the keyboard, so a pop-up that comes over another program is the desktop suite's to check.
 void AlarmAnnouncementTest::descriptionFollowsTheKeyboard()
 {
     const QString clickOnly = QStringLiteral("クリックすると閉じます");
