@@ -4,6 +4,7 @@
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPointer>
 #include <QTimer>
 #include <memory>
@@ -67,6 +68,7 @@ private slots:
     void alertNameIsSpokenText();
     void addDialogFieldsAreHeardAsTheirCaptions_data();
     void addDialogFieldsAreHeardAsTheirCaptions();
+    void iconMenuItemsAreHeardAsWritten();
 };
 
 void AlarmAnnouncementTest::eachRingIsAnnouncedAsAnAlert_data()
@@ -251,6 +253,24 @@ void AlarmAnnouncementTest::addDialogFieldsAreHeardAsTheirCaptions()
     if (labelled) QCOMPARE(labels, QStringList{captionLabel->text()});
     const QString name = iface->text(QAccessible::Name);
     if (named) QVERIFY2(!name.isEmpty() && captionLabel->text().startsWith(name), qPrintable(name));
+}
+
+void AlarmAnnouncementTest::iconMenuItemsAreHeardAsWritten()
+{
+    RingUnderTest w;
+    QVERIFY(w.folder.useFixture(QStringLiteral("noon_meeting_until_clicked.ini")));
+    w.start();
+    emit w.tray.rightPressed();
+    auto *menu = w.child<QMenu>("trayMenu");
+    QVERIFY(menu);
+    QAccessibleInterface *iface = accessible(menu);
+    QStringList items;
+    for (int i = 0; i < iface->childCount(); ++i) {
+        QCOMPARE(iface->child(i)->role(), QAccessible::MenuItem);
+        items << iface->child(i)->text(QAccessible::Name);
+    }
+    QCOMPARE(items, QStringList({"表示", "終了"}));
+    menu->close();
 }
 
 QTEST_MAIN(AlarmAnnouncementTest)
