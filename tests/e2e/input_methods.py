@@ -165,17 +165,22 @@ class Fcitx5(Framework):
         self.wait(lambda: self.ask(["fcitx5-remote"])[0] == 0, "fcitx5 to answer on the session bus")
 
     def turn_on(self, run):
-        # fcitx5 tells the state of the field that has the focus: 1 off, 2 on. The Qt front end
-        # makes a window's input context over D-Bus once the window has the focus; until fcitx5
-        # knows the comment has it, a key would pass it by.
-        state = self.wait(lambda: self.ask(["fcitx5-remote"])[1] in ("1", "2")
-                          and self.ask(["fcitx5-remote"])[1],
-                          "fcitx5 to know that the comment has the focus", timeout=10)
-        if state == "1":
+        # fcitx5 tells the state of the program's fields (one state for all its windows): 1 off,
+        # 2 on. The Qt front end makes a window's input context over D-Bus, without waiting,
+        # the first time one of its fields takes the input method; a key that comes before it is
+        # there passes fcitx5 by, and the user, seeing nothing happen, presses it again.
+        def on():
+            return self.ask(["fcitx5-remote"]) == (0, "2")
+        for _ in range(3):
+            if on():
+                break
             run.key(TURN_ON_KEY)
-        self.wait(lambda: self.ask(["fcitx5-remote"]) == (0, "2")
-                  and self.ask(["fcitx5-remote", "-n"]) == (0, "mozc"),
-                  "fcitx5 to turn Mozc on in the comment at the %s key" % TURN_ON_KEY, timeout=10)
+            try:
+                wait_for(on, 2, "fcitx5 to turn on", interval=0.1)
+            except AssertionError:
+                continue
+        self.wait(lambda: on() and self.ask(["fcitx5-remote", "-n"]) == (0, "mozc"),
+                  "fcitx5 to turn Mozc on in the comment at the %s key" % TURN_ON_KEY, timeout=2)
 
 
 # ---- the steps ----------------------------------------------------------------------------------
