@@ -1,8 +1,6 @@
 #include "windows/add_reminder_dialog.h"
 
 #include <QComboBox>
-#include <QGuiApplication>
-#include <QInputMethod>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -186,9 +184,6 @@ void AddReminderDialog::setCommentList(CommentList list)
 
 void AddReminderDialog::confirmEntry()
 {
-    // A conversion still underlined in the comment is what the user saw there: it becomes the
-    // field's text before the field is read.
-    QGuiApplication::inputMethod()->commit();
     bool error = false;
     const std::optional<Bytes> time = ToShiftJis(timeField_->text());
     if (!time || !tryParseTime(*time, locale_)) {
