@@ -4,8 +4,7 @@
 
 NumberField::NumberField(const QString &text, QWidget *parent) : QLineEdit(text, parent)
 {
-    // Read by what goes by the attribute rather than by the query (Qt's commit of a composition
-    // when the focus moves on, among others).
+    // Some of Qt still reads the attribute instead of asking the query.
     setAttribute(Qt::WA_InputMethodEnabled, false);
     setInputMethodHints(Qt::ImhPreferLatin | Qt::ImhNoPredictiveText);
     // Only the user's edits: a text the program sets (the offset read from Timer.ini) is shown,
