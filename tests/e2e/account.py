@@ -1,9 +1,9 @@
 """The ordinary account that the input-method scenarios run as.
 
 Mozc's conversion server refuses to run as root, and the suite itself may run as root (CI does):
-those scenarios run their whole desktop as this account instead, which is created when it is
-missing. Each desktop gives it a fresh home folder (and so its own configuration folder), removed
-with the desktop.
+those scenarios then run their whole desktop as the account "brantel-e2e" instead, which is
+created when it is missing. Run by an ordinary user, they run as that user. Each desktop gives the
+account a fresh home folder (and so its own configuration folder), removed with the desktop.
 """
 
 import os
@@ -16,20 +16,25 @@ NAME = "brantel-e2e"
 
 class Account:
     def __init__(self, name=NAME):
+        if os.geteuid() != 0:
+            entry = pwd.getpwuid(os.geteuid())
+            self.name, self.uid, self.gid = entry.pw_name, entry.pw_uid, entry.pw_gid
+            return
         self.name = name
         try:
             entry = pwd.getpwnam(name)
         except KeyError:
-            if os.geteuid() != 0:
-                raise RuntimeError("the account %r is missing, and only root can create it" % name)
-            subprocess.run(["useradd", "--system", "--user-group", "--no-create-home",
-                            "--home-dir", "/nonexistent", "--shell", "/usr/sbin/nologin", name],
-                           check=True, capture_output=True)
-            entry = pwd.getpwnam(name)
+            made = subprocess.run(["useradd", "--system", "--user-group", "--no-create-home",
+                                   "--home-dir", "/nonexistent", "--shell", "/usr/sbin/nologin",
+                                   name], capture_output=True)
+            try:
+                # The other half of the suite, running side by side, may have made it first.
+                entry = pwd.getpwnam(name)
+            except KeyError:
+                raise RuntimeError("useradd %s failed (%d): %s" % (
+                    name, made.returncode, made.stderr.decode(errors="replace").strip()))
         self.uid = entry.pw_uid
         self.gid = entry.pw_gid
-        if os.geteuid() not in (0, self.uid):
-            raise RuntimeError("only root can run programs as %r" % name)
 
     def popen_arguments(self):
         """What subprocess.Popen needs to run a process as this account, and with none of the
