@@ -285,13 +285,12 @@ class Desktop:
         self.processes.append((name, process))
         return process
 
-    def run(self, argv, input_bytes=None, check=True, as_account=False):
-        """Runs a short helper command (xdotool, import) on this desktop and waits for it; with
-        `as_account`, as the desktop's account (a command that talks to its input method)."""
+    def run(self, argv, input_bytes=None, check=True):
+        """Runs a short helper command (xdotool, import) on this desktop and waits for it."""
         if os.environ.get("BRANTEL_E2E_TRACE"):
             print("    [%.2f] %s" % (time.monotonic(), " ".join(argv)), flush=True)
         result = subprocess.run(argv, env=self.env, input=input_bytes, capture_output=True,
-                                timeout=30, **(self.as_account() if as_account else {}))
+                                timeout=30)
         if check and result.returncode != 0:
             raise RuntimeError("%s failed (%d): %s" % (" ".join(argv), result.returncode,
                                                        result.stderr.decode(errors="replace")))
