@@ -290,6 +290,25 @@ def conversion_left_at_ok(context, framework):
     return run
 
 
+def conversion_left_for_the_time(context, framework):
+    """会議 still underlined when the user clicks the time field and types 9:05 there: the
+    comment keeps 会議, and the time takes plain digits."""
+    run = context.start()
+    run.wait_main_shown()
+    dialog = open_add_dialog(run)
+    run.key("Tab", "ctrl+a")
+    framework.turn_on(run)
+    convert_meeting(run)
+    run.click_client(dialog, *DIALOG_TIME)
+    run.key("ctrl+a")
+    run.type_text("9:05")
+    click_ok(run)
+    expect_equal(apply_and_read(run), timer_ini.build(history=DEFAULT_HISTORY + [MEETING],
+                                                      rows=[("9:05", MEETING, "60秒")]),
+                 "Timer.ini after the time was clicked during the conversion of 会議")
+    return run
+
+
 def offset_with_input_method_on(context, framework):
     """Japanese turned on in the add dialog stays on in the main window: the offset 15 typed
     there is the offset stored."""
@@ -325,7 +344,8 @@ def full_width_time_pasted(context, framework):
 
 
 STEPS = [comment_converted, numbers_after_the_comment, numbers_around_the_comment,
-         conversion_left_at_ok, offset_with_input_method_on, full_width_time_pasted]
+         conversion_left_at_ok, conversion_left_for_the_time, offset_with_input_method_on,
+         full_width_time_pasted]
 
 
 def typed_through(framework_class):
