@@ -144,11 +144,11 @@ struct ControllerUnderTest {
             for (int i = 0; i < 3; ++i) tick();
             break;
         case Event::EditSettings: controller.editSettings(); break;
-        case Event::Apply: controller.applyAndWithdraw(); break;
-        case Event::Cancel: controller.reloadAndWithdraw(); break;
+        case Event::Apply: controller.applyEdits(); break;
+        case Event::Cancel: controller.cancelEdits(); break;
         case Event::CancelAsNoonComes:
             clock.moment = at(QTime(12, 0, 0, 500));
-            controller.reloadAndWithdraw();
+            controller.cancelEdits();
             break;
         case Event::ClockSetForward:
             clock.moment = at(QTime(15, 0));
@@ -204,7 +204,7 @@ QString OnScreen(const ControllerUnderTest &c)
 {
     if (c.controller.state() == ProgramState::Editing) return QStringLiteral("settings");
     if (c.controller.state() != ProgramState::Ringing) return QStringLiteral("-");
-    return QStringLiteral("%1 %2").arg(c.controller.alarmTexts().comment).arg(c.controller.autoCloseSeconds());
+    return QStringLiteral("%1 %2").arg(c.controller.ring().comment).arg(c.controller.autoCloseSeconds());
 }
 
 }  // namespace
