@@ -14,14 +14,14 @@
 #include <functional>
 #include <vector>
 
-#include "clock.h"
-#include "main_window.h"
-#include "message_box.h"
 #include "platform/alert_sound.h"
-#include "program_shell.h"
-#include "reminder_controller.h"
+#include "program/clock.h"
+#include "program/program_shell.h"
+#include "program/reminder_controller.h"
 #include "timer_ini_with_rows.h"
-#include "tray_icon.h"
+#include "windows/main_window.h"
+#include "windows/message_box.h"
+#include "windows/tray_icon.h"
 
 namespace {
 

@@ -189,7 +189,8 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(CopyChange{"setCell", [](ReminderTable &t) { t.setCell(1, ReminderTable::CommentCell, "x"); }},
                     CopyChange{"setRowText", [](ReminderTable &t) { t.setRowText(2, "9:00,c,"); }},
                     CopyChange{"setRowCount", [](ReminderTable &t) { t.setRowCount(2); }},
-                    CopyChange{"placeNewReminder", [](ReminderTable &t) { t.setCell(t.placeNewReminder(), 0, "1:00"); }},
+                    CopyChange{"placeNewReminder",
+                               [](ReminderTable &t) { t.setCell(t.placeNewReminder(), 0, "1:00"); }},
                     CopyChange{"deleteCurrentRow", [](ReminderTable &t) { t.deleteCurrentRow(); }},
                     CopyChange{"sortByTime", [](ReminderTable &t) { t.sortByTime(TimeLocale{}); }}),
     [](const testing::TestParamInfo<CopyChange> &info) { return std::string(info.param.name); });

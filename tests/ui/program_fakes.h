@@ -10,9 +10,9 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
-#include "clock.h"
 #include "platform/alert_sound.h"
-#include "tray_icon.h"
+#include "program/clock.h"
+#include "windows/tray_icon.h"
 
 // What the program meets outside itself, as tests set it up: the clock, the alert sound, the
 // notification area, the program's folder, and files or descriptors that cannot be written or had.

@@ -7,11 +7,11 @@
 #include <QTest>
 #include <memory>
 
-#include "main_window.h"
-#include "message_box.h"
+#include "program/program_shell.h"
+#include "program/reminder_controller.h"
 #include "program_fakes.h"
-#include "program_shell.h"
-#include "reminder_controller.h"
+#include "windows/main_window.h"
+#include "windows/message_box.h"
 
 // Everything a window under test needs, with the boxes answered in advance.
 struct WindowUnderTest {

@@ -1,0 +1,511 @@
+#include <QSignalSpy>
+#include <QTest>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include "platform/alarm_countdown.h"
+#include "program/reminder_controller.h"
+#include "program/second_ticker.h"
+#include "program_fakes.h"
+#include "windows/message_box.h"
+
+// The controller on its own: no window, no program shell. The fakes stand for the clock, the
+// alert sound and the notification area; the test drives the alarm countdown and the ticker.
+
+namespace {
+
+// Two reminders, 12:00 for 2 seconds and 18:00 until clicked, no offset, beep on.
+const QByteArray kTwoReminders = "0\r\nTrue\r\nTrue\r\n0\r\n"
+                                 "12:00,lunch,2\x95\x62\r\n"
+                                 "18:00,home,\x81\x87\r\n";
+
+// Where a case starts from, and how it gets there: each route begins at 11:00.
+enum class From {
+    Starting,            // made, not started
+    StartingNoFile,      // made, no Timer.ini
+    StartingUnreadable,  // made; Timer.ini there, but no descriptor left to open it with
+    StartingNoArea,      // made, no notification area
+    Withdrawn,           // started with Timer.ini
+    Editing,             // withdrawn, then the icon pressed
+    EditingNoFile,       // started without Timer.ini
+    Ringing,             // withdrawn, then 12:00's reminder rang
+    RingingOverEditing,  // editing, then 12:00's reminder rang
+    WithdrawnAfterNoon,  // 12:00's reminder rang and was clicked away at 12:00:03
+    RingingNoArea,       // on the task bar, then 12:00's reminder rang
+    OnTaskBar,           // started without a notification area
+    Ending,              // withdrawn, then quit
+};
+
+enum class Event {
+    Start,
+    CountdownRunsOut,  // 12:00 comes
+    PopupOnScreen,
+    Click,  // the pop-up dismissed
+    ClickWithFileGone,
+    DisplayTimeOver,  // the ticks of a 2-second pop-up
+    EditSettings,     // the icon, 表示, a second start, the task-bar entry
+    Apply,
+    Cancel,
+    CancelAsNoonComes,   // the countdown's word of 12:00 still on its way
+    ClockSetForward,     // to 15:00
+    ClockSetAcrossNoon,  // forward to 12:30
+    ClockSetBack,        // to 11:30
+    ClockCorrectedBack,  // by two seconds
+    Quit,
+};
+
+struct ControllerUnderTest {
+    ProgramFolder folder;
+    FakeClock clock;
+    RecordingAlertSound sound;
+    FakeTrayIcon tray;
+    ReminderController controller{folder.exeDir(), clock, sound, tray};
+
+    ControllerUnderTest()
+    {
+        MessageBox::setApplicationTitle(QStringLiteral("Brantel"));
+        MessageBox::setAnsweringInAdvance(true);
+        clock.moment = at(QTime(11, 0));
+    }
+    ~ControllerUnderTest() { MessageBox::setAnsweringInAdvance(false); }
+
+    static QDateTime at(QTime time) { return QDateTime(TestDay(), time); }
+    AlarmCountdown *countdown() const { return controller.countdown(); }
+    SecondTicker *ticker() const { return controller.ticker(); }
+
+    // The countdown runs out as the clock reaches its deadline.
+    void countdownRunsOut()
+    {
+        clock.moment = std::max(clock.moment, countdown()->deadline());
+        emit countdown()->timeout();
+    }
+    // One pop-up tick: the clock moves to just after the next second and the ticker is due.
+    void tick()
+    {
+        clock.moment = ticker()->nextTickDue().addMSecs(2);
+        ticker()->tickIfDue();
+    }
+
+    bool reach(From from)
+    {
+        switch (from) {
+        case From::Starting: return folder.writeIni(kTwoReminders);
+        case From::StartingNoFile: return true;
+        case From::StartingUnreadable: return folder.writeIni(kTwoReminders);
+        case From::StartingNoArea: tray.available = false; return folder.writeIni(kTwoReminders);
+        case From::Withdrawn:
+        case From::Ending:
+            if (!folder.writeIni(kTwoReminders)) return false;
+            controller.start();
+            if (from == From::Ending) controller.quit();
+            return true;
+        case From::Editing:
+            if (!reach(From::Withdrawn)) return false;
+            controller.editSettings();
+            return true;
+        case From::EditingNoFile: controller.start(); return true;
+        case From::Ringing:
+        case From::RingingNoArea:
+        case From::RingingOverEditing:
+            if (!reach(from == From::Ringing              ? From::Withdrawn
+                       : from == From::RingingOverEditing ? From::Editing
+                                                          : From::OnTaskBar)) {
+                return false;
+            }
+            if (countdown()->deadline() != at(QTime(12, 0))) return false;
+            countdownRunsOut();
+            return true;
+        case From::WithdrawnAfterNoon:
+            if (!reach(From::Ringing)) return false;
+            clock.moment = at(QTime(12, 0, 3));
+            controller.dismissAlarm();
+            return controller.state() == ProgramState::Withdrawn;
+        case From::OnTaskBar:
+            tray.available = false;
+            if (!folder.writeIni(kTwoReminders)) return false;
+            controller.start();
+            return true;
+        }
+        return false;
+    }
+
+    void happen(Event event)
+    {
+        switch (event) {
+        case Event::Start: controller.start(); break;
+        case Event::CountdownRunsOut: countdownRunsOut(); break;
+        case Event::PopupOnScreen: controller.popupOnScreen(); break;
+        case Event::Click: controller.dismissAlarm(); break;
+        case Event::ClickWithFileGone:
+            QFile::remove(folder.iniPath());
+            controller.dismissAlarm();
+            break;
+        case Event::DisplayTimeOver:
+            for (int i = 0; i < 3; ++i) tick();
+            break;
+        case Event::EditSettings: controller.editSettings(); break;
+        case Event::Apply: controller.applyEdits(); break;
+        case Event::Cancel: controller.cancelEdits(); break;
+        case Event::CancelAsNoonComes:
+            clock.moment = at(QTime(12, 0, 0, 500));
+            controller.cancelEdits();
+            break;
+        case Event::ClockSetForward:
+            clock.moment = at(QTime(15, 0));
+            emit countdown()->clockChanged();
+            break;
+        case Event::ClockSetAcrossNoon:
+            clock.moment = at(QTime(12, 30));
+            emit countdown()->clockChanged();
+            break;
+        case Event::ClockSetBack:
+            clock.moment = at(QTime(11, 30));
+            emit countdown()->clockChanged();
+            break;
+        case Event::ClockCorrectedBack:
+            clock.moment = clock.moment.addSecs(-2);
+            emit countdown()->clockChanged();
+            break;
+        case Event::Quit: controller.quit(); break;
+        }
+    }
+};
+
+// One step of a day with missed reminders: at the time, what happens.
+struct Step {
+    enum Action { CountdownRunsOut, Click, Tick, ClockSet, IconPressed } action;
+    QTime at;     // the clock as it happens; none for a tick, which takes the clock to the next second
+    int day = 0;  // days after the test's day
+};
+
+Step RunsOut(QTime at) { return {Step::CountdownRunsOut, at}; }
+Step Click(QTime at, int day = 0) { return {Step::Click, at, day}; }
+Step Tick() { return {Step::Tick, QTime()}; }
+Step ClockSet(QTime at) { return {Step::ClockSet, at}; }
+Step IconPressed(QTime at) { return {Step::IconPressed, at}; }
+
+// A Timer.ini with beep on and no offset, one row for each "time,comment,seconds" (0: until
+// clicked).
+QByteArray TimerIni(const QStringList &rows)
+{
+    QByteArray bytes = "0\r\nTrue\r\nTrue\r\n0\r\n";
+    for (const QString &row : rows) {
+        const QStringList cells = row.split(QLatin1Char(','));
+        bytes += cells[0].toLatin1() + ',' + cells[1].toLatin1() + ',';
+        bytes += cells[2] == QLatin1String("0") ? QByteArray("\x81\x87") : cells[2].toLatin1() + "\x95\x62";
+        bytes += "\r\n";
+    }
+    return bytes;
+}
+
+// What is on screen: the ringing reminder's comment and display time, "settings" for the full
+// layout, or "-".
+QString OnScreen(const ControllerUnderTest &c)
+{
+    if (c.controller.state() == ProgramState::Editing) return QStringLiteral("settings");
+    if (c.controller.state() != ProgramState::Ringing) return QStringLiteral("-");
+    return QStringLiteral("%1 %2").arg(c.controller.ring().comment).arg(c.controller.autoCloseSeconds());
+}
+
+}  // namespace
+
+Q_DECLARE_METATYPE(Step)
+
+// Names the states in a failed comparison.
+char *toString(const ProgramState &state)
+{
+    static const char *const names[] = {"Starting", "Withdrawn", "Editing", "Ringing", "OnTaskBar", "Ending"};
+    return qstrdup(names[static_cast<int>(state)]);
+}
+
+Q_DECLARE_METATYPE(ProgramState)
+Q_DECLARE_METATYPE(std::optional<ProgramState>)
+Q_DECLARE_METATYPE(From)
+Q_DECLARE_METATYPE(Event)
+
+class ReminderControllerTest : public QObject {
+    Q_OBJECT
+private slots:
+    void transitions_data();
+    void transitions();
+    void missedRemindersRingLateInTurn_data();
+    void missedRemindersRingLateInTurn();
+    void reminderWhileEditingHandsTheEditsBack_data();
+    void reminderWhileEditingHandsTheEditsBack();
+};
+
+void ReminderControllerTest::transitions_data()
+{
+    using S = ProgramState;
+    QTest::addColumn<From>("from");
+    QTest::addColumn<Event>("event");
+    QTest::addColumn<ProgramState>("to");
+    QTest::addColumn<bool>("icon");
+    QTest::addColumn<bool>("countdown");
+    QTest::addColumn<bool>("ticker");
+    // The deadline the countdown is armed for, when it is.
+    QTest::addColumn<QTime>("deadline");
+    // The state passed through on the way, where the event leads through two.
+    QTest::addColumn<std::optional<ProgramState>>("via");
+
+    const QTime noon(12, 0);
+    const QTime evening(18, 0);
+    const QTime none;
+    auto row = [](const char *name, From from, Event event, S to, bool icon, bool countdown, bool ticker,
+                  QTime deadline, std::optional<S> via = std::nullopt) {
+        QTest::newRow(name) << from << event << to << icon << countdown << ticker << deadline << via;
+    };
+    // One transition a line, in columns.
+    // clang-format off
+    // name                                    from                     event                    to             icon   countdown ticker deadline
+    row("start with Timer.ini",                From::Starting,          Event::Start,            S::Withdrawn,  true,  true,  false, noon);
+    row("start without Timer.ini",             From::StartingNoFile,    Event::Start,            S::Editing,    false, false, false, none);
+    row("start, Timer.ini unreadable",         From::StartingUnreadable, Event::Start,           S::OnTaskBar,  true,  false, false, none);
+    row("start without notification area",     From::StartingNoArea,    Event::Start,            S::OnTaskBar,  true,  true,  false, noon);
+    row("withdrawn, icon pressed",             From::Withdrawn,         Event::EditSettings,     S::Editing,    false, true,  false, noon);
+    row("withdrawn, countdown runs out",       From::Withdrawn,         Event::CountdownRunsOut, S::Ringing,    true,  false, true,  none);
+    row("withdrawn, clock set forward",        From::Withdrawn,         Event::ClockSetForward,  S::Withdrawn,  true,  true,  false, evening);
+    row("withdrawn, clock set across a moment", From::Withdrawn,        Event::ClockSetAcrossNoon, S::Ringing,  true,  false, true,  none);
+    row("rung, clock set back",                From::WithdrawnAfterNoon, Event::ClockSetBack,    S::Withdrawn,  true,  true,  false, noon);
+    row("rung, clock corrected by seconds",    From::WithdrawnAfterNoon, Event::ClockCorrectedBack, S::Withdrawn, true, true, false, evening);
+    row("withdrawn, quit from the menu",       From::Withdrawn,         Event::Quit,             S::Ending,     false, false, false, none);
+    row("editing, apply",                      From::Editing,           Event::Apply,            S::Withdrawn,  true,  true,  false, noon);
+    row("editing, cancel",                     From::Editing,           Event::Cancel,           S::Withdrawn,  true,  true,  false, noon);
+    row("editing, cancel as a moment passes",  From::Editing,           Event::CancelAsNoonComes, S::Ringing,   true,  false, true,  none, S::Withdrawn);
+    row("editing without Timer.ini, cancel",   From::EditingNoFile,     Event::Cancel,           S::Editing,    false, false, false, none);
+    row("editing without Timer.ini, apply",    From::EditingNoFile,     Event::Apply,            S::Withdrawn,  true,  false, false, none);
+    row("editing, countdown runs out",         From::Editing,           Event::CountdownRunsOut, S::Ringing,    false, false, true,  none);
+    row("editing, icon pressed again",         From::Editing,           Event::EditSettings,     S::Editing,    false, true,  false, noon);
+    row("editing, quit",                       From::Editing,           Event::Quit,             S::Ending,     false, false, false, none);
+    row("ringing, pop-up on screen",           From::Ringing,           Event::PopupOnScreen,    S::Ringing,    false, false, true,  none);
+    row("ringing, click",                      From::Ringing,           Event::Click,            S::Withdrawn,  true,  true,  false, evening);
+    row("ringing, display time over",          From::Ringing,           Event::DisplayTimeOver,  S::Withdrawn,  true,  true,  false, evening);
+    row("ringing, click, Timer.ini gone",      From::Ringing,           Event::ClickWithFileGone, S::Editing,   false, true,  false, evening);
+    row("ringing, icon pressed",               From::Ringing,           Event::EditSettings,     S::Editing,    false, true,  false, evening);
+    row("ringing, quit",                       From::Ringing,           Event::Quit,             S::Ending,     false, false, false, none);
+    row("ringing over editing, click",         From::RingingOverEditing, Event::Click,           S::Editing,    false, true,  false, evening);
+    row("ringing over editing, display over",  From::RingingOverEditing, Event::DisplayTimeOver, S::Editing,    false, true,  false, evening);
+    row("ringing over editing, file gone",     From::RingingOverEditing, Event::ClickWithFileGone, S::Editing,  false, true,  false, evening);
+    row("ringing without area, click",         From::RingingNoArea,     Event::Click,            S::OnTaskBar,  true,  true,  false, evening);
+    row("on the task bar, restored",           From::OnTaskBar,         Event::EditSettings,     S::Editing,    false, true,  false, noon);
+    row("on the task bar, countdown runs out", From::OnTaskBar,         Event::CountdownRunsOut, S::Ringing,    true,  false, true,  none);
+    row("on the task bar, cancel",             From::OnTaskBar,         Event::Cancel,           S::OnTaskBar,  true,  true,  false, noon);
+    row("ending, icon pressed",                From::Ending,            Event::EditSettings,     S::Ending,     false, false, false, none);
+    row("ending, countdown runs out",          From::Ending,            Event::CountdownRunsOut, S::Ending,     false, false, false, none);
+    // clang-format on
+}
+
+void ReminderControllerTest::transitions()
+{
+    QFETCH(From, from);
+    QFETCH(Event, event);
+    QFETCH(ProgramState, to);
+    QFETCH(bool, icon);
+    QFETCH(bool, countdown);
+    QFETCH(bool, ticker);
+    QFETCH(QTime, deadline);
+    QFETCH(std::optional<ProgramState>, via);
+
+    ControllerUnderTest c;
+    QVERIFY(c.reach(from));
+    const ProgramState before = c.controller.state();
+    QSignalSpy changes(&c.controller, &ReminderController::stateChanged);
+    if (from == From::StartingUnreadable) {
+#ifdef __SANITIZE_ADDRESS__
+        QSKIP("needs free file descriptors under the sanitizers");
+#endif
+        NoFreeDescriptors exhausted;
+        QVERIFY(exhausted.isSet());
+        c.happen(event);
+    } else {
+        c.happen(event);
+    }
+    MessageBox::takeShown();
+
+    QCOMPARE(c.controller.state(), to);
+    QCOMPARE(c.tray.shown, icon);
+    QCOMPARE(c.countdown()->isActive(), countdown);
+    if (countdown) QCOMPARE(c.countdown()->deadline(), c.at(deadline));
+    QCOMPARE(c.ticker()->isActive(), ticker);
+    // The one subscriber hears each change once, with where it came from; nothing when it stays.
+    QList<std::pair<ProgramState, ProgramState>> expected;
+    if (via) expected.append({*via, before});
+    if (to != before) expected.append({to, via.value_or(before)});
+    QList<std::pair<ProgramState, ProgramState>> heard;
+    for (const QList<QVariant> &change : changes)
+        heard.append({change[0].value<ProgramState>(), change[1].value<ProgramState>()});
+    QCOMPARE(heard, expected);
+}
+
+void ReminderControllerTest::missedRemindersRingLateInTurn_data()
+{
+    QTest::addColumn<QStringList>("rows");
+    QTest::addColumn<QList<Step>>("steps");
+    // After each step: the pop-up on screen, "comment seconds", "settings", or "-" for nothing.
+    QTest::addColumn<QStringList>("shown");
+    // After the last step the countdown waits for this moment of the test day, or of the next.
+    QTest::addColumn<QTime>("next");
+    QTest::addColumn<bool>("nextTomorrow");
+
+    using T = QTime;
+    // Each case starts at 11:00.
+    QTest::newRow("stopped across two moments")
+        << QStringList{"12:00,a,0", "12:15,b,0"} << QList<Step>{RunsOut(T(12, 20)), Click(T(12, 21)), Click(T(12, 22))}
+        << QStringList{"a 0", "b 0", "-"} << T(12, 0) << true;
+    QTest::newRow("two rows, one moment") << QStringList{"12:00,a,0", "12:00,b,0", "13:00,c,0"}
+                                          << QList<Step>{RunsOut(T(12, 0)), Click(T(12, 0, 10)), Click(T(12, 0, 20))}
+                                          << QStringList{"a 0", "b 0", "-"} << T(13, 0) << false;
+    // The second reminder comes 2 s after the first closes itself: at its moment, not before.
+    QTest::newRow("due just after a pop-up closes")
+        << QStringList{"12:00:00,a,1", "12:00:04,b,5"}
+        << QList<Step>{RunsOut(T(12, 0)), Tick(), Tick(), RunsOut(T(12, 0, 4))} << QStringList{"a 1", "a 1", "-", "b 5"}
+        << T() << false;
+    QTest::newRow("until clicked across midnight")
+        << QStringList{"00:05,a,0", "23:50,b,0"}
+        << QList<Step>{RunsOut(T(23, 50)), Click(T(0, 20), 1), Click(T(0, 21), 1)} << QStringList{"b 0", "a 0", "-"}
+        << T(23, 50) << true;
+    QTest::newRow("until clicked across two moments")
+        << QStringList{"12:00,a,0", "12:15,b,5", "12:30,c,0", "13:00,d,0"}
+        << QList<Step>{RunsOut(T(12, 0)), Click(T(12, 40)), Click(T(12, 41)), Click(T(12, 42))}
+        << QStringList{"a 0", "b 5", "c 0", "-"} << T(13, 0) << false;
+    QTest::newRow("an hour back and no further") << QStringList{"12:00,a,0", "12:30,b,0", "13:10,c,0"}
+                                                 << QList<Step>{RunsOut(T(13, 20)), Click(T(13, 21)), Click(T(13, 22))}
+                                                 << QStringList{"b 0", "c 0", "-"} << T(12, 0) << true;
+    // A missed reminder that waited behind others for more than the hour is dropped too.
+    QTest::newRow("stale while waiting") << QStringList{"12:00,a,0", "12:10,b,0", "12:20,c,0"}
+                                         << QList<Step>{RunsOut(T(12, 15)), Click(T(13, 12)), Click(T(13, 13))}
+                                         << QStringList{"a 0", "c 0", "-"} << T(12, 0) << true;
+    // The user asked for the settings over a pop-up: they come after the reminders still owed.
+    QTest::newRow("icon pressed over a pop-up")
+        << QStringList{"12:00,a,0", "12:15,b,0"}
+        << QList<Step>{RunsOut(T(12, 20)), IconPressed(T(12, 21)), Click(T(12, 22))}
+        << QStringList{"a 0", "b 0", "settings"} << T(12, 0) << true;
+    QTest::newRow("nothing from before the start")
+        << QStringList{"10:30,a,0", "10:59,b,0", "12:00,c,0"} << QList<Step>{RunsOut(T(12, 0)), Click(T(12, 1))}
+        << QStringList{"c 0", "-"} << T(10, 30) << true;
+    QTest::newRow("clock set forward across two")
+        << QStringList{"12:00,a,0", "12:15,b,0", "14:00,c,0"}
+        << QList<Step>{ClockSet(T(12, 20)), Click(T(12, 21)), Click(T(12, 22))} << QStringList{"a 0", "b 0", "-"}
+        << T(14, 0) << false;
+    QTest::newRow("clock set back rings again")
+        << QStringList{"12:00,a,0"}
+        << QList<Step>{RunsOut(T(12, 0)), Click(T(12, 1)), ClockSet(T(11, 30)), RunsOut(T(12, 0))}
+        << QStringList{"a 0", "-", "-", "a 0"} << T() << false;
+    QTest::newRow("just rung, clock corrected")
+        << QStringList{"12:00,a,0"} << QList<Step>{RunsOut(T(12, 0)), Click(T(12, 0, 3)), ClockSet(T(11, 59, 59))}
+        << QStringList{"a 0", "-", "-"} << T(12, 0) << true;
+}
+
+void ReminderControllerTest::missedRemindersRingLateInTurn()
+{
+    QFETCH(QStringList, rows);
+    QFETCH(QList<Step>, steps);
+    QFETCH(QStringList, shown);
+    QFETCH(QTime, next);
+    QFETCH(bool, nextTomorrow);
+
+    ControllerUnderTest c;
+    const QByteArray file = TimerIni(rows);
+    QVERIFY(c.folder.writeIni(file));
+    c.controller.start();
+    QCOMPARE(OnScreen(c), QStringLiteral("-"));
+
+    QStringList seen;
+    int popups = 0;
+    QObject::connect(&c.controller, &ReminderController::stateChanged, [&](ProgramState state) {
+        if (state == ProgramState::Ringing) ++popups;
+    });
+    for (const Step &step : steps) {
+        const QDateTime when(TestDay().addDays(step.day), step.at);
+        switch (step.action) {
+        case Step::CountdownRunsOut:
+            // The countdown never runs out before its deadline.
+            QVERIFY(c.countdown()->isActive());
+            QVERIFY2(c.countdown()->deadline() <= when,
+                     qPrintable(c.countdown()->deadline().toString(Qt::ISODateWithMs)));
+            c.clock.moment = when;
+            emit c.countdown()->timeout();
+            break;
+        case Step::Click:
+            c.clock.moment = when;
+            c.controller.dismissAlarm();
+            break;
+        case Step::Tick: c.tick(); break;
+        case Step::ClockSet:
+            c.clock.moment = c.at(step.at);
+            emit c.countdown()->clockChanged();
+            break;
+        case Step::IconPressed:
+            c.clock.moment = c.at(step.at);
+            c.controller.editSettings();
+            break;
+        }
+        seen << OnScreen(c);
+    }
+
+    QCOMPARE(seen, shown);
+    // Each pop-up beeps, as the file asks.
+    QCOMPARE(c.sound.plays, popups);
+    // One pop-up for each new entry on screen: none rang twice unseen.
+    int expectedPopups = 0;
+    for (int i = 0; i < shown.size(); ++i) {
+        const bool popup = shown[i] != QLatin1String("-") && shown[i] != QLatin1String("settings");
+        if (popup && (i == 0 || shown[i] != shown[i - 1])) ++expectedPopups;
+    }
+    QCOMPARE(popups, expectedPopups);
+    if (next.isValid()) {
+        QVERIFY(c.countdown()->isActive());
+        QCOMPARE(c.countdown()->deadline(), QDateTime(TestDay().addDays(nextTomorrow ? 1 : 0), next));
+    }
+    QVERIFY(c.folder.iniBytes() == file);
+}
+
+void ReminderControllerTest::reminderWhileEditingHandsTheEditsBack_data()
+{
+    QTest::addColumn<bool>("byDisplayTime");
+    QTest::newRow("clicked") << false;
+    QTest::newRow("display time over") << true;
+}
+
+void ReminderControllerTest::reminderWhileEditingHandsTheEditsBack()
+{
+    QFETCH(bool, byDisplayTime);
+    ControllerUnderTest c;
+    const QByteArray file = TimerIni({"12:00,a,2", "12:00,b,2", "18:00,c,0"});
+    QVERIFY(c.folder.writeIni(file));
+    c.controller.start();
+    c.controller.editSettings();
+    // Edits not yet applied: the offset typed, a row deleted, the beep ticked off.
+    SettingsState &edited = c.controller.settings();
+    edited.offsetText = "7";
+    edited.beepOnAlarm = false;
+    edited.table.setCurrentRow(3);
+    edited.table.deleteCurrentRow();
+    const QByteArray editedFile = QByteArray::fromStdString(writeSettings(edited));
+    QSignalSpy reloads(&c.controller, &ReminderController::settingsReloaded);
+
+    c.countdownRunsOut();
+    QCOMPARE(c.controller.ringingOver(), ProgramState::Editing);
+    QStringList seen{OnScreen(c)};
+    for (int popup = 0; popup < 2; ++popup) {
+        if (byDisplayTime) {
+            for (int i = 0; i < 3; ++i) c.tick();
+        } else {
+            c.controller.dismissAlarm();
+        }
+        seen << OnScreen(c);
+    }
+
+    QCOMPARE(seen, QStringList({"a 2", "b 2", "settings"}));
+    QCOMPARE(c.controller.state(), ProgramState::Editing);
+    // Neither read nor written: the settings are the user's, as they left them.
+    QCOMPARE(reloads.count(), 0);
+    QVERIFY(QByteArray::fromStdString(writeSettings(c.controller.settings())) == editedFile);
+    QVERIFY(c.folder.iniBytes() == file);
+    // The next alarm comes from the last load, as the edits are not applied yet.
+    QCOMPARE(c.countdown()->deadline(), c.at(QTime(18, 0)));
+    QVERIFY(!c.tray.shown);
+}
+
+QTEST_MAIN(ReminderControllerTest)
+#include "reminder_controller_test.moc"

@@ -1,0 +1,620 @@
+#include <QApplication>
+#include <QCheckBox>
+#include <QDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTableView>
+#include <QTimer>
+#include <QWindow>
+
+#include "platform/alarm_countdown.h"
+#include "program/second_ticker.h"
+#include "text/shift_jis_text.h"
+#include "window_test_support.h"
+
+namespace {
+
+struct PopupUnderTest : WindowUnderTest {
+    AlarmCountdown *alarmCountdown() const { return child<AlarmCountdown>("alarmCountdown"); }
+    SecondTicker *clockTicker() const { return child<SecondTicker>("popupClockTicker"); }
+    QString label(const char *name) const { return child<QLabel>(name)->text(); }
+
+    // Starts at 11:00 with `fixture`, then lets the clock reach the armed moment and the alarm ring.
+    bool ringAt(const QString &fixture, QTime moment)
+    {
+        clock.moment = QDateTime(TestDay(), QTime(11, 0));
+        if (!folder.useFixture(fixture)) return false;
+        start();
+        return ring(moment);
+    }
+    bool ring(QTime moment)
+    {
+        if (!alarmCountdown()->isActive() || alarmCountdown()->deadline() != QDateTime(TestDay(), moment)) return false;
+        clock.moment = QDateTime(TestDay(), moment);
+        emit alarmCountdown()->timeout();
+        return true;
+    }
+    // One pop-up tick: the clock moves to just after the next second and the ticker is due.
+    void tick()
+    {
+        clock.moment = clockTicker()->nextTickDue().addMSecs(2);
+        clockTicker()->tickIfDue();
+    }
+    bool popupShown() const { return window->isVisible() && clockTicker()->isActive(); }
+    bool staysOnTop() const { return window->windowHandle()->flags() & Qt::WindowStaysOnTopHint; }
+};
+
+}  // namespace
+
+class AlarmPopupTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { QApplication::setQuitOnLastWindowClosed(false); }
+
+    void alarmShowsTheReminderInTheCompactLayout();
+    void clockTextFollowsEachSecondOnce();
+    void closesItselfOnTheTickAfterItsDuration();
+    void untilClickedNeverClosesItself();
+    void lateWordOfThePopupOnScreenKeepsTheIcon();
+    void keysGoToThePopupAlone();
+    void approachingAlarmIsLaidOutWhileHidden();
+    void leavingThePopupForTheSettingsEndsIt();
+    void clickOnAnyPartOfThePanelDismisses_data();
+    void clickOnAnyPartOfThePanelDismisses();
+    void closeOrMinimiseDismissesWithoutSaving_data();
+    void closeOrMinimiseDismissesWithoutSaving();
+    void beepFollowsTheLoadedSetting_data();
+    void beepFollowsTheLoadedSetting();
+    void showFromTheIconUndoesTheCompactLayout();
+    void alarmWhileTheMainWindowIsOpen();
+    void alarmRowThatNoLongerParsesOnlyReports();
+    void japaneseAfternoonRowRingsAtItsHour();
+    void hugeCommentShowsItsStartAndStillDismisses();
+    void dismissalWithTheFileGoneShowsTheSettings();
+    void withoutNotificationAreaDismissalLeavesTheFullLayoutOnTheTaskBar();
+    void popupOverAModalDialogTakesAClick();
+    void focusGoesBackToTheControlThatHadIt();
+    void keyboardStaysWithAnotherWindow_data();
+    void keyboardStaysWithAnotherWindow();
+    void missedRemindersFollowInTheSameWindow();
+};
+
+void AlarmPopupTest::alarmShowsTheReminderInTheCompactLayout()
+{
+    PopupUnderTest w;
+    // Noon's reminder, 10 minutes before: it rings at 11:50.
+    QVERIFY(w.ringAt(QStringLiteral("noon_lunch_10_before_beep_5s.ini"), QTime(11, 50)));
+
+    QCOMPARE(w.label("reminderTimeLabel"), QStringLiteral("12時 0分"));
+    QCOMPARE(w.label("clockLabel"), QStringLiteral("11時50分 0秒"));
+    QCOMPARE(w.child<QPlainTextEdit>("commentMemo")->toPlainText(), QStringLiteral("昼休み"));
+    QCOMPARE(w.controller->autoCloseSeconds(), 5);
+    QCOMPARE(w.controller->elapsedTicks(), 0);
+
+    QVERIFY(w.popupShown());
+    QVERIFY(!w.window->isMinimized());
+    // The icon leaves the notification area once the pop-up is on screen, not before.
+    QVERIFY(w.tray.shown);
+    QTRY_VERIFY(!w.tray.shown);
+    QVERIFY(!w.alarmCountdown()->isActive());
+    QVERIFY(w.child<QWidget>("alarmPage")->isVisible());
+    QVERIFY(w.staysOnTop());
+    const Qt::WindowFlags flags = w.window->windowHandle()->flags();
+    QVERIFY(!(flags & (Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint)));
+    QTRY_COMPARE(w.window->frameGeometry().size(), QSize(343, 185));
+    QCOMPARE(w.sound.plays, 1);
+}
+
+void AlarmPopupTest::clockTextFollowsEachSecondOnce()
+{
+    PopupUnderTest w;
+    w.clock.moment = QDateTime(TestDay(), QTime(11, 0));
+    QVERIFY(w.folder.useFixture(QStringLiteral("noon_meeting_until_clicked.ini")));
+    w.start();
+    w.clock.moment = QDateTime(TestDay(), QTime(11, 59, 54, 700));
+    emit w.alarmCountdown()->timeout();  // a countdown may come a little late
+    QCOMPARE(w.label("clockLabel"), QStringLiteral("11時59分54秒"));
+    QCOMPARE(w.clockTicker()->nextTickDue(), QDateTime(TestDay(), QTime(11, 59, 55)));
+
+    // A timer that fires before the second has turned does not tick.
+    w.clock.moment = QDateTime(TestDay(), QTime(11, 59, 54, 999));
+    w.clockTicker()->tickIfDue();
+    QCOMPARE(w.controller->elapsedTicks(), 0);
+    QCOMPARE(w.label("clockLabel"), QStringLiteral("11時59分54秒"));
+
+    QStringList clock;
+    for (int i = 0; i < 7; ++i) {
+        w.tick();
+        clock << w.label("clockLabel");
+    }
+    QCOMPARE(clock, QStringList({"11時59分55秒", "11時59分56秒", "11時59分57秒", "11時59分58秒", "11時59分59秒",
+                                 "12時 0分 0秒", "12時 0分 1秒"}));
+    QCOMPARE(w.controller->elapsedTicks(), 7);
+}
+
+void AlarmPopupTest::closesItselfOnTheTickAfterItsDuration()
+{
+    PopupUnderTest w;
+    QVERIFY(w.ringAt(QStringLiteral("noon_lunch_10_before_beep_5s.ini"), QTime(11, 50)));
+    for (int i = 0; i < 5; ++i) {
+        w.tick();
+        QVERIFY2(w.popupShown(), qPrintable(QStringLiteral("tick %1").arg(i + 1)));
+    }
+    w.tick();  // the sixth tick of a 5-second reminder
+
+    QVERIFY(!w.clockTicker()->isActive());
+    QVERIFY(!w.window->isVisible());
+    // Withdrawn, the window keeps its stacking: changed while hidden, it would cost the next ring
+    // a new native window.
+    QVERIFY(w.staysOnTop());
+    QVERIFY(w.tray.shown);
+    // The reload armed tomorrow's ring; the compact layout waits for the next showing.
+    QCOMPARE(w.alarmCountdown()->deadline(), QDateTime(TestDay().addDays(1), QTime(11, 50)));
+    QVERIFY(w.window->isCompactLayout());
+}
+
+void AlarmPopupTest::untilClickedNeverClosesItself()
+{
+    PopupUnderTest w;
+    QVERIFY(w.ringAt(QStringLiteral("noon_meeting_until_clicked.ini"), QTime(12, 0)));
+    QCOMPARE(w.controller->autoCloseSeconds(), 0);
+    for (int i = 0; i < 300; ++i) w.tick();
+    QVERIFY(w.popupShown());
+    QVERIFY(w.staysOnTop());
+}
+
+void AlarmPopupTest::lateWordOfThePopupOnScreenKeepsTheIcon()
+{
+    PopupUnderTest w;
+    QVERIFY(w.ringAt(QStringLiteral("noon_meeting_until_clicked.ini"), QTime(12, 0)));
+    w.controller->dismissAlarm();
+    // The window system's word that the pop-up is on screen, late: queued before the dismissal,
+    // delivered after it.
+    w.controller->popupOnScreen();
+
+    QVERIFY(w.controller->state() == ProgramState::Withdrawn);
+    // Withdrawn, the icon is the only way back to the program.
+    QVERIFY(w.tray.shown);
+}
+
+void AlarmPopupTest::clickOnAnyPartOfThePanelDismisses_data()
+{
+    QTest::addColumn<QString>("part");
+    for (const char *part : {"alarmPage", "reminderTimeCaption", "reminderTimeLabel", "clockCaption", "clockLabel",
+                             "commentCaption", "commentMemo", "dismissHint"})
+        QTest::newRow(part) << QString::fromLatin1(part);
+}
+
+void AlarmPopupTest::clickOnAnyPartOfThePanelDismisses()
+{
+    QFETCH(QString, part);
+    PopupUnderTest w;
+    QVERIFY(w.ringAt(QStringLiteral("noon_meeting_until_clicked.ini"), QTime(12, 0)));
+
+    QWidget *target = w.window->findChild<QWidget *>(part);
+    QVERIFY(target);
+    if (auto *memo = qobject_cast<QPlainTextEdit *>(target)) target = memo->viewport();
+    QTest::mouseClick(target, Qt::LeftButton, {}, QPoint(2, 2));
+
+    QVERIFY(!w.clockTicker()->isActive());
+    QVERIFY(!w.window->isVisible());
+    QVERIFY(w.tray.shown);
+    QVERIFY(w.alarmCountdown()->isActive());
+}
+
+void AlarmPopupTest::closeOrMinimiseDismissesWithoutSaving_data()
+{
+    QTest::addColumn<bool>("minimise");
+    QTest::newRow("close box or Alt+F4") << false;
+    QTest::newRow("minimise box") << true;
+}
+
+void AlarmPopupTest::closeOrMinimiseDismissesWithoutSaving()
+{
+    QFETCH(bool, minimise);
+    PopupUnderTest w;
+    // Written by hand with LF line ends: a save would show as CR LF.
+    QVERIFY(w.ringAt(QStringLiteral("noon_meeting_lf_line_ends.ini"), QTime(12, 0)));
+
+    if (minimise) {
+        w.window->setWindowState(Qt::WindowMinimized);
+        QCoreApplication::processEvents();
+    } else {
+        QVERIFY(!w.window->close());
+    }
+
+    QCOMPARE(MessageBox::takeShown().size(), 0);
+    QVERIFY(!w.clockTicker()->isActive());
+    QVERIFY(!w.window->isVisible());
+    QVERIFY(w.tray.shown);
+    QCOMPARE(w.folder.iniBytes(), ProgramFolder::fixtureBytes(QStringLiteral("noon_meeting_lf_line_ends.ini")));
+}
+
+void AlarmPopupTest::beepFollowsTheLoadedSetting_data()
+{
+    QTest::addColumn<QString>("fixture");
+    QTest::addColumn<QTime>("moment");
+    QTest::addColumn<bool>("tickBoxFirst");
+    QTest::addColumn<int>("plays");
+    QTest::newRow("beep on") << "noon_lunch_10_before_beep_5s.ini" << QTime(11, 50) << false << 1;
+    QTest::newRow("beep off") << "noon_meeting_no_beep_5s.ini" << QTime(12, 0) << false << 0;
+    QTest::newRow("ticked but not applied") << "noon_meeting_no_beep_5s.ini" << QTime(12, 0) << true << 0;
+}
+
+void AlarmPopupTest::beepFollowsTheLoadedSetting()
+{
+    QFETCH(QString, fixture);
+    QFETCH(QTime, moment);
+    QFETCH(bool, tickBoxFirst);
+    QFETCH(int, plays);
+
+    PopupUnderTest w;
+    w.clock.moment = QDateTime(TestDay(), QTime(11, 0));
+    QVERIFY(w.folder.useFixture(fixture));
+    w.start();
+    if (tickBoxFirst) {
+        w.controller->editSettings();
+        w.child<QCheckBox>("beepCheckBox")->setChecked(true);
+    }
+    QVERIFY(w.ring(moment));
+    for (int i = 0; i < 3; ++i) w.tick();
+    QCOMPARE(w.sound.plays, plays);
+}
+
+void AlarmPopupTest::showFromTheIconUndoesTheCompactLayout()
+{
+    PopupUnderTest w;
+    QVERIFY(w.ringAt(QStringLiteral("noon_meeting_until_clicked.ini"), QTime(12, 0)));
+    w.controller->dismissAlarm();
+    QVERIFY(w.window->isCompactLayout());
+
+    emit w.tray.leftPressed();
+
+    QVERIFY(!w.window->isCompactLayout());
+    QTRY_COMPARE(w.window->frameGeometry().size(), QSize(343, 444));
+    QVERIFY(!w.child<QWidget>("alarmPage")->isVisible());
+    const Qt::WindowFlags flags = w.window->windowHandle()->flags();
+    QVERIFY(flags & Qt::WindowSystemMenuHint);
+    QVERIFY(flags & Qt::WindowMinimizeButtonHint);
+    QVERIFY(flags & Qt::WindowCloseButtonHint);
+    QVERIFY(!(flags & Qt::WindowMaximizeButtonHint));
+    QVERIFY(!w.staysOnTop());
+}
+
+void AlarmPopupTest::alarmWhileTheMainWindowIsOpen()
+{
+    PopupUnderTest w;
+    w.clock.moment = QDateTime(TestDay(), QTime(11, 0));
+    QVERIFY(w.folder.useFixture(QStringLiteral("noon_lunch_10_before_beep_5s.ini")));
+    w.start();
+    w.controller->editSettings();
+    const QPoint placed = w.window->pos();
+    w.child<QLineEdit>("offsetField")->setText(QStringLiteral("99"));
+
+    QVERIFY(w.ring(QTime(11, 50)));
+    QVERIFY(w.popupShown());
+    QVERIFY(w.window->isCompactLayout());
+    QCOMPARE(w.window->pos(), placed);
+
+    QTest::mouseClick(w.child<QWidget>("dismissHint"), Qt::LeftButton);
+    // The dismissal goes back to the full layout without a reload: the edit not yet applied stays.
+    QCOMPARE(w.child<QLineEdit>("offsetField")->text(), QStringLiteral("99"));
+    QVERIFY(w.window->isVisible());
+    QVERIFY(!w.window->isCompactLayout());
+    QVERIFY(!w.tray.shown);
+    QCOMPARE(w.alarmCountdown()->deadline(), QDateTime(TestDay().addDays(1), QTime(11, 50)));
+}
+
+void AlarmPopupTest::hugeCommentShowsItsStartAndStillDismisses()
+{
+    // 4 MB of "会議" after one "a", so that the shown start ends between the two bytes of a 議.
+    const QByteArray comment = "a" + QByteArray("\x89\xEF\x8B\x63").repeated(1 << 20);
+    const QByteArray file = "0\r\nTrue\r\nFalse\r\n0\r\n12:00," + comment + ",1\x95\x62\r\n";
+    PopupUnderTest w;
+    w.clock.moment = QDateTime(TestDay(), QTime(11, 0));
+    QVERIFY(w.folder.writeIni(file));
+    w.start();
+
+    QVERIFY(w.ring(QTime(12, 0)));
+    QVERIFY(w.popupShown());
+    const std::optional<Bytes> shown = ToShiftJis(w.child<QPlainTextEdit>("commentMemo")->toPlainText());
+    QVERIFY(shown.has_value());
+    QCOMPARE(QByteArray::fromStdString(*shown), comment.left(static_cast<qsizetype>(kShownTextBytes) - 1));
+
+    w.tick();
+    w.tick();
+    QVERIFY(!w.popupShown());
+    QVERIFY(w.tray.shown);
+    QVERIFY(w.folder.iniBytes() == file);  // not QCOMPARE: a difference would print megabytes
+}
+
+void AlarmPopupTest::japaneseAfternoonRowRingsAtItsHour()
+{
+    // Read with the designators of the user's locale, which this test runs in.
+    QCOMPARE(QLocale::system().language(), QLocale::Japanese);
+    const QByteArray file = "0\r\nTrue\r\nFalse\r\n0\r\n"
+                            "8:30,a,1\x95\x62\r\n"
+                            "\"\x8C\xDF\x8C\xE3 9:05\",b,1\x95\x62\r\n";  // "午後 9:05", quoted as saved
+    PopupUnderTest w;
+    w.clock.moment = QDateTime(TestDay(), QTime(11, 0));
+    QVERIFY(w.folder.writeIni(file));
+    w.start();
+
+    QVERIFY(w.ring(QTime(21, 5)));
+    QVERIFY(w.popupShown());
+    QCOMPARE(w.label("reminderTimeLabel"), QStringLiteral("21時 5分"));
+    QCOMPARE(w.child<QPlainTextEdit>("commentMemo")->toPlainText(), QStringLiteral("b"));
+}
+
+void AlarmPopupTest::alarmRowThatNoLongerParsesOnlyReports()
+{
+    PopupUnderTest w;
+    w.clock.moment = QDateTime(TestDay(), QTime(11, 0));
+    QVERIFY(w.folder.useFixture(QStringLiteral("noon_meeting_until_clicked.ini")));
+    w.start();
+    w.controller->editSettings();
+    QTest::mouseClick(w.child<QPushButton>("deleteButton"), Qt::LeftButton);  // the only reminder goes
+
+    QVERIFY(w.ring(QTime(12, 0)));
+
+    const QList<MessageBox::Shown> shown = MessageBox::takeShown();
+    QCOMPARE(shown.size(), 1);
+    QCOMPARE(shown[0].kind, MessageBox::Kind::Error);
+    QCOMPARE(shown[0].text, QStringLiteral("'' は時刻ではありません."));
+    QVERIFY(!w.tray.shown);
+    // Nothing rang; the next alarm is armed from the last load all the same.
+    QCOMPARE(w.alarmCountdown()->deadline(), QDateTime(TestDay().addDays(1), QTime(12, 0)));
+    QVERIFY(!w.clockTicker()->isActive());
+    QVERIFY(!w.window->isCompactLayout());
+    QVERIFY(!w.child<QWidget>("alarmPage")->isVisible());
+    QCOMPARE(w.label("reminderTimeLabel"), QString());
+    QCOMPARE(w.sound.plays, 0);
+    QVERIFY(w.window->isVisible());
+}
+
+void AlarmPopupTest::dismissalWithTheFileGoneShowsTheSettings()
+{
+    PopupUnderTest w;
+    QVERIFY(w.ringAt(QStringLiteral("noon_meeting_until_clicked.ini"), QTime(12, 0)));
+    QFile::remove(w.folder.iniPath());
+
+    w.controller->dismissAlarm();
+
+    // Nothing to reload and so nothing to withdraw with: the settings come up, where an Apply
+    // writes Timer.ini anew, rather than a pop-up that no longer rings.
+    QVERIFY(w.window->isVisible());
+    QVERIFY(!w.window->isMinimized());
+    QVERIFY(!w.window->isCompactLayout());
+    QVERIFY(w.controller->state() == ProgramState::Editing);
+    QVERIFY(!w.staysOnTop());
+    // The rows loaded last still ring.
+    QCOMPARE(w.alarmCountdown()->deadline(), QDateTime(TestDay().addDays(1), QTime(12, 0)));
+    QVERIFY(!w.clockTicker()->isActive());
+}
+
+void AlarmPopupTest::withoutNotificationAreaDismissalLeavesTheFullLayoutOnTheTaskBar()
+{
+    PopupUnderTest w;
+    w.tray.available = false;
+    QVERIFY(w.ringAt(QStringLiteral("noon_meeting_until_clicked.ini"), QTime(12, 0)));
+    QVERIFY(w.popupShown());
+
+    QTest::mouseClick(w.child<QWidget>("commentMemo")->findChild<QWidget *>(QStringLiteral("qt_scrollarea_viewport")),
+                      Qt::LeftButton);
+
+    // No icon to come back from: the task-bar entry must bring back the settings, not the pop-up.
+    QVERIFY(w.window->isVisible());
+    QVERIFY(w.window->isMinimized());
+    QVERIFY(!w.window->isCompactLayout());
+    QVERIFY(!w.child<QWidget>("alarmPage")->isVisible());
+    QVERIFY(w.alarmCountdown()->isActive());
+}
+
+void AlarmPopupTest::approachingAlarmIsLaidOutWhileHidden()
+{
+    PopupUnderTest w;
+    QVERIFY(w.folder.useFixture(QStringLiteral("noon_meeting_no_beep_5s.ini")));
+    w.clock.moment = QDateTime(TestDay(), QTime(11, 0));
+    w.create();
+    w.controller->start();
+    QVERIFY(!w.shell->hasWindow());
+
+    // A little before the moment: the pop-up is built and laid out, and nothing shows yet.
+    w.clock.moment = QDateTime(TestDay(), QTime(11, 59, 57));
+    auto *preparation = w.controller->findChild<QTimer *>(QStringLiteral("alarmPreparation"));
+    QVERIFY(preparation->isActive());
+    preparation->start(0);  // its time has come
+    QTRY_VERIFY(w.shell->hasWindow());
+    w.window = &w.shell->window();
+    QVERIFY(!w.window->isVisible());
+    QVERIFY(w.tray.shown);
+    QVERIFY(w.window->isCompactLayout());
+    QCOMPARE(w.label("reminderTimeLabel"), QStringLiteral("12時 0分"));
+
+    QVERIFY(w.ring(QTime(12, 0)));
+    QVERIFY(w.popupShown());
+    QCOMPARE(w.label("clockLabel"), QStringLiteral("12時 0分 0秒"));
+    QTRY_VERIFY(!w.tray.shown);
+}
+
+void AlarmPopupTest::keysGoToThePopupAlone()
+{
+    PopupUnderTest w;
+    QVERIFY(w.folder.useFixture(QStringLiteral("noon_meeting_until_clicked.ini")));
+    w.clock.moment = QDateTime(TestDay(), QTime(11, 0));
+    w.start();
+    w.controller->editSettings();
+    auto *quit = w.child<QPushButton>("quitButton");
+    quit->setFocus();
+    QVERIFY(w.ring(QTime(12, 0)));
+
+    // Whatever had the keyboard in the settings, the pop-up has it now, and keeps Space and Enter
+    // from everything underneath.
+    QWidget *focused = w.window->focusWidget();
+    QCOMPARE(focused, w.child<QWidget>("alarmPage"));
+    QTest::keyClick(focused, Qt::Key_Space);
+    QTest::keyClick(focused, Qt::Key_Return);
+    QCOMPARE(MessageBox::takeShown().size(), 0);
+    QVERIFY(w.popupShown());
+
+    QTest::keyClick(focused, Qt::Key_Escape);
+    // The pop-up came over the full layout, which comes back.
+    QVERIFY(w.controller->state() == ProgramState::Editing);
+    QVERIFY(!w.window->isCompactLayout());
+    QVERIFY(!w.clockTicker()->isActive());
+}
+
+void AlarmPopupTest::leavingThePopupForTheSettingsEndsIt()
+{
+    PopupUnderTest w;
+    QVERIFY(w.ringAt(QStringLiteral("noon_lunch_10_before_beep_5s.ini"), QTime(11, 50)));
+
+    w.controller->editSettings();  // as a second start or the icon does
+
+    QVERIFY(!w.window->isCompactLayout());
+    QVERIFY(!w.staysOnTop());
+    QVERIFY(!w.clockTicker()->isActive());
+    QVERIFY(w.window->isVisible());
+    // Edits begun now survive the pop-up's display time, and the close box applies them.
+    w.child<QLineEdit>("offsetField")->setText(QStringLiteral("30"));
+    w.clock.moment = w.clock.moment.addSecs(10);
+    QVERIFY(w.window->isVisible());
+    QVERIFY(!w.window->close());
+    QCOMPARE(TextsOf(MessageBox::takeShown()).size(), 1);
+    QVERIFY(w.folder.iniBytes().startsWith("30\r\n"));
+    QVERIFY(!w.window->isVisible());
+}
+
+void AlarmPopupTest::popupOverAModalDialogTakesAClick()
+{
+    PopupUnderTest w;
+    w.clock.moment = QDateTime(TestDay(), QTime(11, 0));
+    QVERIFY(w.folder.useFixture(QStringLiteral("noon_meeting_until_clicked.ini")));
+    w.start();
+    w.controller->editSettings();
+    w.child<QLineEdit>("offsetField")->setText(QStringLiteral("7"));
+    // As the add dialog or a message box is, over the full layout.
+    QDialog dialog(w.window);
+    dialog.setWindowModality(Qt::ApplicationModal);
+    dialog.show();
+
+    QVERIFY(w.ring(QTime(12, 0)));
+
+    // The main window under the dialog keeps the full layout and its edit; the pop-up is a window
+    // of its own, on top.
+    QVERIFY(!w.window->isCompactLayout());
+    QCOMPARE(w.child<QLineEdit>("offsetField")->text(), QStringLiteral("7"));
+    QPointer<QWidget> popup;
+    for (QWidget *window : QApplication::topLevelWidgets()) {
+        if (window->objectName() == QLatin1String("popupOverDialog") && window->isVisible()) popup = window;
+    }
+    QVERIFY(popup);
+    QVERIFY(popup->windowHandle()->flags() & Qt::WindowStaysOnTopHint);
+    QCOMPARE(popup->findChild<QLabel *>(QStringLiteral("reminderTimeLabel"))->text(), QStringLiteral("12時 0分"));
+    w.tick();
+    QCOMPARE(popup->findChild<QLabel *>(QStringLiteral("clockLabel"))->text(), QStringLiteral("12時 0分 1秒"));
+
+    // Clicked through the window system, which drops a click on a window that a modal one blocks.
+    QTest::mouseClick(popup->windowHandle(), Qt::LeftButton, {}, QPoint(150, 130));
+
+    QVERIFY(!w.clockTicker()->isActive());
+    QVERIFY(w.controller->state() == ProgramState::Editing);
+    QVERIFY(!popup || !popup->isVisible());
+    QVERIFY(dialog.isVisible());
+    QVERIFY(w.window->isVisible());
+    QCOMPARE(w.child<QLineEdit>("offsetField")->text(), QStringLiteral("7"));
+}
+
+void AlarmPopupTest::focusGoesBackToTheControlThatHadIt()
+{
+    PopupUnderTest w;
+    w.clock.moment = QDateTime(TestDay(), QTime(11, 0));
+    QVERIFY(w.folder.useFixture(QStringLiteral("noon_meeting_until_clicked.ini")));
+    w.start();
+    w.controller->editSettings();
+    QVERIFY(QTest::qWaitForWindowActive(w.window));
+    auto *offset = w.child<QLineEdit>("offsetField");
+    offset->setFocus();
+    QVERIFY(w.ring(QTime(12, 0)));
+    QCOMPARE(w.window->focusWidget(), w.child<QWidget>("alarmPage"));
+
+    QTest::keyClick(w.window->focusWidget(), Qt::Key_Escape);
+
+    QVERIFY(w.controller->state() == ProgramState::Editing);
+    QVERIFY(!w.window->isCompactLayout());
+    QCOMPARE(w.window->focusWidget(), offset);
+}
+
+void AlarmPopupTest::keyboardStaysWithAnotherWindow_data()
+{
+    QTest::addColumn<bool>("secondStart");
+    QTest::newRow("the pop-up clicked away") << false;
+    QTest::newRow("a second start during the pop-up") << true;
+}
+
+void AlarmPopupTest::keyboardStaysWithAnotherWindow()
+{
+    QFETCH(bool, secondStart);
+    PopupUnderTest w;
+    w.clock.moment = QDateTime(TestDay(), QTime(11, 0));
+    QVERIFY(w.folder.useFixture(QStringLiteral("noon_meeting_until_clicked.ini")));
+    w.start();
+    w.controller->editSettings();
+    // The full layout stays open behind another window, which the user types into.
+    QWidget other;
+    other.show();
+    other.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&other));
+
+    QVERIFY(w.ring(QTime(12, 0)));
+    QCoreApplication::processEvents();
+
+    QVERIFY(w.popupShown());
+    QCOMPARE(QApplication::activeWindow(), &other);
+    if (secondStart) {
+        // Asked for by the user: the full layout comes with the keyboard.
+        w.controller->editSettings();
+        QTRY_COMPARE(QApplication::activeWindow(), w.window);
+    } else {
+        QTest::mouseClick(w.child<QWidget>("dismissHint"), Qt::LeftButton);
+        QCoreApplication::processEvents();
+        QCOMPARE(QApplication::activeWindow(), &other);
+    }
+    QVERIFY(w.controller->state() == ProgramState::Editing);
+    QVERIFY(!w.window->isCompactLayout());
+}
+
+void AlarmPopupTest::missedRemindersFollowInTheSameWindow()
+{
+    // Three rows at noon, the first and the last alike, each until clicked.
+    PopupUnderTest w;
+    w.clock.moment = QDateTime(TestDay(), QTime(11, 0));
+    QVERIFY(w.folder.writeIni("0\r\nTrue\r\nFalse\r\n0\r\n"
+                              "12:00,lunch,\x81\x87\r\n12:00,call,\x81\x87\r\n12:00,lunch,\x81\x87\r\n"));
+    w.create();
+    w.controller->start();
+    // Laid out for the first while hidden.
+    w.clock.moment = QDateTime(TestDay(), QTime(11, 59, 57));
+    w.controller->findChild<QTimer *>(QStringLiteral("alarmPreparation"))->start(0);
+    QTRY_VERIFY(w.shell->hasWindow());
+    w.window = &w.shell->window();
+    QVERIFY(w.ring(QTime(12, 0)));
+
+    QStringList comments;
+    for (int popup = 0; popup < 3; ++popup) {
+        QVERIFY(w.popupShown());
+        QVERIFY(w.window->isCompactLayout());
+        comments << w.child<QPlainTextEdit>("commentMemo")->toPlainText();
+        QTest::mouseClick(w.child<QWidget>("dismissHint"), Qt::LeftButton);
+    }
+    QCOMPARE(comments, QStringList({"lunch", "call", "lunch"}));
+    QVERIFY(!w.window->isVisible());
+    QVERIFY(w.tray.shown);
+}
+
+QTEST_MAIN(AlarmPopupTest)
+#include "alarm_popup_test.moc"

@@ -1,0 +1,45 @@
+#include <QApplication>
+#include <QIcon>
+#include <QImageReader>
+#include <QPixmap>
+
+#include "platform/alert_sound.h"
+#include "platform/display_platform.h"
+#include "platform/single_instance.h"
+#include "program/clock.h"
+#include "program/program_shell.h"
+#include "program/reminder_controller.h"
+#include "windows/message_box.h"
+#include "windows/tray_icon.h"
+
+int main(int argc, char *argv[])
+{
+    chooseDisplayPlatform(argc, argv);
+    QApplication app(argc, argv);
+    Q_INIT_RESOURCE(brantel);
+    // The program lives on in the notification area when its window is hidden; it ends only
+    // through a quit command.
+    QApplication::setQuitOnLastWindowClosed(false);
+    // Read with Qt's own PNG reader alone: left to find a reader, Qt loads every image-format
+    // plugin (GIF, ICO, JPEG and their libraries) first, at every start.
+    QImageReader iconReader(QStringLiteral(":/brantel.png"), "png");
+    iconReader.setAutoDetectImageFormat(false);
+    QApplication::setWindowIcon(QPixmap::fromImage(iconReader.read()));
+    MessageBox::setApplicationTitle(MessageBox::applicationTitleOf(QCoreApplication::applicationFilePath()));
+
+    // One copy per folder: a second start brings the running copy's window forward and ends.
+    const QString folder = QCoreApplication::applicationDirPath();
+    SingleInstance instance(folder);
+    if (!instance.claim()) return 0;
+
+    Clock clock;
+    AlertSound alertSound;
+    TrayIcon trayIcon;
+    ReminderController controller(folder + QLatin1Char('/'), clock, alertSound, trayIcon);
+    ProgramShell shell(controller, trayIcon);
+    shell.listenTo(instance);
+    // Not QCoreApplication::quit(): that asks every window to close first.
+    QObject::connect(&controller, &ReminderController::programEnding, &app, [] { QCoreApplication::exit(0); });
+    controller.start();
+    return QApplication::exec();
+}

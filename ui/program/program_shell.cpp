@@ -1,0 +1,77 @@
+#include "program/program_shell.h"
+
+#include <QAction>
+#include <QCursor>
+#include <QMenu>
+
+#include "platform/single_instance.h"
+#include "program/reminder_controller.h"
+#include "windows/main_window.h"
+#include "windows/message_box.h"
+#include "windows/tray_icon.h"
+
+namespace {
+
+// Pointer offset of the notification menu: it opens left of and above the pointer.
+const QPoint kTrayMenuOffset(70, 10);
+
+}  // namespace
+
+ProgramShell::ProgramShell(ReminderController &controller, TrayIcon &trayIcon, QObject *parent)
+    : QObject(parent), controller_(controller)
+{
+    connect(&trayIcon, &TrayIcon::leftPressed, &controller_, [this] { controller_.editSettings(); });
+    connect(&trayIcon, &TrayIcon::rightPressed, this, &ProgramShell::openTrayMenu);
+    connect(&controller_, &ReminderController::stateChanged, this, &ProgramShell::handStateToWindow);
+    connect(&controller_, &ReminderController::alarmApproaching, this, [this] { window().prepareAlarm(); });
+    // A failure at start-up comes before any window; the box then stands on its own.
+    connect(&controller_, &ReminderController::failed, this,
+            [this](const QString &message) { MessageBox::showError(window_.get(), message); });
+}
+
+// The window shows the controller's settings: it goes before them.
+ProgramShell::~ProgramShell() = default;
+
+void ProgramShell::listenTo(SingleInstance &instance)
+{
+    connect(&instance, &SingleInstance::showRequested, &controller_,
+            [this] { controller_.editSettings(RingEnd::SecondStart); });
+}
+
+MainWindow &ProgramShell::window()
+{
+    if (!window_) {
+        window_ = std::make_unique<MainWindow>(controller_);
+        window_->showState(controller_.state(), controller_.state());
+    }
+    return *window_;
+}
+
+void ProgramShell::handStateToWindow(ProgramState state, ProgramState previous)
+{
+    if (window_) {
+        window_->showState(state, previous);
+        return;
+    }
+    // Nothing to show: the window need not exist for it.
+    if (state == ProgramState::Withdrawn || state == ProgramState::Ending) return;
+    window_ = std::make_unique<MainWindow>(controller_);
+    window_->showState(state, previous);
+}
+
+void ProgramShell::openTrayMenu()
+{
+    // Made at the first right press, like the window: waiting in the notification area costs no
+    // widget at all.
+    if (!trayMenu_) {
+        trayMenu_ = std::make_unique<QMenu>();
+        trayMenu_->setObjectName(QStringLiteral("trayMenu"));
+        QAction *show = trayMenu_->addAction(QStringLiteral("表示"));
+        show->setObjectName(QStringLiteral("showAction"));
+        QAction *quit = trayMenu_->addAction(QStringLiteral("終了"));
+        quit->setObjectName(QStringLiteral("quitAction"));
+        connect(show, &QAction::triggered, &controller_, [this] { controller_.editSettings(); });
+        connect(quit, &QAction::triggered, &controller_, &ReminderController::quit);
+    }
+    trayMenu_->popup(QCursor::pos() - kTrayMenuOffset);
+}

@@ -1,8 +1,0 @@
-#include "shift_jis_validator.h"
-
-#include "shift_jis_text.h"
-
-QValidator::State ShiftJisValidator::validate(QString &input, int &) const
-{
-    return IsShiftJisText(input) ? Acceptable : Invalid;
-}

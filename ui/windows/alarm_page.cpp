@@ -1,0 +1,89 @@
+#include "windows/alarm_page.h"
+
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+
+#include "program/ring.h"
+#include "windows/form_font.h"
+#include "windows/placed_label.h"
+
+AlarmPage::AlarmPage(QWidget *parent) : QFrame(parent)
+{
+    setObjectName(QStringLiteral("alarmPage"));
+    setFrameStyle(QFrame::Panel | QFrame::Raised);
+    setLineWidth(1);
+    setAutoFillBackground(true);
+    setFont(formFont(16));
+    setFocusPolicy(Qt::StrongFocus);
+    setAccessibleName(QStringLiteral("通知"));
+    setAccessibleDescription(QStringLiteral("クリックするかEscキーで閉じます"));
+
+    QLabel *timeCaption = placeLabel(this, "reminderTimeCaption", QStringLiteral("設定時刻"), {8, 8});
+    reminderTime_ = placeLabel(this, "reminderTimeLabel", QString(), {8, 24});
+    QLabel *clockCaption = placeLabel(this, "clockCaption", QStringLiteral("現在時刻"), {112, 8});
+    clock_ = placeLabel(this, "clockLabel", QString(), {112, 24});
+    QLabel *commentCaption = placeLabel(this, "commentCaption", QStringLiteral("コメント"), {8, 52});
+
+    comment_ = new QPlainTextEdit(this);
+    comment_->setObjectName(QStringLiteral("commentMemo"));
+    comment_->setGeometry(8, 72, 305, 41);
+    comment_->setFont(formFont(19, true));
+    comment_->setReadOnly(true);
+    comment_->setTextInteractionFlags(Qt::NoTextInteraction);
+    comment_->setFocusPolicy(Qt::NoFocus);
+    comment_->setFrameShape(QFrame::NoFrame);
+    comment_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    comment_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    comment_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    comment_->document()->setDocumentMargin(0);
+    QPalette commentPalette = comment_->palette();
+    commentPalette.setColor(QPalette::Base, commentPalette.color(QPalette::Button));
+    comment_->setPalette(commentPalette);
+    comment_->viewport()->setCursor(Qt::ArrowCursor);
+
+    QLabel *hint = placeLabel(this, "dismissHint", QStringLiteral("クリックすると閉じます！"), {88, 124});
+
+    reminderTime_->setAccessibleName(QStringLiteral("設定時刻"));
+    clock_->setAccessibleName(QStringLiteral("現在時刻"));
+    comment_->setAccessibleName(QStringLiteral("コメント"));
+    comment_->setAccessibleDescription(QStringLiteral("通知する予定のコメント"));
+
+    // A click anywhere on the panel dismisses the pop-up, whichever of its parts is hit.
+    for (QWidget *part : std::initializer_list<QWidget *>{this, timeCaption, reminderTime_, clockCaption, clock_,
+                                                          commentCaption, comment_, comment_->viewport(), hint}) {
+        part->installEventFilter(this);
+    }
+}
+
+void AlarmPage::showAlarm(const Ring &ring, const QString &clock)
+{
+    reminderTime_->setText(ring.reminderTime);
+    reminderTime_->adjustSize();
+    comment_->setPlainText(ring.comment);
+    showClock(clock);
+}
+
+void AlarmPage::showClock(const QString &clock)
+{
+    clock_->setText(clock);
+    clock_->adjustSize();
+}
+
+bool AlarmPage::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::MouseButtonRelease && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton &&
+        isVisible()) {
+        emit dismissRequested(RingEnd::Click);
+        return true;
+    }
+    return QFrame::eventFilter(watched, event);
+}
+
+void AlarmPage::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape) emit dismissRequested(RingEnd::Escape);
+    // Every key ends here: none may reach the full layout's controls or the window.
+    event->accept();
+}

@@ -1,0 +1,36 @@
+#include "windows/tray_icon.h"
+
+#include <QGuiApplication>
+#include <QIcon>
+#include <QSystemTrayIcon>
+
+#include "windows/message_box.h"
+
+TrayIcon::TrayIcon(QObject *parent) : QObject(parent) {}
+
+TrayIcon::~TrayIcon() = default;
+
+bool TrayIcon::isAvailable() const { return QSystemTrayIcon::isSystemTrayAvailable(); }
+
+void TrayIcon::add()
+{
+    // Made on first use: tests of the window use their own icon and never touch the desktop's.
+    if (!icon_) {
+        icon_ = std::make_unique<QSystemTrayIcon>(QGuiApplication::windowIcon());
+        icon_->setToolTip(MessageBox::applicationTitle());
+        // No context menu is attached: the program shell opens its own menu where it wants it
+        // relative to the pointer.
+        connect(icon_.get(), &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
+            if (reason == QSystemTrayIcon::Trigger) emit leftPressed();
+            if (reason == QSystemTrayIcon::Context) emit rightPressed();
+        });
+    }
+    icon_->show();
+}
+
+void TrayIcon::remove()
+{
+    if (icon_) icon_->hide();
+}
+
+bool TrayIcon::isShown() const { return icon_ && icon_->isVisible(); }
