@@ -232,6 +232,8 @@ private slots:
     void missedRemindersRingLateInTurn();
     void reminderWhileEditingHandsTheEditsBack_data();
     void reminderWhileEditingHandsTheEditsBack();
+    void ringIsTheLoadedReminderWhateverTheEdits_data();
+    void ringIsTheLoadedReminderWhateverTheEdits();
 };
 
 void ReminderControllerTest::transitions_data()
@@ -505,6 +507,91 @@ void ReminderControllerTest::reminderWhileEditingHandsTheEditsBack()
     // The next alarm comes from the last load, as the edits are not applied yet.
     QCOMPARE(c.countdown()->deadline(), c.at(QTime(18, 0)));
     QVERIFY(!c.tray.shown);
+}
+
+// An edit of the table, not applied, made between the load and the ring.
+enum class TableEdit { None, RowDeleted, EarlierRowAddedAndSorted, RowAboveDeleted, CellsRewrittenAndBeepOff };
+Q_DECLARE_METATYPE(TableEdit)
+
+void ReminderControllerTest::ringIsTheLoadedReminderWhateverTheEdits_data()
+{
+    QTest::addColumn<TableEdit>("edit");
+    // How the ring comes: at its moment while editing, or owed by the old load as Apply reloads
+    // (the countdown's word of it still on its way), or as Cancel reloads a file changed meanwhile.
+    QTest::addColumn<QString>("route");
+    for (const char *route : {"on time", "late, after Apply", "late, after Cancel"}) {
+        const QString r = QString::fromLatin1(route);
+        QTest::addRow("row deleted, %s", route) << TableEdit::RowDeleted << r;
+        QTest::addRow("earlier row added and sorted, %s", route) << TableEdit::EarlierRowAddedAndSorted << r;
+        QTest::addRow("row above deleted, %s", route) << TableEdit::RowAboveDeleted << r;
+        QTest::addRow("cells rewritten, beep off, %s", route) << TableEdit::CellsRewrittenAndBeepOff << r;
+    }
+    QTest::addRow("no edit, late, after Cancel") << TableEdit::None << QStringLiteral("late, after Cancel");
+}
+
+void ReminderControllerTest::ringIsTheLoadedReminderWhateverTheEdits()
+{
+    QFETCH(TableEdit, edit);
+    QFETCH(QString, route);
+    ControllerUnderTest c;
+    // The ringing reminder is row 2: 12:00, "lunch", 2 seconds, with the beep on.
+    QVERIFY(c.folder.writeIni(TimerIni({"9:00,tea,0", "12:00,lunch,2", "18:00,home,0"})));
+    c.controller.start();
+    c.controller.editSettings();
+    SettingsState &edited = c.controller.settings();
+    switch (edit) {
+    case TableEdit::None: break;
+    case TableEdit::RowDeleted:
+        edited.table.setCurrentRow(2);
+        edited.table.deleteCurrentRow();
+        break;
+    case TableEdit::EarlierRowAddedAndSorted: {
+        const int row = edited.table.placeNewReminder();
+        edited.table.setRowText(row, "0:01,early,5\x95\x62");
+        edited.table.sortByTime(c.controller.timeLocale());
+        break;
+    }
+    case TableEdit::RowAboveDeleted:
+        edited.table.setCurrentRow(1);
+        edited.table.deleteCurrentRow();
+        break;
+    case TableEdit::CellsRewrittenAndBeepOff:
+        edited.table.setRowText(2, "7:00,changed,9\x95\x62");
+        edited.beepOnAlarm = false;
+        break;
+    }
+    if (route == QLatin1String("on time")) {
+        c.countdownRunsOut();
+    } else {
+        c.clock.moment = c.at(QTime(12, 0, 0, 500));
+        if (route == QLatin1String("late, after Apply")) {
+            QVERIFY(c.controller.applyEdits());
+        } else {
+            // Timer.ini changed by hand meanwhile: the reload reads it, but what came due before it
+            // rings as the old load had it.
+            QVERIFY(c.folder.writeIni(TimerIni({"12:00,other,7"})));
+            QVERIFY(c.controller.cancelEdits());
+        }
+    }
+
+    QCOMPARE(c.controller.state(), ProgramState::Ringing);
+    QCOMPARE(c.controller.ring().reminderTime, QStringLiteral("12時 0分"));
+    QCOMPARE(c.controller.ring().comment, QStringLiteral("lunch"));
+    QCOMPARE(c.controller.autoCloseSeconds(), 2);
+    QCOMPARE(c.sound.plays, 1);
+    QCOMPARE(MessageBox::takeShown().size(), 0);
+    // Its display time decides when it ends.
+    c.tick();
+    c.tick();
+    QCOMPARE(c.controller.state(), ProgramState::Ringing);
+    c.tick();
+    QVERIFY(c.controller.state() != ProgramState::Ringing);
+    if (route == QLatin1String("late, after Cancel")) {
+        // The reminders after it ring from the new load.
+        c.countdownRunsOut();
+        QCOMPARE(c.controller.ring().comment, QStringLiteral("other"));
+        QCOMPARE(c.controller.autoCloseSeconds(), 7);
+    }
 }
 
 QTEST_MAIN(ReminderControllerTest)

@@ -48,6 +48,13 @@ struct PopupUnderTest : WindowUnderTest {
     bool staysOnTop() const { return window->windowHandle()->flags() & Qt::WindowStaysOnTopHint; }
 };
 
+// The time the grid shows in its first row.
+QString GridTime(const PopupUnderTest &w)
+{
+    const QAbstractItemModel *grid = w.child<QTableView>("reminderGrid")->model();
+    return grid->data(grid->index(0, 0)).toString();
+}
+
 }  // namespace
 
 class AlarmPopupTest : public QObject {
@@ -71,7 +78,7 @@ private slots:
     void beepFollowsTheLoadedSetting();
     void showFromTheIconUndoesTheCompactLayout();
     void alarmWhileTheMainWindowIsOpen();
-    void alarmRowThatNoLongerParsesOnlyReports();
+    void deletedRowStillRingsUntilApplied();
     void japaneseAfternoonRowRingsAtItsHour();
     void hugeCommentShowsItsStartAndStillDismisses();
     void dismissalWithTheFileGoneShowsTheSettings();
@@ -350,30 +357,31 @@ void AlarmPopupTest::japaneseAfternoonRowRingsAtItsHour()
     QCOMPARE(w.child<QPlainTextEdit>("commentMemo")->toPlainText(), QStringLiteral("b"));
 }
 
-void AlarmPopupTest::alarmRowThatNoLongerParsesOnlyReports()
+void AlarmPopupTest::deletedRowStillRingsUntilApplied()
 {
     PopupUnderTest w;
     w.clock.moment = QDateTime(TestDay(), QTime(11, 0));
-    QVERIFY(w.folder.useFixture(QStringLiteral("noon_meeting_until_clicked.ini")));
+    QVERIFY(w.folder.useFixture(QStringLiteral("noon_lunch_10_before_beep_5s.ini")));
     w.start();
     w.controller->editSettings();
     QTest::mouseClick(w.child<QPushButton>("deleteButton"), Qt::LeftButton);  // the only reminder goes
+    QCOMPARE(GridTime(w), QString());
 
-    QVERIFY(w.ring(QTime(12, 0)));
+    QVERIFY(w.ring(QTime(11, 50)));
 
-    const QList<MessageBox::Shown> shown = MessageBox::takeShown();
-    QCOMPARE(shown.size(), 1);
-    QCOMPARE(shown[0].kind, MessageBox::Kind::Error);
-    QCOMPARE(shown[0].text, QStringLiteral("'' は時刻ではありません."));
-    QVERIFY(!w.tray.shown);
-    // Nothing rang; the next alarm is armed from the last load all the same.
-    QCOMPARE(w.alarmCountdown()->deadline(), QDateTime(TestDay().addDays(1), QTime(12, 0)));
-    QVERIFY(!w.clockTicker()->isActive());
+    // Not applied, the deletion changes nothing about what rings: the loaded reminder comes, whole.
+    QCOMPARE(MessageBox::takeShown().size(), 0);
+    QVERIFY(w.popupShown());
+    QCOMPARE(w.label("reminderTimeLabel"), QStringLiteral("12時 0分"));
+    QCOMPARE(w.child<QPlainTextEdit>("commentMemo")->toPlainText(), QStringLiteral("昼休み"));
+    QCOMPARE(w.sound.plays, 1);
+    for (int i = 0; i < 6; ++i) w.tick();
+
+    // Its display time over, the full layout comes back with the deletion still unapplied.
+    QVERIFY(w.controller->state() == ProgramState::Editing);
     QVERIFY(!w.window->isCompactLayout());
-    QVERIFY(!w.child<QWidget>("alarmPage")->isVisible());
-    QCOMPARE(w.label("reminderTimeLabel"), QString());
-    QCOMPARE(w.sound.plays, 0);
-    QVERIFY(w.window->isVisible());
+    QCOMPARE(GridTime(w), QString());
+    QCOMPARE(w.folder.iniBytes(), ProgramFolder::fixtureBytes(QStringLiteral("noon_lunch_10_before_beep_5s.ini")));
 }
 
 void AlarmPopupTest::dismissalWithTheFileGoneShowsTheSettings()
