@@ -177,7 +177,7 @@ void ReminderController::armNextAlarm()
     // Every moment up to the accounted one has rung or waits, so the next is the first after it,
     // however close: a reminder seconds after a pop-up's dismissal rings at its own moment.
     schedule_ = scheduleNextAlarm(loaded_->loadedTimes, loaded_->offsetMinutes, loaded_->direction,
-                                  msSinceMidnight(accountedUntil_), 1);
+                                  msSinceMidnight(accountedUntil_));
     if (schedule_.alarmRow == 0) {
         countdown_->stop();
         return;
