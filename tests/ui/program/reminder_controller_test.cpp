@@ -234,6 +234,8 @@ private slots:
     void reminderWhileEditingHandsTheEditsBack();
     void ringIsTheLoadedReminderWhateverTheEdits_data();
     void ringIsTheLoadedReminderWhateverTheEdits();
+    void endOfARingSaysWhy_data();
+    void endOfARingSaysWhy();
 };
 
 void ReminderControllerTest::transitions_data()
@@ -592,6 +594,56 @@ void ReminderControllerTest::ringIsTheLoadedReminderWhateverTheEdits()
         QCOMPARE(c.controller.ring().comment, QStringLiteral("other"));
         QCOMPARE(c.controller.autoCloseSeconds(), 7);
     }
+}
+
+Q_DECLARE_METATYPE(RingEnd)
+
+void ReminderControllerTest::endOfARingSaysWhy_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<RingEnd>("said");
+    QTest::addColumn<ProgramState>("to");
+    QTest::newRow("click") << "click" << RingEnd::Click << ProgramState::Withdrawn;
+    QTest::newRow("Escape") << "Escape" << RingEnd::Escape << ProgramState::Withdrawn;
+    QTest::newRow("display time over") << "ticks" << RingEnd::DisplayTimeOver << ProgramState::Withdrawn;
+    QTest::newRow("close or minimise box") << "box" << RingEnd::WindowBox << ProgramState::Withdrawn;
+    QTest::newRow("表示 or the icon") << "show" << RingEnd::ShowCommand << ProgramState::Editing;
+    QTest::newRow("second start") << "second start" << RingEnd::SecondStart << ProgramState::Editing;
+    QTest::newRow("終了") << "quit" << RingEnd::Quit << ProgramState::Ending;
+    QTest::newRow("next pop-up") << "click with another due" << RingEnd::NextPopup << ProgramState::Ringing;
+    QTest::newRow("表示 with another due") << "show with another due" << RingEnd::NextPopup << ProgramState::Ringing;
+}
+
+void ReminderControllerTest::endOfARingSaysWhy()
+{
+    QFETCH(QString, how);
+    QFETCH(RingEnd, said);
+    QFETCH(ProgramState, to);
+    ControllerUnderTest c;
+    const bool anotherDue = how.endsWith(QLatin1String("with another due"));
+    QVERIFY(c.folder.writeIni(TimerIni(anotherDue ? QStringList{"12:00,a,2", "12:00,b,2"} : QStringList{"12:00,a,2"})));
+    c.controller.start();
+    c.countdownRunsOut();
+    QCOMPARE(c.controller.state(), ProgramState::Ringing);
+    // Read as the state changes, as the window reads it.
+    std::optional<RingEnd> heard;
+    QObject::connect(&c.controller, &ReminderController::stateChanged, [&](ProgramState, ProgramState previous) {
+        if (previous == ProgramState::Ringing) heard = c.controller.ringEnd();
+    });
+
+    if (how.startsWith(QLatin1String("click"))) c.controller.dismissAlarm(RingEnd::Click);
+    if (how == QLatin1String("Escape")) c.controller.dismissAlarm(RingEnd::Escape);
+    if (how == QLatin1String("ticks")) {
+        for (int i = 0; i < 3; ++i) c.tick();
+    }
+    if (how == QLatin1String("box")) c.controller.dismissAlarm(RingEnd::WindowBox);
+    if (how.startsWith(QLatin1String("show"))) c.controller.editSettings();
+    if (how == QLatin1String("second start")) c.controller.editSettings(RingEnd::SecondStart);
+    if (how == QLatin1String("quit")) c.controller.quit();
+
+    QCOMPARE(c.controller.state(), to);
+    QVERIFY(heard.has_value());
+    QCOMPARE(*heard, said);
 }
 
 QTEST_MAIN(ReminderControllerTest)
