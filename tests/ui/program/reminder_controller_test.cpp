@@ -236,6 +236,8 @@ private slots:
     void ringIsTheLoadedReminderWhateverTheEdits();
     void endOfARingSaysWhy_data();
     void endOfARingSaysWhy();
+    void failureIsToldOnceTheStateHasChanged_data();
+    void failureIsToldOnceTheStateHasChanged();
 };
 
 void ReminderControllerTest::transitions_data()
@@ -644,6 +646,44 @@ void ReminderControllerTest::endOfARingSaysWhy()
     QCOMPARE(c.controller.state(), to);
     QVERIFY(heard.has_value());
     QCOMPARE(*heard, said);
+}
+
+void ReminderControllerTest::failureIsToldOnceTheStateHasChanged_data()
+{
+    QTest::addColumn<bool>("atDismissal");
+    QTest::addColumn<ProgramState>("to");
+    QTest::newRow("start-up") << false << ProgramState::OnTaskBar;
+    QTest::newRow("a pop-up's end") << true << ProgramState::Editing;
+}
+
+void ReminderControllerTest::failureIsToldOnceTheStateHasChanged()
+{
+#ifdef __SANITIZE_ADDRESS__
+    QSKIP("needs free file descriptors under the sanitizers");
+#endif
+    QFETCH(bool, atDismissal);
+    QFETCH(ProgramState, to);
+    ControllerUnderTest c;
+    QVERIFY(c.folder.writeIni(kTwoReminders));
+    if (atDismissal) {
+        c.controller.start();
+        c.countdownRunsOut();
+        QCOMPARE(c.controller.state(), ProgramState::Ringing);
+    }
+    // The box that shows the failure runs an event loop of its own: the state is whole by then.
+    QList<ProgramState> statesWhenTold;
+    QObject::connect(&c.controller, &ReminderController::failed, [&] { statesWhenTold.append(c.controller.state()); });
+    {
+        NoFreeDescriptors exhausted;
+        QVERIFY(exhausted.isSet());
+        if (atDismissal) {
+            c.controller.dismissAlarm();
+        } else {
+            c.controller.start();
+        }
+    }
+    QCOMPARE(statesWhenTold, QList<ProgramState>{to});
+    QVERIFY(!c.ticker()->isActive());
 }
 
 QTEST_MAIN(ReminderControllerTest)
