@@ -104,6 +104,7 @@ private slots:
     void withoutNotificationAreaDismissalLeavesTheFullLayoutOnTheTaskBar();
     void popupOverAModalDialogTakesAClick();
     void missedRemindersFollowInTheSameWindow();
+    void popupInItsOwnWindowIsPresentedAsInTheMainWindow();
     void endingsHandTheKeyboardOnByWhyThePopupEnded_data();
     void endingsHandTheKeyboardOnByWhyThePopupEnded();
 };
@@ -553,6 +554,32 @@ void AlarmPopupTest::missedRemindersFollowInTheSameWindow()
     QCOMPARE(comments, QStringList({"lunch", "call", "lunch"}));
     QVERIFY(!w.window->isVisible());
     QVERIFY(w.tray.shown);
+}
+
+void AlarmPopupTest::popupInItsOwnWindowIsPresentedAsInTheMainWindow()
+{
+    PopupUnderTest w;
+    w.clock.moment = QDateTime(TestDay(), QTime(11, 0));
+    QVERIFY(w.folder.useFixture(QStringLiteral("noon_meeting_until_clicked.ini")));
+    w.start();
+    // A box of this program, modal and on its own, while the program waits in the notification area.
+    QDialog box;
+    box.setWindowModality(Qt::ApplicationModal);
+    box.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&box));
+
+    QVERIFY(w.ring(QTime(12, 0)));
+
+    QWidget *page = AlarmPageShown();
+    QVERIFY(page);
+    QWidget *popup = page->window();
+    QVERIFY(popup != w.window);
+    // The same outer size as the compact layout, and the icon leaves once the pop-up is on screen.
+    QTRY_COMPARE(popup->frameGeometry().size(), QSize(343, 185));
+    QCOMPARE(page->geometry(), popup->rect());
+    QVERIFY(w.tray.shown);
+    QTRY_VERIFY(!w.tray.shown);
+    QVERIFY(popup->windowHandle()->flags() & Qt::WindowStaysOnTopHint);
 }
 
 void AlarmPopupTest::endingsHandTheKeyboardOnByWhyThePopupEnded_data()
