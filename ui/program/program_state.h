@@ -52,10 +52,10 @@
 // last load that came due since then joins the reminders due, oldest first, rows with the same
 // moment in row order, each with everything its pop-up shows as that load had it (ring.h). They
 // ring one after another, each as its own pop-up, the next as the current one ends or at once when
-// none is up. What the user edits and has not applied changes nothing of what rings. Only moments of the last 60 minutes ring; older
-// ones are dropped. Each moment of a row rings at most once, the start-up rings nothing from
-// before it, and a clock set back by more than a few seconds rings again what it passed back over
-// when that time comes again.
+// none is up. What the user edits and has not applied changes nothing of what rings. Only moments
+// of the last 60 minutes ring; older ones are dropped. Each moment of a row rings at most once,
+// the start-up rings nothing from before it, and a clock set back by more than a few seconds rings
+// again what it passed back over when that time comes again.
 //
 // In Withdrawn, Editing and OnTaskBar the countdown waits for the first moment after the accounted
 // one: armed by a reload that read Timer.ini, and from the same load when the wall clock is set,
