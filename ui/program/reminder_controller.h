@@ -50,7 +50,7 @@ public:
     QString settingsPath() const;
     // The settings as the window edits them; a reload replaces them from Timer.ini. What rings
     // comes from the last load, whatever the edits.
-    SettingsState &settings() { return settings_; }
+    Settings &settings() { return settings_; }
     const TimeLocale &timeLocale() const { return timeLocale_; }
     // The row of the last load that the countdown is armed for.
     int alarmRow() const { return schedule_.alarmRow; }
@@ -149,7 +149,7 @@ private:
 
     ProgramState state_ = ProgramState::Starting;
     // The settings being edited, from the last reload on.
-    SettingsState settings_;
+    Settings settings_;
     // What the last reload that read Timer.ini loaded, for the alarms until the next one: the
     // times and settings, and the table as it read it (sharing its rows with settings_.table until
     // the user first edits them).

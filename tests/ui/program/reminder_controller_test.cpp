@@ -482,7 +482,7 @@ void ReminderControllerTest::reminderWhileEditingHandsTheEditsBack()
     c.controller.start();
     c.controller.editSettings();
     // Edits not yet applied: the offset typed, a row deleted, the beep ticked off.
-    SettingsState &edited = c.controller.settings();
+    Settings &edited = c.controller.settings();
     edited.offsetText = "7";
     edited.beepOnAlarm = false;
     edited.table.setCurrentRow(3);
@@ -542,7 +542,7 @@ void ReminderControllerTest::ringIsTheLoadedReminderWhateverTheEdits()
     QVERIFY(c.folder.writeIni(TimerIni({"9:00,tea,0", "12:00,lunch,2", "18:00,home,0"})));
     c.controller.start();
     c.controller.editSettings();
-    SettingsState &edited = c.controller.settings();
+    Settings &edited = c.controller.settings();
     switch (edit) {
     case TableEdit::None: break;
     case TableEdit::RowDeleted:
