@@ -24,9 +24,10 @@ CLIENT = os.path.join(HERE, "atspi_client.py")
 A11Y_BUS = "org.a11y.Bus"
 REGISTRY = "org.a11y.atspi.Registry"
 SCREEN_READER_ON = {"QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1"}
-# What Orca listens for to speak alerts, and what would make the clock speak every second.
+# What Orca listens for to speak alerts, what would make the clock speak every second, and the
+# changes by which a screen reader that keeps what it has read learns that a description changed.
 EVENTS = ["object:state-changed:showing", "object:property-change:accessible-name",
-          "object:text-changed"]
+          "object:property-change:accessible-description", "object:text-changed"]
 CLICK_ONLY = "クリックすると閉じます"
 CLICK_OR_ESCAPE = "クリックするかEscキーで閉じます"
 

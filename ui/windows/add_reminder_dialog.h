@@ -72,4 +72,4 @@ private:
 // accepted, writes the new reminder into the table's last row and sorts the table. A row whose
 // time does not parse makes the sort throw ConversionError; the new row and the history change
 // then stand, unsorted.
-void addReminder(QWidget *owner, SettingsState &state, const TimeLocale &locale);
+void addReminder(QWidget *owner, Settings &state, const TimeLocale &locale);

@@ -2,6 +2,7 @@
 
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QEvent>
 #include <QLabel>
 #include <QWidget>
 
@@ -60,11 +61,30 @@ QAccessibleInterface *alarmPopupAccessible(const QString &, QObject *object)
     return nullptr;
 }
 
-void tellScreenReaders(QWidget *widget, QAccessible::Event type)
+void tellScreenReaders(QObject *object, QAccessible::Event type)
 {
-    QAccessibleEvent event(widget, type);
+    QAccessibleEvent event(object, type);
     QAccessible::updateAccessibility(&event);
 }
+
+// Tells screen readers that the pop-up's description may have changed whenever its window gains or
+// loses the keyboard: one that keeps what it has read would go on offering Escape, or not.
+class KeyboardWatch : public QObject {
+public:
+    explicit KeyboardWatch(QWidget *popup) : QObject(popup)
+    {
+        setObjectName(QStringLiteral("alarmKeyboardWatch"));
+        popup->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::ActivationChange || event->type() == QEvent::ParentChange) {
+            tellScreenReaders(watched, QAccessible::DescriptionChanged);
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
 
 }  // namespace
 
@@ -90,7 +110,9 @@ QString alarmAlertDescription(bool hasKeyboard)
 
 void announceAlarm(QWidget *popup, const QString &reminderTime, const QString &comment)
 {
+    if (!popup->findChild<KeyboardWatch *>(QString(), Qt::FindDirectChildrenOnly)) new KeyboardWatch(popup);
     popup->setAccessibleName(alarmAlertName(reminderTime, comment));
+    tellScreenReaders(popup, QAccessible::DescriptionChanged);
     // The value labels tell nothing as their texts change (the clock would speak every second); a
     // screen reader that keeps names it has read is told once a ring that they have new values.
     for (QLabel *label : popup->findChildren<QLabel *>(QString(), Qt::FindDirectChildrenOnly)) {

@@ -5,7 +5,7 @@
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 
-#include "program/reminder_controller.h"
+#include "program/ring.h"
 #include "windows/alarm_announcement.h"
 #include "windows/form_font.h"
 #include "windows/placed_label.h"
@@ -61,13 +61,13 @@ AlarmPage::AlarmPage(QWidget *parent) : QFrame(parent)
     }
 }
 
-void AlarmPage::showAlarm(const AlarmTexts &texts)
+void AlarmPage::showAlarm(const Ring &ring, const QString &clock)
 {
-    reminderTime_->setText(texts.reminderTime);
+    reminderTime_->setText(ring.reminderTime);
     reminderTime_->adjustSize();
-    comment_->setPlainText(texts.comment);
-    showClock(texts.clock);
-    announceAlarm(this, texts.reminderTime, texts.comment);
+    comment_->setPlainText(ring.comment);
+    showClock(clock);
+    announceAlarm(this, ring.reminderTime, ring.comment);
 }
 
 void AlarmPage::showClock(const QString &clock)
@@ -80,7 +80,7 @@ bool AlarmPage::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::MouseButtonRelease && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton &&
         isVisible()) {
-        emit dismissRequested();
+        emit dismissRequested(RingEnd::Click);
         return true;
     }
     return QFrame::eventFilter(watched, event);
@@ -88,7 +88,7 @@ bool AlarmPage::eventFilter(QObject *watched, QEvent *event)
 
 void AlarmPage::keyPressEvent(QKeyEvent *event)
 {
-    if (event->key() == Qt::Key_Escape) emit dismissRequested();
+    if (event->key() == Qt::Key_Escape) emit dismissRequested(RingEnd::Escape);
     // Every key ends here: none may reach the full layout's controls or the window.
     event->accept();
 }

@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "platform/alarm_countdown.h"
+#include "program/ring.h"
 #include "program/second_ticker.h"
 #include "window_test_support.h"
 #include "windows/add_reminder_dialog.h"
@@ -48,7 +49,7 @@ struct RingUnderTest : WindowUnderTest {
     }
 };
 
-enum class Ring { Withdrawn, LaidOutBeforehand, OverTheFullLayout, BehindAnotherWindow, SecondInTurn, OverADialog };
+enum class Arrival { Withdrawn, LaidOutBeforehand, OverTheFullLayout, BehindAnotherWindow, SecondInTurn, OverADialog };
 
 }  // namespace
 
@@ -73,24 +74,24 @@ private slots:
 
 void AlarmAnnouncementTest::eachRingIsAnnouncedAsAnAlert_data()
 {
-    QTest::addColumn<Ring>("ring");
+    QTest::addColumn<Arrival>("arrival");
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("description");
     const QString clickOnly = QStringLiteral("クリックすると閉じます");
     const QString clickOrEscape = QStringLiteral("クリックするかEscキーで閉じます");
-    QTest::newRow("withdrawn") << Ring::Withdrawn << "通知 12時 0分 lunch" << clickOnly;
-    QTest::newRow("withdrawn, laid out beforehand") << Ring::LaidOutBeforehand << "通知 12時 0分 lunch" << clickOnly;
+    QTest::newRow("withdrawn") << Arrival::Withdrawn << "通知 12時 0分 lunch" << clickOnly;
+    QTest::newRow("withdrawn, laid out beforehand") << Arrival::LaidOutBeforehand << "通知 12時 0分 lunch" << clickOnly;
     QTest::newRow("over the full layout that had the keyboard")
-        << Ring::OverTheFullLayout << "通知 12時 0分 lunch" << clickOrEscape;
+        << Arrival::OverTheFullLayout << "通知 12時 0分 lunch" << clickOrEscape;
     QTest::newRow("over the full layout behind another window")
-        << Ring::BehindAnotherWindow << "通知 12時 0分 lunch" << clickOnly;
-    QTest::newRow("second in turn, same window") << Ring::SecondInTurn << "通知 12時 0分 call" << clickOnly;
-    QTest::newRow("over a dialog") << Ring::OverADialog << "通知 12時 0分 lunch" << clickOnly;
+        << Arrival::BehindAnotherWindow << "通知 12時 0分 lunch" << clickOnly;
+    QTest::newRow("second in turn, same window") << Arrival::SecondInTurn << "通知 12時 0分 call" << clickOnly;
+    QTest::newRow("over a dialog") << Arrival::OverADialog << "通知 12時 0分 lunch" << clickOnly;
 }
 
 void AlarmAnnouncementTest::eachRingIsAnnouncedAsAnAlert()
 {
-    QFETCH(Ring, ring);
+    QFETCH(Arrival, arrival);
     QFETCH(QString, name);
     QFETCH(QString, description);
 
@@ -100,21 +101,22 @@ void AlarmAnnouncementTest::eachRingIsAnnouncedAsAnAlert()
     w.start();
     QWidget other;
     std::unique_ptr<QDialog> dialog;
-    if (ring == Ring::LaidOutBeforehand) {
+    if (arrival == Arrival::LaidOutBeforehand) {
         w.clock.moment = QDateTime(TestDay(), QTime(11, 59, 57));
         w.controller->findChild<QTimer *>(QStringLiteral("alarmPreparation"))->start(0);
         QTRY_VERIFY(!w.shownPopup() && w.window->isCompactLayout());
     }
-    if (ring == Ring::OverTheFullLayout || ring == Ring::BehindAnotherWindow || ring == Ring::OverADialog) {
+    if (arrival == Arrival::OverTheFullLayout || arrival == Arrival::BehindAnotherWindow ||
+        arrival == Arrival::OverADialog) {
         w.controller->editSettings();
         QVERIFY(QTest::qWaitForWindowActive(w.window));
     }
-    if (ring == Ring::BehindAnotherWindow) {
+    if (arrival == Arrival::BehindAnotherWindow) {
         other.show();
         other.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&other));
     }
-    if (ring == Ring::OverADialog) {
+    if (arrival == Arrival::OverADialog) {
         // As the add dialog or a message box is, over the full layout.
         dialog = std::make_unique<QDialog>(w.window);
         dialog->setWindowModality(Qt::ApplicationModal);
@@ -123,7 +125,7 @@ void AlarmAnnouncementTest::eachRingIsAnnouncedAsAnAlert()
     }
     QVERIFY(w.ring(QTime(12, 0)));
     QCoreApplication::processEvents();
-    if (ring == Ring::SecondInTurn) {
+    if (arrival == Arrival::SecondInTurn) {
         QPointer<AlarmPage> first = w.shownPopup();
         QVERIFY(first);
         QCOMPARE(accessible(first)->text(QAccessible::Name), QStringLiteral("通知 12時 0分 lunch"));
@@ -213,7 +215,10 @@ void AlarmAnnouncementTest::alertNameIsSpokenText()
     QFETCH(QString, comment);
     QFETCH(QString, name);
     AlarmPage page;
-    page.showAlarm({reminderTime, QStringLiteral("12時 0分 0秒"), comment});
+    Ring ring;
+    ring.reminderTime = reminderTime;
+    ring.comment = comment;
+    page.showAlarm(ring, QStringLiteral("12時 0分 0秒"));
     QCOMPARE(accessible(&page)->text(QAccessible::Name), name);
 }
 
