@@ -10,7 +10,6 @@ PopupWindow::PopupWindow(QWidget *modal, QSize outerSize, QMargins assumedFrame,
                            Qt::WindowDoesNotAcceptFocus)
 {
     setObjectName(QStringLiteral("popupOverDialog"));
-    setAttribute(Qt::WA_DeleteOnClose, false);
     presenter_ = new WindowPresenter(this, outerSize, assumedFrame, placeOnScreen);
     presenter_->createNativeWindow();
     windowHandle()->setTransientParent(modal->windowHandle());
