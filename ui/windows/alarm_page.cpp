@@ -6,19 +6,23 @@
 #include <QPlainTextEdit>
 
 #include "program/ring.h"
+#include "windows/alarm_announcement.h"
 #include "windows/form_font.h"
 #include "windows/placed_label.h"
 
 AlarmPage::AlarmPage(QWidget *parent) : QFrame(parent)
 {
+    installAlarmPopupAccessibility();
     setObjectName(QStringLiteral("alarmPage"));
     setFrameStyle(QFrame::Panel | QFrame::Raised);
     setLineWidth(1);
     setAutoFillBackground(true);
     setFont(formFont(16));
     setFocusPolicy(Qt::StrongFocus);
+    // Named after each reminder as it rings; described as it closes without the keyboard, which
+    // is what it has unless it came over this program's own window (windows/alarm_announcement).
     setAccessibleName(QStringLiteral("通知"));
-    setAccessibleDescription(QStringLiteral("クリックするかEscキーで閉じます"));
+    setAccessibleDescription(alarmAlertDescription(false));
 
     QLabel *timeCaption = placeLabel(this, "reminderTimeCaption", QStringLiteral("設定時刻"), {8, 8});
     reminderTime_ = placeLabel(this, "reminderTimeLabel", QString(), {8, 24});
@@ -63,6 +67,7 @@ void AlarmPage::showAlarm(const Ring &ring, const QString &clock)
     reminderTime_->adjustSize();
     comment_->setPlainText(ring.comment);
     showClock(clock);
+    announceAlarm(this, ring.reminderTime, ring.comment);
 }
 
 void AlarmPage::showClock(const QString &clock)

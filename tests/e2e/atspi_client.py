@@ -1,0 +1,81 @@
+#!/usr/bin/python3 -B
+"""A screen reader's view of the desktop, through AT-SPI (python3-pyatspi), for the suite.
+
+  atspi_client.py listen PID EVENT...   prints "ready", then one JSON line per event of the program
+                                         PID: when it came (time.time()), its type and detail, and
+                                         its source's role, name, description and, for an alert,
+                                         the names of the labels inside it (what Orca reads out)
+  atspi_client.py tree PID              prints one JSON line per object of the program PID: depth,
+                                         role, name, description
+
+Run as a program of the desktop under test (its session bus leads to the accessibility bus), as a
+screen reader is.
+"""
+
+import json
+import sys
+import time
+
+import pyatspi
+
+
+def labels_inside(obj, depth=0):
+    names = []
+    if depth > 4:
+        return names
+    for child in obj:
+        if child is None:
+            continue
+        if child.getRole() == pyatspi.ROLE_LABEL and child.name:
+            names.append(child.name)
+        names += labels_inside(child, depth + 1)
+    return names
+
+
+def listen(pid, events):
+    def heard(event):
+        seen = time.time()
+        try:
+            source = event.source
+            if source.get_process_id() != pid:
+                return
+            record = {"at": seen, "type": event.type, "detail1": event.detail1,
+                      "role": source.getRoleName(), "name": source.name,
+                      "description": source.description}
+            if source.getRole() == pyatspi.ROLE_ALERT:
+                record["labels"] = labels_inside(source)
+        except Exception as exc:  # the object went before it could be asked
+            record = {"at": seen, "type": event.type, "error": str(exc)}
+        print(json.dumps(record, ensure_ascii=False), flush=True)
+
+    pyatspi.Registry.registerEventListener(heard, *events)
+    print("ready", flush=True)
+    pyatspi.Registry.start()
+
+
+def tree(pid):
+    def walk(obj, depth):
+        print(json.dumps({"depth": depth, "role": obj.getRoleName(), "name": obj.name,
+                          "description": obj.description}, ensure_ascii=False))
+        for child in obj:
+            if child is not None:
+                walk(child, depth + 1)
+    desktop = pyatspi.Registry.getDesktop(0)
+    for app in desktop:
+        if app is not None and app.get_process_id() == pid:
+            walk(app, 0)
+
+
+def main(argv):
+    if len(argv) >= 3 and argv[1] == "listen":
+        listen(int(argv[2]), argv[3:])
+    elif len(argv) == 3 and argv[1] == "tree":
+        tree(int(argv[2]))
+    else:
+        print(__doc__)
+        return 2
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))
