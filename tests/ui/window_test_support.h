@@ -7,8 +7,10 @@
 #include <QTest>
 #include <memory>
 
+#include "platform/alarm_countdown.h"
 #include "program/program_shell.h"
 #include "program/reminder_controller.h"
+#include "program/second_ticker.h"
 #include "program_fakes.h"
 #include "windows/main_window.h"
 #include "windows/message_box.h"
@@ -64,6 +66,25 @@ struct WindowUnderTest {
         if (!menu) return nullptr;
         if (menu->objectName() == QLatin1String(name)) return qobject_cast<T *>(menu);
         return menu->findChild<T *>(QLatin1String(name));
+    }
+
+    AlarmCountdown *alarmCountdown() const { return child<AlarmCountdown>("alarmCountdown"); }
+    SecondTicker *clockTicker() const { return child<SecondTicker>("popupClockTicker"); }
+
+    // The clock reaches the armed moment and the alarm rings; false when the countdown is not
+    // armed for that moment.
+    bool ring(QTime moment)
+    {
+        if (!alarmCountdown()->isActive() || alarmCountdown()->deadline() != QDateTime(TestDay(), moment)) return false;
+        clock.moment = QDateTime(TestDay(), moment);
+        emit alarmCountdown()->timeout();
+        return true;
+    }
+    // One pop-up tick: the clock moves to just after the next second and the ticker is due.
+    void tick()
+    {
+        clock.moment = clockTicker()->nextTickDue().addMSecs(2);
+        clockTicker()->tickIfDue();
     }
 };
 

@@ -21,22 +21,6 @@ namespace {
 QAccessibleInterface *accessible(QObject *object) { return QAccessible::queryAccessibleInterface(object); }
 
 struct RingUnderTest : WindowUnderTest {
-    AlarmCountdown *alarmCountdown() const { return child<AlarmCountdown>("alarmCountdown"); }
-    SecondTicker *clockTicker() const { return child<SecondTicker>("popupClockTicker"); }
-
-    // The clock reaches the armed moment and the alarm rings.
-    bool ring(QTime moment)
-    {
-        if (!alarmCountdown()->isActive() || alarmCountdown()->deadline() != QDateTime(TestDay(), moment)) return false;
-        clock.moment = QDateTime(TestDay(), moment);
-        emit alarmCountdown()->timeout();
-        return true;
-    }
-    void tick()
-    {
-        clock.moment = clockTicker()->nextTickDue().addMSecs(2);
-        clockTicker()->tickIfDue();
-    }
     // The pop-up on screen: the main window's alarm page, or the one in its own window over a dialog.
     AlarmPage *shownPopup() const
     {

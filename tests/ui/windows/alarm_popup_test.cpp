@@ -19,8 +19,6 @@
 namespace {
 
 struct PopupUnderTest : WindowUnderTest {
-    AlarmCountdown *alarmCountdown() const { return child<AlarmCountdown>("alarmCountdown"); }
-    SecondTicker *clockTicker() const { return child<SecondTicker>("popupClockTicker"); }
     QString label(const char *name) const { return child<QLabel>(name)->text(); }
 
     // Starts at 11:00 with `fixture`, then lets the clock reach the armed moment and the alarm ring.
@@ -30,19 +28,6 @@ struct PopupUnderTest : WindowUnderTest {
         if (!folder.useFixture(fixture)) return false;
         start();
         return ring(moment);
-    }
-    bool ring(QTime moment)
-    {
-        if (!alarmCountdown()->isActive() || alarmCountdown()->deadline() != QDateTime(TestDay(), moment)) return false;
-        clock.moment = QDateTime(TestDay(), moment);
-        emit alarmCountdown()->timeout();
-        return true;
-    }
-    // One pop-up tick: the clock moves to just after the next second and the ticker is due.
-    void tick()
-    {
-        clock.moment = clockTicker()->nextTickDue().addMSecs(2);
-        clockTicker()->tickIfDue();
     }
     bool popupShown() const { return window->isVisible() && clockTicker()->isActive(); }
     bool staysOnTop() const { return window->windowHandle()->flags() & Qt::WindowStaysOnTopHint; }
