@@ -25,12 +25,14 @@ FULL_SIZE = (343, 444)
 WINDOW_POSITION = (214, 125)
 COMPACT_HEIGHT = 185
 DIALOG_TITLE = "時刻追加"
+EDIT_DIALOG_TITLE = "時刻編集"
 DIALOG_SIZE = (260, 180)
 
 # Centres of the controls in the main window's client area.
 OFFSET_FIELD = (8 + 24, 32 + 10)          # offsetField
 ADD_BUTTON = (96 + 36, 96 + 11)           # addButton "時刻追加"
-GRID_ROW_2 = (12 + 40, 128 + 22 + 24 + 12)  # reminderGrid, second data row (header 22, rows 24)
+GRID_ROW_1 = (12 + 40, 128 + 22 + 12)       # reminderGrid, first data row (header 22, rows 24)
+GRID_ROW_2 = (12 + 40, 128 + 22 + 24 + 12)  # reminderGrid, second data row
 APPLY_BUTTON = (10 + 44, 376 + 12)        # applyButton "設定反映"
 CANCEL_BUTTON = (122 + 44, 376 + 12)      # cancelButton "キャンセル"
 QUIT_BUTTON = (234 + 44, 376 + 12)        # quitButton "終了"
@@ -791,6 +793,38 @@ def tab_leaves_the_reminder_grid(context):
     # The dialog offered the two default comments, which count as history from then on.
     expect_equal(run.ini(), timer_ini.build(offset="7", history=["電車の時間", "終電の時間"], rows=rows),
                  "Timer.ini after Apply")
+
+
+def by_time(rows):
+    return sorted(rows, key=lambda row: [int(p) for p in row[0].split(":")])
+
+
+@scenario
+def edit_row_by_double_click(context):
+    first, second, later = far_time(2), far_time(3), far_time(4)
+    rows = by_time([(first, "一つ目", "60秒"), (second, "二つ目", "∞")])
+    original = timer_ini.build(history=["一つ目"], rows=rows)
+    run = context.start(original)
+    window = show_from_icon(run)
+    run.double_click_client(window, *GRID_ROW_1)
+    dialog = run.wait_dialog(EDIT_DIALOG_TITLE)
+    expect_equal(dialog.outer[2:], DIALOG_SIZE, "edit dialog outer size")
+    run.wait_active(dialog)
+    # The time field has the keyboard and the row's time: a later one replaces it, and a new
+    # comment the old one; the seconds stay as the row had them.
+    run.key("ctrl+a")
+    run.type_text(later)
+    run.key("Tab")
+    context.set_clipboard("三つ目")
+    run.key("ctrl+a", "ctrl+v")
+    run.click_client(run.dialogs(EDIT_DIALOG_TITLE)[0], *DIALOG_OK)
+    run.wait_no_dialog(EDIT_DIALOG_TITLE)
+    expect_equal(run.ini(), original, "Timer.ini before Apply")
+    edited = [row for row in rows if row[0] != rows[0][0]] + [(later, "三つ目", rows[0][2])]
+    click_button(run, APPLY_BUTTON)
+    run.wait_withdrawn_and_docked()
+    expect_equal(run.ini(), timer_ini.build(history=["一つ目", "三つ目"], rows=by_time(edited)),
+                 "Timer.ini after the edit and Apply")
 
 
 def popup_up(run):
