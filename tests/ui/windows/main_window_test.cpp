@@ -83,8 +83,8 @@ private slots:
     void addThatCannotSortReportsTheBadTime();
     void doubleClickOrF2EditsTheRow_data();
     void doubleClickOrF2EditsTheRow();
-    void noEditWithoutAReminderUnderIt_data();
-    void noEditWithoutAReminderUnderIt();
+    void noEditUnlessAskedOnAReminder_data();
+    void noEditUnlessAskedOnAReminder();
     void enterOnTheGridAppliesRatherThanEdits();
     void cancelDropsAnEdit();
     void applyThatCannotWriteKeepsTheEdits_data();
@@ -635,7 +635,7 @@ void MainWindowTest::doubleClickOrF2EditsTheRow()
                                              "23:10,\x8D\xC5\x8F\x49,\x81\x87\r\n"));
 }
 
-void MainWindowTest::noEditWithoutAReminderUnderIt_data()
+void MainWindowTest::noEditUnlessAskedOnAReminder_data()
 {
     QTest::addColumn<QByteArray>("ini");
     QTest::addColumn<QString>("where");
@@ -644,9 +644,10 @@ void MainWindowTest::noEditWithoutAReminderUnderIt_data()
     QTest::newRow("F2 on the empty table") << QByteArray("0\r\nTrue\r\nFalse\r\n0\r\n") << "F2";
     QTest::newRow("the header") << twoRows << "header";
     QTest::newRow("below the last row") << twoRows << "below";
+    QTest::newRow("a single click on a row") << twoRows << "click";
 }
 
-void MainWindowTest::noEditWithoutAReminderUnderIt()
+void MainWindowTest::noEditUnlessAskedOnAReminder()
 {
     QFETCH(QByteArray, ini);
     QFETCH(QString, where);
@@ -666,6 +667,9 @@ void MainWindowTest::noEditWithoutAReminderUnderIt()
                 const QPoint point(header->sectionPosition(1) + 10, header->height() / 2);
                 QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier, point);
                 QTest::mouseDClick(header->viewport(), Qt::LeftButton, Qt::NoModifier, point);
+            } else if (where == "click") {
+                QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier,
+                                  grid->visualRect(grid->model()->index(1, 1)).center());
             } else {
                 DoubleClickGridAt(grid, QPoint(20, grid->viewport()->height() - 5));
             }
