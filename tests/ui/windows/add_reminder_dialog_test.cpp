@@ -216,6 +216,7 @@ private slots:
     void editFlowReplacesTheRow_data();
     void editFlowReplacesTheRow();
     void editKeepsTheBytesOfWhatWasNotChanged();
+    void editTakesACommentComposedByTheInputMethod();
     void firstReminderGoesIntoRowOne();
     void unparsableRowStopsTheSortButTheAddStands();
 };
@@ -985,6 +986,24 @@ void AddReminderDialogTest::editKeepsTheBytesOfWhatWasNotChanged()
     QVERIFY(state.table.cell(1, ReminderTable::CommentCell) == longComment);
     QCOMPARE(bytes(state.table.cell(1, ReminderTable::TimeCell)), QByteArray("07:30:00"));
     QCOMPARE(bytes(state.table.cell(1, ReminderTable::DurationCell)), bytes("9" + ::sjis::kSecondsMark));
+}
+
+// Japanese is typed through the input method: its committed text changes the comment as keys do.
+void AddReminderDialogTest::editTakesACommentComposedByTheInputMethod()
+{
+    SettingsState state = stateWithHistory({"a"});
+    addRow(state.table, "8:00", "x");
+    runEditFlow(state, 1, [](AddReminderDialog &dialog) {
+        QLineEdit *field = commentField(dialog)->lineEdit();
+        field->setFocus();
+        field->selectAll();
+        QInputMethodEvent commit;
+        commit.setCommitString(QStringLiteral("打合せ"));
+        QApplication::sendEvent(field, &commit);
+        clickOk(dialog);
+    });
+    QCOMPARE(rowsOf(state.table), QStringList{QStringLiteral("8:00|打合せ|60秒")});
+    QCOMPARE(historyOf(state), QStringList({"a", QStringLiteral("打合せ")}));
 }
 
 QTEST_MAIN(AddReminderDialogTest)
