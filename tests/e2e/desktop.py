@@ -5,6 +5,12 @@ Every process started here is remembered by its process id and ended by it, also
 fails or the suite is interrupted. No session bus is started: Qt is told that there is none, so its
 notification icon falls back to the XEmbed system tray that trayer hosts (the scenarios of the
 icon over D-Bus start a private bus of their own, desktop_integration.py).
+
+A desktop may belong to an ordinary account (account.py) instead of the suite's own user: then the
+X server, the window manager, the notification area and every program started on it run as that
+account, with a home folder of their own that goes with the desktop. Programs that such a
+program starts in turn and leaves behind (an input method's conversion server) are ended by
+their process id too: the suite adopts them (it is their "subreaper").
 """
 
 import ctypes
@@ -18,10 +24,12 @@ import time
 from Xlib import X, display as xdisplay
 
 import sound
+from account import Account
 from wait import wait_for
 
 
 _PR_SET_PDEATHSIG = 1
+_PR_SET_CHILD_SUBREAPER = 36
 
 
 def end_with_parent():
@@ -31,11 +39,72 @@ def end_with_parent():
     ctypes.CDLL(None, use_errno=True).prctl(_PR_SET_PDEATHSIG, signal.SIGTERM, 0, 0, 0)
 
 
+def adopt_orphans():
+    """Makes the suite the parent of any process that a process of its own leaves behind, so that
+    end_adopted_orphans() can end it by its id (a daemon that detaches from its starter)."""
+    if ctypes.CDLL(None, use_errno=True).prctl(_PR_SET_CHILD_SUBREAPER, 1, 0, 0, 0) != 0:
+        raise OSError(ctypes.get_errno(), "prctl(PR_SET_CHILD_SUBREAPER)")
+
+
+def _adopted(uid):
+    """The suite's own children that run as `uid` and that no Popen of the suite started:
+    (pid, whether it has already exited)."""
+    adopted = []
+    for entry in os.listdir("/proc"):
+        if not entry.isdigit():
+            continue
+        try:
+            with open("/proc/%s/stat" % entry) as f:
+                stat = f.read()
+            status = os.stat("/proc/" + entry)
+        except OSError:
+            continue
+        fields = stat[stat.rindex(")") + 2:].split()
+        if int(fields[1]) == os.getpid() and status.st_uid == uid:
+            adopted.append((int(entry), fields[0] == "Z"))
+    return adopted
+
+
+def end_adopted_orphans(uid):
+    """Ends, each by its id, the processes left behind on a desktop of the account `uid` that
+    the suite adopted, and collects their exit."""
+    deadline = time.monotonic() + 5
+    for pid, exited in _adopted(uid):
+        if not exited:
+            try:
+                os.kill(pid, signal.SIGTERM)
+            except ProcessLookupError:
+                pass
+    killed = False
+    while True:
+        left = _adopted(uid)
+        for pid, exited in left:
+            if exited:
+                os.waitpid(pid, 0)
+        running = [pid for pid, exited in left if not exited]
+        if not running:
+            return
+        if time.monotonic() > deadline:
+            if killed:
+                raise RuntimeError("processes %s of uid %d outlived SIGKILL" % (running, uid))
+            for pid in running:
+                os.kill(pid, signal.SIGKILL)
+            killed = True
+            deadline = time.monotonic() + 5
+        time.sleep(0.05)
+
+
 class Desktop:
-    def __init__(self, width=1280, height=800, panel_edge="top", panel_reserves_space=False):
+    def __init__(self, width=1280, height=800, panel_edge="top", panel_reserves_space=False,
+                 account=None):
         """A screen of `width` x `height` pixels; trayer's panel stands along `panel_edge` and, when
         `panel_reserves_space`, keeps windows off its strip of the screen as a desktop's own panel
-        does (the window manager leaves it out of the work area)."""
+        does (the window manager leaves it out of the work area). With `account` (the name of
+        an ordinary account, created when missing), everything on the desktop runs as that
+        account."""
+        self.account_name = account
+        self.account = None
+        self.home = None
         self.width = width
         self.height = height
         self.panel_edge = panel_edge
@@ -52,6 +121,13 @@ class Desktop:
     def start(self):
         self.runtime_dir = tempfile.mkdtemp(prefix="brantel-e2e-runtime-")
         os.chmod(self.runtime_dir, 0o700)
+        if self.account_name is not None:
+            self.account = Account(self.account_name)
+            self.account.give(self.runtime_dir)
+            self.home = self.account.new_home()
+            # Xvfb, run as the account, cannot make the sockets' folder itself.
+            os.makedirs("/tmp/.X11-unix", mode=0o1777, exist_ok=True)
+            adopt_orphans()
         self._start_xvfb()
         self.env = dict(
             os.environ,
@@ -75,8 +151,11 @@ class Desktop:
             # Later options win, so this turns only that one check off.
             self.env["ASAN_OPTIONS"] += ":strict_string_checks=0"
         for unwanted in ("WAYLAND_DISPLAY", "SESSION_MANAGER", "QT_QPA_PLATFORMTHEME",
-                         "QT_SCALE_FACTOR", "QT_AUTO_SCREEN_SCALE_FACTOR"):
+                         "QT_SCALE_FACTOR", "QT_AUTO_SCREEN_SCALE_FACTOR", "QT_IM_MODULE",
+                         "XMODIFIERS", "GTK_IM_MODULE"):
             self.env.pop(unwanted, None)
+        if self.account is not None:
+            self.env.update(self.account.env(self.home))
         self.x = xdisplay.Display(self.display_name)
         if self.panel_reserves_space:
             # Mapped before the window manager runs, the panel is mapped for certain; openbox then
@@ -97,7 +176,7 @@ class Desktop:
             ["Xvfb", "-displayfd", str(write_end), "-nolisten", "tcp",
              "-screen", "0", "%dx%dx24" % (self.width, self.height)],
             pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
-            start_new_session=True, preexec_fn=end_with_parent)
+            start_new_session=True, preexec_fn=end_with_parent, **self.as_account())
         os.close(write_end)
         self.processes.append(("Xvfb", process))
         number = b""
@@ -118,10 +197,14 @@ class Desktop:
         os.close(read_end)
         self.display_name = ":" + number.decode().strip()
 
+    def as_account(self):
+        """subprocess.Popen's arguments that run a process as the desktop's account, if it has one."""
+        return {} if self.account is None else self.account.popen_arguments()
+
     def _spawn(self, name, argv):
         process = subprocess.Popen(argv, env=self.env, stdout=subprocess.DEVNULL,
                                    stderr=subprocess.DEVNULL, start_new_session=True,
-                                   preexec_fn=end_with_parent)
+                                   preexec_fn=end_with_parent, **self.as_account())
         self.processes.append((name, process))
         return process
 
@@ -197,7 +280,8 @@ class Desktop:
         process = subprocess.Popen(argv, env=env, cwd=cwd, stdin=subprocess.DEVNULL,
                                    stdout=stdout or subprocess.DEVNULL,
                                    stderr=stderr or subprocess.DEVNULL,
-                                   start_new_session=True, preexec_fn=end_with_parent)
+                                   start_new_session=True, preexec_fn=end_with_parent,
+                                   **self.as_account())
         self.processes.append((name, process))
         return process
 
@@ -248,7 +332,12 @@ class Desktop:
                 if stream is not None:
                     stream.close()
         self.processes = []
+        if self.account is not None:
+            end_adopted_orphans(self.account.uid)
         self.sound = None
+        if self.home:
+            shutil.rmtree(self.home, ignore_errors=True)
+            self.home = None
         if self.runtime_dir:
             shutil.rmtree(self.runtime_dir, ignore_errors=True)
             self.runtime_dir = None

@@ -176,6 +176,7 @@ BUS_CONFIG = """<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Config
   <type>session</type>
   <listen>unix:path=%s</listen>
   <policy context="default">
+    <allow user="*"/>
     <allow send_destination="*" eavesdrop="true"/>
     <allow eavesdrop="true"/>
     <allow own="*"/>
@@ -186,7 +187,8 @@ BUS_CONFIG = """<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Config
 
 def start_session_bus(desktop):
     """A private session bus for this desktop, ended with it; no service is started on demand
-    (the configuration names no service folders). Later programs of the desktop use it."""
+    (the configuration names no service folders). Later programs of the desktop use it. On a
+    desktop of an ordinary account the bus is that account's, and the suite may still call on it."""
     socket_path = os.path.join(desktop.runtime_dir, "bus")
     config = os.path.join(desktop.runtime_dir, "bus.conf")
     with open(config, "w") as f:

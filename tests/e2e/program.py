@@ -25,6 +25,9 @@ class Brantel:
         if ini is not None:
             with open(self.ini_path, "wb") as f:
                 f.write(ini)
+        if desktop.account is not None:
+            # The program's folder is the account's, as an installed copy is its user's.
+            desktop.account.give(self.folder)
         self.process = None
         self.log_path = os.path.join(self.folder, "output.log")
         self.x = XState(desktop.x)
@@ -43,7 +46,7 @@ class Brantel:
         self.process = subprocess.Popen(
             [self.program], cwd=self.desktop.runtime_dir, env=dict(self.desktop.env, **self.extra_env),
             stdin=subprocess.DEVNULL, stdout=log, stderr=subprocess.STDOUT,
-            start_new_session=True, preexec_fn=end_with_parent)
+            start_new_session=True, preexec_fn=end_with_parent, **self.desktop.as_account())
         log.close()
         self.desktop.processes.append(("Brantel", self.process))
         return self

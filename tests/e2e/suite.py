@@ -24,6 +24,7 @@ from desktop import Desktop  # noqa: E402
 from program import describe_failure  # noqa: E402
 import scenarios  # noqa: E402
 import desktop_integration  # noqa: E402,F401  (adds its scenarios to scenarios.ALL)
+import input_methods  # noqa: E402,F401  (adds its scenarios to scenarios.ALL)
 
 
 def report_failure(scenario, exc, context, seconds, shot):

@@ -19,6 +19,7 @@
 #include "windows/focused_button.h"
 #include "windows/form_font.h"
 #include "windows/message_box.h"
+#include "windows/number_field.h"
 #include "windows/placed_label.h"
 
 namespace {
@@ -28,14 +29,11 @@ constexpr QPoint kScreenPosition(617, 136);
 // Below this many seconds the pop-up is gone almost before it is read, so the user is told.
 constexpr double kShortDisplaySeconds = 10;
 
-// Times and numbers are typed in half-width characters, so the input method stays off here.
 QLineEdit *makeNumberField(QWidget *parent, const char *name, const QString &text, int left, int top)
 {
-    auto *field = new QLineEdit(text, parent);
+    auto *field = new NumberField(text, parent);
     field->setObjectName(QLatin1String(name));
     field->setGeometry(left, top, 49, 20);
-    field->setAttribute(Qt::WA_InputMethodEnabled, false);
-    field->setInputMethodHints(Qt::ImhPreferLatin | Qt::ImhNoPredictiveText);
     return field;
 }
 

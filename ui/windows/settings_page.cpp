@@ -17,6 +17,7 @@
 #include "windows/focused_button.h"
 #include "windows/form_font.h"
 #include "windows/message_box.h"
+#include "windows/number_field.h"
 #include "windows/placed_label.h"
 #include "windows/reminder_grid_model.h"
 
@@ -91,11 +92,9 @@ void SettingsPage::createControls()
     deleteButton_ = makeButton(this, "deleteButton", QStringLiteral("時刻削除"), {200, 96, 73, 25});
     placeLabel(this, "offsetLabel", QStringLiteral("表示時刻のオフセット"), {8, 8});
 
-    offsetField_ = new QLineEdit(this);
+    offsetField_ = new NumberField(QString(), this);
     offsetField_->setObjectName(QStringLiteral("offsetField"));
     offsetField_->setGeometry(8, 32, 49, 20);
-    // Offsets are typed in half-width digits: keep the Japanese input converter out of this field.
-    offsetField_->setAttribute(Qt::WA_InputMethodEnabled, false);
     offsetField_->setInputMethodHints(Qt::ImhLatinOnly | Qt::ImhPreferNumbers);
 
     placeLabel(this, "minutesLabel", QStringLiteral("分"), {64, 36});
