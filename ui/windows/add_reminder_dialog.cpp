@@ -77,6 +77,10 @@ AddReminderDialog::AddReminderDialog(QWidget *owner, TimeLocale locale) : QDialo
         removedEntryShown_.reset();
         commentChanged_ = true;
     });
+    // Not the fields' own modified flag: a number field that folds full-width digits sets its
+    // text again, which clears it.
+    connect(timeField_, &QLineEdit::textEdited, this, [this] { timeChanged_ = true; });
+    connect(secondsField_, &QLineEdit::textEdited, this, [this] { secondsChanged_ = true; });
     // Once the user edits the text, it is a typed comment, whatever was picked or removed before.
     connect(commentField_->lineEdit(), &QLineEdit::textEdited, this, [this] {
         pickedEntry_.reset();
@@ -195,12 +199,8 @@ void AddReminderDialog::showReminder(const ReminderTable::Row &row)
     const Bytes &comment = row[ReminderTable::CommentCell];
     commentField_->setEditText(comment.empty() ? FromShiftJis(kCommentPlaceholder) : ShownStartOf(comment));
     secondsField_->setText(FromShiftJis(ReminderTable::secondsTextFor(row[ReminderTable::DurationCell])));
-    commentChanged_ = false;
+    timeChanged_ = commentChanged_ = secondsChanged_ = false;
 }
-
-bool AddReminderDialog::timeChanged() const { return timeField_->isModified(); }
-
-bool AddReminderDialog::secondsChanged() const { return secondsField_->isModified(); }
 
 void AddReminderDialog::confirmEntry()
 {

@@ -41,9 +41,9 @@ public:
 
     // Whether the user changed a field since it was filled: typed into it, or picked or removed an
     // entry of the comment list. An edit keeps the row's own bytes where nothing was changed.
-    bool timeChanged() const;
+    bool timeChanged() const { return timeChanged_; }
     bool commentChanged() const { return commentChanged_; }
-    bool secondsChanged() const;
+    bool secondsChanged() const { return secondsChanged_; }
 
     bool accepted() const { return accepted_; }
     std::int32_t itemCount() const { return comments_.itemCount; }
@@ -76,7 +76,9 @@ private:
     // The bytes of a removed entry while the field still shows it unedited: the field shows only
     // the start of a long entry, decoded, so its text cannot stand for the entry's bytes.
     std::optional<Bytes> removedEntryShown_;
+    bool timeChanged_ = false;
     bool commentChanged_ = false;
+    bool secondsChanged_ = false;
 };
 
 // The add flow behind the main window's "時刻追加": shows a new AddReminderDialog owned by

@@ -895,6 +895,16 @@ void AddReminderDialogTest::editFlowReplacesTheRow_data()
     QTest::newRow("seconds changed") << ab << 2 << kAsIs << kAsIs << -1 << false << "30"
                                      << "ok" << QStringList{"9:05", QStringLiteral("会議"), ""}
                                      << QStringList{rows[0], QStringLiteral("9:05|会議|30秒"), rows[2]} << ab << 2;
+    // The time field folds full-width digits as they are typed: still a change.
+    QTest::newRow("time typed in full-width digits")
+        << ab << 1 << QStringLiteral("１３:００") << kAsIs << -1 << false << kAsIs << "ok"
+        << QStringList{"8:00", "x", "60"}
+        << QStringList{QStringLiteral("9:05|会議|∞"), QStringLiteral("12:00||10秒"), QStringLiteral("13:00|x|60秒")}
+        << ab << 3;
+    QTest::newRow("seconds typed in full-width digits")
+        << ab << 2 << kAsIs << kAsIs << -1 << false << QStringLiteral("３０") << "ok"
+        << QStringList{"9:05", QStringLiteral("会議"), ""}
+        << QStringList{rows[0], QStringLiteral("9:05|会議|30秒"), rows[2]} << ab << 2;
     QTest::newRow("seconds emptied") << ab << 1 << kAsIs << kAsIs << -1 << false << ""
                                      << "ok" << QStringList{"8:00", "x", "60"}
                                      << QStringList{"8:00|x|∞", rows[1], rows[2]} << ab << 1;
