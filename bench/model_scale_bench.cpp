@@ -19,7 +19,7 @@ namespace {
 const std::vector<int> kRowCounts{100, 1'000, 10'000, 100'000};
 
 struct Loaded {
-    SettingsState state;
+    Settings state;
     LoadResult result;
 };
 
@@ -34,7 +34,7 @@ void Load(benchmark::State &run)
 {
     const std::string bytes = TimerIniWithRows(static_cast<int>(run.range(0)));
     for (auto _ : run) {
-        SettingsState state;
+        Settings state;
         LoadResult result = readSettings(bytes, state, TimeLocale{});
         benchmark::DoNotOptimize(result);
         benchmark::DoNotOptimize(state);

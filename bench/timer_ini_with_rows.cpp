@@ -15,7 +15,7 @@ const Bytes kLastTrainTime = "\x8F\x49\x93\x64\x82\xCC\x8E\x9E\x8A\xD4";  // 終
 
 std::string TimerIniWithRows(int rows)
 {
-    SettingsState state;
+    Settings state;
     state.offsetText = "5";
     state.beepOnAlarm = true;
     state.history = {kTrainTime, kLastTrainTime};

@@ -13,7 +13,7 @@ std::int64_t offsetShiftMs(std::int32_t offsetMinutes, OffsetDirection direction
 }
 
 AlarmSchedule scheduleNextAlarm(const LoadedTimes &loadedTimes, std::int32_t offsetMinutes, OffsetDirection direction,
-                                std::int64_t nowMs, std::int64_t aheadMs)
+                                std::int64_t nowMs)
 {
     AlarmSchedule chosen;
     const std::int64_t shift = offsetShiftMs(offsetMinutes, direction);
@@ -23,8 +23,7 @@ AlarmSchedule scheduleNextAlarm(const LoadedTimes &loadedTimes, std::int32_t off
         if (!time) continue;
         const std::int64_t moment = shiftedMomentMs(*time, shift);
         std::int64_t delay = moment - now;
-        if (delay < 0) delay += kMillisecondsPerDay;
-        if (delay < aheadMs) delay += kMillisecondsPerDay;
+        if (delay <= 0) delay += kMillisecondsPerDay;
         if (chosen.alarmRow == 0 || delay < chosen.delayMs) {
             chosen.alarmRow = static_cast<int>(i) + 1;
             chosen.delayMs = delay;

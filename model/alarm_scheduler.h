@@ -8,14 +8,10 @@
 #include "offset_direction.h"
 #include "time_of_day.h"
 
-// A moment must lie more than this far ahead to be rung today: 5.787E-5 of a day, 4 999.968 ms.
-// In whole milliseconds that is "at least 5 000 ms ahead".
-constexpr std::int64_t kAlarmMarginMilliseconds = 5'000;
-
 // The pending alarm chosen by a reload. alarmRow 0 means nothing is pending.
 struct AlarmSchedule {
     int alarmRow = 0;           // table row, 1-based
-    std::int64_t delayMs = 0;   // from "now" to the alarm, within one day plus the margin
+    std::int64_t delayMs = 0;   // from "now" to the alarm: more than 0, at most one day
     int daysAhead = 0;          // local calendar days from today: 0 today, 1 tomorrow, ...
     std::int64_t momentMs = 0;  // the alarm's local time of day, in ms since midnight
 };
@@ -36,8 +32,8 @@ inline std::int64_t shiftedMomentMs(std::int64_t timeMs, std::int64_t shiftMs)
 }
 
 // Chooses the next alarm. Each row whose time parsed rings once a day at its moment
-// (shiftedMomentMs); the next alarm is the soonest such moment at least `aheadMs` after `nowMs`
-// (milliseconds since local midnight), today or else tomorrow. Among equal moments the lowest row
-// wins.
+// (shiftedMomentMs); the next alarm is the soonest such moment after `nowMs` (milliseconds since
+// local midnight), today or else tomorrow: a moment at `nowMs` itself is taken for rung already and
+// comes again tomorrow. Among equal moments the lowest row wins.
 AlarmSchedule scheduleNextAlarm(const LoadedTimes &loadedTimes, std::int32_t offsetMinutes, OffsetDirection direction,
-                                std::int64_t nowMs, std::int64_t aheadMs = kAlarmMarginMilliseconds);
+                                std::int64_t nowMs);

@@ -76,28 +76,37 @@ const Bytes kEmpty;
 
 }  // namespace
 
-ReminderTable::ReminderTable() : rows_(2)
+ReminderTable::ReminderTable() : rows_(std::make_shared<std::vector<Row>>(2))
 {
-    rows_[0] = {sjis::kHeaderTime, sjis::kHeaderComment, sjis::kHeaderDuration};
+    (*rows_)[0] = {sjis::kHeaderTime, sjis::kHeaderComment, sjis::kHeaderDuration};
+}
+
+std::vector<ReminderTable::Row> &ReminderTable::ownRows()
+{
+    if (rows_.use_count() > 1) rows_ = std::make_shared<std::vector<Row>>(*rows_);
+    return *rows_;
 }
 
 void ReminderTable::setRowCount(int count)
 {
-    rows_.resize(static_cast<std::size_t>(std::max(count, 2)));
+    const auto rows = static_cast<std::size_t>(std::max(count, 2));
+    if (rows != rows_->size()) ownRows().resize(rows);
     if (currentRow_ >= rowCount()) currentRow_ = rowCount() - 1;
 }
 
 const Bytes &ReminderTable::cell(int row, int cell) const
 {
     if (row < 0 || row >= rowCount() || cell < 0 || cell >= kCellCount) return kEmpty;
-    return rows_[static_cast<std::size_t>(row)][static_cast<std::size_t>(cell)];
+    return (*rows_)[static_cast<std::size_t>(row)][static_cast<std::size_t>(cell)];
 }
 
 void ReminderTable::setCell(int row, int cell, Bytes text)
 {
     if (row < 0 || cell < 0 || cell >= kCellCount) return;
     if (row >= rowCount()) setRowCount(row + 1);
-    rows_[static_cast<std::size_t>(row)][static_cast<std::size_t>(cell)] = std::move(text);
+    // Setting a cell to what it holds is no change: the rows stay shared.
+    if (this->cell(row, cell) == text) return;
+    ownRows()[static_cast<std::size_t>(row)][static_cast<std::size_t>(cell)] = std::move(text);
 }
 
 void ReminderTable::setCurrentRow(int row) { currentRow_ = std::clamp(row, 1, rowCount() - 1); }
@@ -133,7 +142,7 @@ void ReminderTable::setRowText(int row, const Bytes &rowText)
 {
     if (row < 0) return;
     if (row >= rowCount()) setRowCount(row + 1);
-    Row &target = rows_[static_cast<std::size_t>(row)];
+    Row &target = ownRows()[static_cast<std::size_t>(row)];
     target = Row{};
     std::vector<Bytes> fields = SplitRowText(rowText);
     for (std::size_t i = 0; i < fields.size() && i < target.size(); ++i) target[i] = std::move(fields[i]);
@@ -149,8 +158,9 @@ void ReminderTable::deleteCurrentRow()
 {
     const int row = currentRow_;
     if (row <= 0 || row >= rowCount()) return;
-    rows_.erase(rows_.begin() + row);
-    if (rowCount() < 2) rows_.emplace_back();
+    std::vector<Row> &rows = ownRows();
+    rows.erase(rows.begin() + row);
+    if (rowCount() < 2) rows.emplace_back();
     if (currentRow_ >= rowCount()) currentRow_ = rowCount() - 1;
 }
 
@@ -168,18 +178,19 @@ void ReminderTable::sortByTime(const TimeLocale &locale)
 
     // Move the rows into their places in the table itself, one cycle of the order at a time: a
     // second table of every row would be allocated, filled and freed at each sort.
+    std::vector<Row> &rows = ownRows();
     for (std::size_t start = 0; start < order.size(); ++start) {
         if (order[start] == start) continue;
-        Row held = std::move(rows_[start + 1]);
+        Row held = std::move(rows[start + 1]);
         std::size_t to = start;
         for (;;) {
             const std::size_t from = order[to];
             order[to] = to;
             if (from == start) {
-                rows_[to + 1] = std::move(held);
+                rows[to + 1] = std::move(held);
                 break;
             }
-            rows_[to + 1] = std::move(rows_[from + 1]);
+            rows[to + 1] = std::move(rows[from + 1]);
             to = from;
         }
     }

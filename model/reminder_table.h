@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <memory>
 #include <vector>
 
 #include "sjis.h"
@@ -10,6 +11,10 @@
 // The user's reminders as the main window's grid shows them: row 0 is the header, rows 1..n the
 // reminders, each with a time cell, a comment cell and a display-duration cell, all texts.
 // The table never has fewer than two rows; the empty table is the header and one blank row.
+//
+// A copy shares the rows with the table it was copied from until either of them changes: the
+// program keeps the table it loaded for the reminders that ring while the user edits another, and
+// so pays for a second table of many rows only once the user has edited one.
 class ReminderTable {
 public:
     enum Cell { TimeCell = 0, CommentCell = 1, DurationCell = 2 };
@@ -17,13 +22,16 @@ public:
     using Row = std::array<Bytes, kCellCount>;
 
     ReminderTable();
+    // A copy is cheap (above); a move is a copy, so that no table is ever left without rows.
+    ReminderTable(const ReminderTable &) = default;
+    ReminderTable &operator=(const ReminderTable &) = default;
 
-    int rowCount() const { return static_cast<int>(rows_.size()); }
+    int rowCount() const { return static_cast<int>(rows_->size()); }
     // Rows leaving the table are discarded, rows entering it are blank; never below 2. When the
     // count drops to the current row or below, the new last row becomes current.
     void setRowCount(int count);
     // Makes room for `count` rows without changing the table, for a caller about to add many.
-    void reserveRows(int count) { rows_.reserve(static_cast<std::size_t>(std::max(count, 0))); }
+    void reserveRows(int count) { ownRows().reserve(static_cast<std::size_t>(std::max(count, 0))); }
 
     // A cell of a row at or beyond the row count reads as the empty text.
     const Bytes &cell(int row, int cell) const;
@@ -63,7 +71,14 @@ public:
     // The seconds a display-duration cell keeps the pop-up up; 0 or less means until clicked.
     static std::int32_t autoCloseSecondsOf(const Bytes &durationCell);
 
+    // Whether this table and `other` still hold the very same rows, neither changed since one was
+    // copied from the other.
+    bool sharesRowsWith(const ReminderTable &other) const { return rows_ == other.rows_; }
+
 private:
-    std::vector<Row> rows_;
+    // The rows, made this table's own first when another table shares them.
+    std::vector<Row> &ownRows();
+
+    std::shared_ptr<std::vector<Row>> rows_;
     int currentRow_ = 1;
 };

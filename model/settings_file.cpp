@@ -28,7 +28,7 @@ std::string ReadAll(int fd)
 
 }  // namespace
 
-LoadResult loadSettingsFile(const std::string &path, SettingsState &state, const TimeLocale &locale)
+LoadResult loadSettingsFile(const std::string &path, Settings &state, const TimeLocale &locale)
 {
     // Only a regular file is read: a FIFO would block the reload until some writer came, and
     // a device such as /dev/zero never ends. O_NONBLOCK keeps the open itself from waiting.
@@ -44,7 +44,7 @@ LoadResult loadSettingsFile(const std::string &path, SettingsState &state, const
     return readSettings(bytes, state, locale);
 }
 
-void saveSettingsFile(const std::string &path, const SettingsState &state)
+void saveSettingsFile(const std::string &path, const Settings &state)
 {
     replaceFileContents(path, writeSettings(state));
 }

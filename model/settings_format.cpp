@@ -58,7 +58,7 @@ private:
 
 }  // namespace
 
-LoadResult readSettings(const std::string &bytes, SettingsState &state, const TimeLocale &locale)
+LoadResult readSettings(const std::string &bytes, Settings &state, const TimeLocale &locale)
 {
     LoadResult result;
     LineReader reader(bytes);
@@ -94,7 +94,7 @@ LoadResult readSettings(const std::string &bytes, SettingsState &state, const Ti
     return result;
 }
 
-std::string writeSettings(const SettingsState &state)
+std::string writeSettings(const Settings &state)
 {
     std::string out;
     // Room for the rows at once: a table of many rows would otherwise be copied over and over

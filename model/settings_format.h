@@ -16,8 +16,8 @@
 // The most comments the add dialog's history keeps.
 constexpr int kHistoryCapacity = 50;
 
-// Everything Timer.ini keeps, as the main window holds it between reloads.
-struct SettingsState {
+// Everything Timer.ini keeps: what a load reads, what the user edits until Apply writes it back.
+struct Settings {
     Bytes offsetText = "0";  // the offset field, exactly as typed
     OffsetDirection direction = OffsetDirection::Before;
     bool beepOnAlarm = false;
@@ -40,7 +40,7 @@ struct LoadResult {
 // does not give leaves `state` as it was (an offset that is not a non-negative whole number,
 // a history count of 0 or below, a file without row lines). Every row line reaches the table.
 // Never fails: any bytes are read as some Timer.ini.
-LoadResult readSettings(const std::string &bytes, SettingsState &state, const TimeLocale &locale);
+LoadResult readSettings(const std::string &bytes, Settings &state, const TimeLocale &locale);
 
 // The bytes of the Timer.ini for `state`: CR LF after every line, the last one included. Never fails.
-std::string writeSettings(const SettingsState &state);
+std::string writeSettings(const Settings &state);

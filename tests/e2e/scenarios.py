@@ -31,6 +31,7 @@ DIALOG_SIZE = (260, 180)
 # Centres of the controls in the main window's client area.
 OFFSET_FIELD = (8 + 24, 32 + 10)          # offsetField
 ADD_BUTTON = (96 + 36, 96 + 11)           # addButton "時刻追加"
+DELETE_BUTTON = (200 + 36, 96 + 12)       # deleteButton "時刻削除"
 GRID_ROW_1 = (12 + 40, 128 + 22 + 12)       # reminderGrid, first data row (header 22, rows 24)
 GRID_ROW_2 = (12 + 40, 128 + 22 + 24 + 12)  # reminderGrid, second data row
 APPLY_BUTTON = (10 + 44, 376 + 12)        # applyButton "設定反映"
@@ -706,6 +707,30 @@ def alarm_while_window_open(context):
     click_button(run, APPLY_BUTTON)
     run.wait_withdrawn_and_docked()
     expect_equal(run.ini(), b"75" + original[1:], "Timer.ini after typing 5 and Apply")
+
+
+@scenario
+def deleted_reminder_rings_until_applied(context):
+    # The reminder due in 18 s is deleted in the window and not applied: what rings is still the
+    # reminder as loaded, at its moment, and only 設定反映 makes the deletion the program's.
+    when, moment = clock_time(18)
+    kept = (far_time(3), "帰宅", "∞")
+    original = timer_ini.build(rows=[kept, (when, "会議の時間です", "2秒")])
+    run = context.start(original)
+    window = show_from_icon(run)
+    run.click_client(window, *GRID_ROW_2)
+    click_button(run, DELETE_BUTTON)
+    popup, _ = wait_popup(run, moment)
+    expect(not run.dialogs(), "a box came up with the deleted reminder's pop-up")
+    popup_shows_alarm(run, popup)
+    # Its display time over, the full layout comes back, the deletion still not applied.
+    window = run.wait_main_shown(height=FULL_SIZE[1], timeout=6)
+    expect_full_layout(run, window, "the window after the pop-up")
+    expect(not run.dialogs(), "a box came up after the deleted reminder's pop-up")
+    expect_equal(run.ini(), original, "Timer.ini after the pop-up, before 設定反映")
+    click_button(run, APPLY_BUTTON)
+    run.wait_withdrawn_and_docked()
+    expect_equal(run.ini(), timer_ini.build(rows=[kept]), "Timer.ini after the deletion and 設定反映")
 
 
 @scenario

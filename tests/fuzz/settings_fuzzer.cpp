@@ -9,7 +9,7 @@
 
 namespace {
 
-bool SameHistory(const SettingsState &a, const SettingsState &b)
+bool SameHistory(const Settings &a, const Settings &b)
 {
     if (a.historyCount != b.historyCount) return false;
     for (int i = 0; i < a.historyCount; ++i) {
@@ -35,7 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const std::string file(reinterpret_cast<const char *>(data), size);
     const TimeLocale locale;
 
-    SettingsState first;
+    Settings first;
     const LoadResult firstResult = readSettings(file, first, locale);
     // One time slot per row line read; each agrees with its row's time cell.
     if (!firstResult.loadedTimes.empty())
@@ -46,7 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     FUZZ_CHECK(first.historyCount <= kHistoryCapacity);
 
     const std::string saved = writeSettings(first);
-    SettingsState second;
+    Settings second;
     const LoadResult secondResult = readSettings(saved, second, locale);
     FUZZ_CHECK(second.offsetText == first.offsetText);
     FUZZ_CHECK(second.direction == first.direction);

@@ -42,9 +42,9 @@ INSTANTIATE_TEST_SUITE_P(
         ScheduleCase{"OnlyUnparsableRows", {std::nullopt, std::nullopt}, 0, kBefore, Ms(9, 0), 0, 0, 0},
         ScheduleCase{"LaterToday", {At(12, 0)}, 0, kBefore, Ms(9, 0), 1, Ms(3, 0), 0},
         ScheduleCase{"PassedRingsTomorrow", {At(8, 0)}, 0, kBefore, Ms(23, 0), 1, 32'400'000, 1},
-        ScheduleCase{"WithinTheMarginCountsAsPassed", {At(12, 0)}, 0, kBefore, Ms(11, 59, 56), 1, 86'404'000, 1},
-        ScheduleCase{"JustOutsideTheMargin", {At(12, 0)}, 0, kBefore, Ms(11, 59, 54), 1, 6'000, 0},
-        ScheduleCase{"ExactlyTheMarginIsEnough", {At(12, 0)}, 0, kBefore, Ms(11, 59, 55), 1, 5'000, 0},
+        // "Now" is the moment up to which every reminder is accounted for: one at it has rung.
+        ScheduleCase{"AtTheMomentRingsTomorrow", {At(12, 0)}, 0, kBefore, Ms(12, 0), 1, kMillisecondsPerDay, 1},
+        ScheduleCase{"AMillisecondAheadRingsToday", {At(12, 0)}, 0, kBefore, Ms(12, 0) - 1, 1, 1, 0},
         ScheduleCase{
             "EqualMomentsLowestRowWins", {At(8, 30), At(12, 0), At(12, 0)}, 15, kBefore, Ms(9, 0), 2, 9'900'000, 0},
         ScheduleCase{"BadRowIsSkippedNotFatal", {std::nullopt, At(10, 0)}, 0, kAfter, Ms(9, 0), 2, Ms(1, 0), 0},
@@ -75,19 +75,18 @@ INSTANTIATE_TEST_SUITE_P(
                      1,
                      (Ms(12, 0) + 2'147'483'648LL * 60'000) % kMillisecondsPerDay,
                      0},
-        // 23:59:59 with a moment 1.5 s after midnight: tomorrow's is inside the margin, so the day after.
-        ScheduleCase{
-            "MarginAcrossMidnight", {At(0, 0)}, 0, kBefore, Ms(23, 59, 59) + 500, 1, kMillisecondsPerDay + 500, 2}),
+        ScheduleCase{"MidnightAtMidnightRingsTomorrow", {At(0, 0)}, 0, kBefore, Ms(0, 0), 1, kMillisecondsPerDay, 1},
+        ScheduleCase{"MidnightJustBeforeIt", {At(0, 0)}, 0, kBefore, Ms(23, 59, 59) + 500, 1, 500, 1}),
     [](const testing::TestParamInfo<ScheduleCase> &info) { return info.param.name; });
 
-TEST(scheduleNextAlarm, DelayAlwaysFitsWithinADayAndTheMargin)
+TEST(scheduleNextAlarm, DelayIsAlwaysAheadAndWithinADay)
 {
     for (std::int32_t offset : {0, 1, 59, 1439, 1440, 1441, 100'000, -100'000}) {
         for (std::int64_t now = 0; now < kMillisecondsPerDay; now += 7'777'777) {
             const AlarmSchedule schedule = scheduleNextAlarm({At(0, 0), At(12, 34, 56)}, offset, kBefore, now);
             ASSERT_NE(schedule.alarmRow, 0);
-            EXPECT_GE(schedule.delayMs, kAlarmMarginMilliseconds);
-            EXPECT_LT(schedule.delayMs, kMillisecondsPerDay + kAlarmMarginMilliseconds);
+            EXPECT_GT(schedule.delayMs, 0);
+            EXPECT_LE(schedule.delayMs, kMillisecondsPerDay);
         }
     }
 }

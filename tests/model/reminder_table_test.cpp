@@ -162,6 +162,55 @@ TEST(ReminderTable, SortWithAnUnparsableTimeLeavesTheTableAsItWas)
     EXPECT_EQ(table.cell(3, 1), "C");
 }
 
+// Each change a table can undergo, made to a copy: the table copied from keeps its rows.
+struct CopyChange {
+    const char *name;
+    void (*change)(ReminderTable &);
+};
+
+class CopiedTable : public testing::TestWithParam<CopyChange> {};
+
+TEST_P(CopiedTable, ChangesWithoutTheTableItWasCopiedFrom)
+{
+    const ReminderTable original = TableOf({{"12:00", "b", "1" + kSeconds}, {"8:00", "a", kInfinity}});
+    ReminderTable copy = original;
+    ASSERT_TRUE(copy.sharesRowsWith(original));
+
+    GetParam().change(copy);
+
+    EXPECT_FALSE(copy.sharesRowsWith(original));
+    EXPECT_EQ(original.rowCount(), 3);
+    EXPECT_EQ(RowOf(original, 1), (ReminderTable::Row{"12:00", "b", "1" + kSeconds}));
+    EXPECT_EQ(RowOf(original, 2), (ReminderTable::Row{"8:00", "a", kInfinity}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryChange, CopiedTable,
+    testing::Values(CopyChange{"setCell", [](ReminderTable &t) { t.setCell(1, ReminderTable::CommentCell, "x"); }},
+                    CopyChange{"setRowText", [](ReminderTable &t) { t.setRowText(2, "9:00,c,"); }},
+                    CopyChange{"setRowCount", [](ReminderTable &t) { t.setRowCount(2); }},
+                    CopyChange{"placeNewReminder",
+                               [](ReminderTable &t) { t.setCell(t.placeNewReminder(), 0, "1:00"); }},
+                    CopyChange{"deleteCurrentRow", [](ReminderTable &t) { t.deleteCurrentRow(); }},
+                    CopyChange{"sortByTime", [](ReminderTable &t) { t.sortByTime(TimeLocale{}); }}),
+    [](const testing::TestParamInfo<CopyChange> &info) { return std::string(info.param.name); });
+
+TEST(CopiedTable, SharesItsRowsUntilOneOfTheTwoChanges)
+{
+    ReminderTable original = TableOf({{"12:00", "b", kInfinity}});
+    ReminderTable copy = original;
+    // Writing what a cell holds already is no change.
+    copy.setCell(1, ReminderTable::CommentCell, "b");
+    copy.setCell(0, ReminderTable::TimeCell, original.cell(0, ReminderTable::TimeCell));
+    copy.setCurrentRow(1);
+    EXPECT_TRUE(copy.sharesRowsWith(original));
+
+    // A change to the table copied from leaves the copy as it was, too.
+    original.setCell(1, ReminderTable::CommentCell, "c");
+    EXPECT_FALSE(copy.sharesRowsWith(original));
+    EXPECT_EQ(copy.cell(1, ReminderTable::CommentCell), "b");
+}
+
 struct DurationCase {
     Bytes typed;
     Bytes cell;

@@ -26,9 +26,9 @@ std::vector<Bytes> RowTexts(const ReminderTable &table)
 }
 
 // What the window held before the load, so each case shows what a failed load leaves alone.
-SettingsState PreviousState()
+Settings PreviousState()
 {
-    SettingsState state;
+    Settings state;
     state.offsetText = "99";
     state.table.setRowText(1, "1:00,previous,");
     return state;
@@ -39,7 +39,7 @@ protected:
     // Loads Timer.ini into PreviousState() and expects 103 with the state unchanged.
     void expectLoadReports103()
     {
-        SettingsState state = PreviousState();
+        Settings state = PreviousState();
         try {
             loadSettingsFile(timerIni(), state, TimeLocale{});
             ADD_FAILURE() << "no failure reported";
@@ -55,7 +55,7 @@ protected:
 TEST_F(SettingsFileOnDisk, SaveWritesTheFormatsBytesAndLoadGivesBackEverything)
 {
     WriteBytes(timerIni(), kOldFile);
-    SettingsState saved;
+    Settings saved;
     saved.offsetText = "$1E";
     saved.direction = OffsetDirection::After;
     saved.beepOnAlarm = true;
@@ -69,7 +69,7 @@ TEST_F(SettingsFileOnDisk, SaveWritesTheFormatsBytesAndLoadGivesBackEverything)
     EXPECT_EQ(ReadBytes(timerIni()), writeSettings(saved));
     EXPECT_EQ(Entries(folder_), std::set<std::string>{"Timer.ini"}) << "no temporary file is left";
 
-    SettingsState loaded;
+    Settings loaded;
     const LoadResult result = loadSettingsFile(timerIni(), loaded, TimeLocale{});
     EXPECT_EQ(loaded.offsetText, "$1E");
     EXPECT_EQ(result.offsetMinutes, 30);
@@ -94,7 +94,7 @@ TEST_F(SettingsFileOnDisk, LoadOfAFifoReports103WithoutWaiting)
     ASSERT_EQ(::mkfifo(timerIni().c_str(), 0644), 0) << std::strerror(errno);
     EXPECT_EQ(runInChild([] { return true; },
                          [&] {
-                             SettingsState state;
+                             Settings state;
                              loadSettingsFile(timerIni(), state, TimeLocale{});
                          }),
               103);
@@ -115,7 +115,7 @@ TEST_F(SettingsFileOnDisk, SaveThatCannotReplaceTheFileReports103AndKeepsIt)
     WriteBytes(timerIni(), kOldFile);
     if (const std::string reason = makeImmutable(timerIni()); !reason.empty()) GTEST_SKIP() << reason;
     try {
-        saveSettingsFile(timerIni(), SettingsState{});
+        saveSettingsFile(timerIni(), Settings{});
         FAIL() << "no failure reported";
     } catch (const FileError &error) {
         EXPECT_EQ(error.code(), 103);

@@ -30,10 +30,10 @@ std::vector<Bytes> CellsOf(const ReminderTable &table, int row)
 
 // An Apply straight after the load must write a file that loads to the same state and writes
 // back to the same bytes.
-void ExpectSaveKeepsWhatWasLoaded(const SettingsState &loaded)
+void ExpectSaveKeepsWhatWasLoaded(const Settings &loaded)
 {
     const std::string saved = writeSettings(loaded);
-    SettingsState reloaded;
+    Settings reloaded;
     readSettings(saved, reloaded, TimeLocale{});
     EXPECT_EQ(reloaded.offsetText, loaded.offsetText);
     EXPECT_EQ(reloaded.direction, loaded.direction);
@@ -66,7 +66,7 @@ TEST(HostileSettingsFile, HundredMegabyteRowLineLoadsAndSavesWhole)
     }
     file += "\",60" + kSeconds + "\r\n";
 
-    SettingsState state;
+    Settings state;
     const LoadResult result = readSettings(file, state, TimeLocale{});
 
     ASSERT_EQ(state.table.rowCount(), 2);
@@ -82,7 +82,7 @@ TEST(HostileSettingsFile, HundredMegabyteFirstLineIsNoOffset)
 {
     const std::string file(100u << 20, '9');
 
-    SettingsState state;
+    Settings state;
     state.offsetText = "20";
     const LoadResult result = readSettings(file, state, TimeLocale{});
 
@@ -107,7 +107,7 @@ TEST(HostileSettingsFile, MillionRowLinesAllLoadAndSaveBack)
         file += line + kSeconds + "\r\n";
     }
 
-    SettingsState state;
+    Settings state;
     const LoadResult result = readSettings(file, state, TimeLocale{});
 
     ASSERT_EQ(state.table.rowCount(), kRows + 1);
@@ -135,7 +135,7 @@ TEST(HostileSettingsFile, RandomBytesLoadAndSaveBackUnchanged)
             c = fromSpecial ? special[std::uniform_int_distribution<std::size_t>(0, special.size() - 1)(random)]
                             : static_cast<char>(std::uniform_int_distribution<int>(0, 255)(random));
 
-        SettingsState state;
+        Settings state;
         const LoadResult result = readSettings(file, state, TimeLocale{});
         SCOPED_TRACE("round " + std::to_string(round));
         EXPECT_LE(state.historyCount, kHistoryCapacity);
@@ -162,7 +162,7 @@ class CutQuoteTest : public ::testing::TestWithParam<CutQuoteCase> {};
 TEST_P(CutQuoteTest, FieldRunsToTheEndLessItsLastCharacter)
 {
     const CutQuoteCase &c = GetParam();
-    SettingsState state;
+    Settings state;
     const LoadResult result = readSettings(kFixedLines + "7:00,a,1" + kSeconds + "\r\n" + c.lastLine, state,
                                            TimeLocale{});
 
@@ -196,7 +196,7 @@ TEST(HostileSettingsFile, NulBytesAreKeptOrEndTheRowText)
                              "13:00,a\0b,60\r\n"
                              "\0 14:00,x,1\r\n"s;
 
-    SettingsState state;
+    Settings state;
     state.offsetText = "20";
     const LoadResult result = readSettings(file, state, TimeLocale{});
 
@@ -221,7 +221,7 @@ TEST(HostileSettingsFile, NulBytesAreKeptOrEndTheRowText)
 
 TEST(HostileSettingsFile, MegabyteOfNulBytesIsOneEmptyLine)
 {
-    SettingsState state;
+    Settings state;
     const LoadResult result = readSettings(std::string(1u << 20, '\0'), state, TimeLocale{});
 
     EXPECT_EQ(state.historyCount, 0);
@@ -247,7 +247,7 @@ TEST_P(HistoryCountTest, CountIsCappedOrKeptAndRowsFollow)
     std::string file = "0\r\nTrue\r\nFalse\r\n" + std::string(c.line) + "\r\n";
     for (int i = 0; i < 60; ++i) file += "c" + std::to_string(i) + "\r\n";
 
-    SettingsState state;
+    Settings state;
     const LoadResult result = readSettings(file, state, TimeLocale{});
 
     EXPECT_EQ(state.historyCount, c.count);

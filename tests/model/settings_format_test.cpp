@@ -20,9 +20,9 @@ std::string ReadBytes(const fs::path &path)
 std::string Fixture(const std::string &name) { return ReadBytes(fs::path(BRANTEL_FIXTURES) / name); }
 
 // What the window held before the load, so each case shows what a load leaves alone.
-SettingsState PreviousState()
+Settings PreviousState()
 {
-    SettingsState state;
+    Settings state;
     state.offsetText = "99";
     state.direction = OffsetDirection::Before;
     state.beepOnAlarm = true;
@@ -71,7 +71,7 @@ class LoadSettings : public testing::TestWithParam<LoadCase> {};
 TEST_P(LoadSettings, AppliesTheFileByItsLineRules)
 {
     const LoadCase &c = GetParam();
-    SettingsState state = PreviousState();
+    Settings state = PreviousState();
     const LoadResult result = readSettings(Fixture(c.fixture), state, TimeLocale{});
     EXPECT_EQ(state.offsetText, c.offsetText);
     EXPECT_EQ(state.direction, c.direction);
@@ -208,7 +208,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(LoadSettings, EmptyFileChangesOnlyTheFixedSettings)
 {
-    SettingsState state = PreviousState();
+    Settings state = PreviousState();
     const LoadResult result = readSettings("", state, TimeLocale{});
     EXPECT_EQ(state.offsetText, "99");
     EXPECT_EQ(result.offsetMinutes, 0);
@@ -224,7 +224,7 @@ TEST(LoadSettings, EmptyFileChangesOnlyTheFixedSettings)
 TEST(SaveSettings, LoadThenWriteGivesTheSameBytes)
 {
     for (const char *name : {"written_by_the_program.ini", "invalid_shift_jis_comment.ini"}) {
-        SettingsState state;
+        Settings state;
         const std::string bytes = Fixture(name);
         readSettings(bytes, state, TimeLocale{});
         EXPECT_EQ(writeSettings(state), bytes) << name;
@@ -233,12 +233,12 @@ TEST(SaveSettings, LoadThenWriteGivesTheSameBytes)
 
 TEST(SaveSettings, WritesTheDefaultsOfAFreshWindow)
 {
-    EXPECT_EQ(writeSettings(SettingsState{}), "0\r\nTrue\r\nFalse\r\n0\r\n,,\r\n");
+    EXPECT_EQ(writeSettings(Settings{}), "0\r\nTrue\r\nFalse\r\n0\r\n,,\r\n");
 }
 
 TEST(SaveSettings, NegativeHistoryCountIsWrittenWithoutEntries)
 {
-    SettingsState state;
+    Settings state;
     state.history = {"kept in memory"};
     state.historyCount = -3;
     EXPECT_EQ(writeSettings(state), "0\r\nTrue\r\nFalse\r\n-3\r\n,,\r\n");

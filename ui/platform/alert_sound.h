@@ -7,7 +7,7 @@
 struct ca_context;
 
 // The system's alert sound, played once when a reminder pops up with the beep setting on.
-// The window holds it through this interface so that tests can see whether it was asked for.
+// The controller holds it through this interface so that tests can see whether it was asked for.
 // On a Linux desktop the X bell is silent more often than not, so this plays the desktop's own
 // event sound (the freedesktop sound theme's bell, through libcanberra) and rings the X bell only
 // when no sound system takes the sound, or libcanberra is not there. The library is loaded at

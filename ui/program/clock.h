@@ -2,7 +2,9 @@
 
 #include <QDateTime>
 
-// The one place that reads the wall clock. Tests hand the window a clock of their own.
+// "Now" for the program's decisions: the controller and the pop-up's ticker ask it, and tests
+// hand them a clock of their own. The alarm countdown (platform/alarm_countdown) reads the system
+// clock itself, since it waits on the kernel's.
 class Clock {
 public:
     virtual ~Clock() = default;

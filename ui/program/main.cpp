@@ -25,7 +25,8 @@ int main(int argc, char *argv[])
     QImageReader iconReader(QStringLiteral(":/brantel.png"), "png");
     iconReader.setAutoDetectImageFormat(false);
     QApplication::setWindowIcon(QPixmap::fromImage(iconReader.read()));
-    MessageBox::setApplicationTitle(MessageBox::applicationTitleOf(QCoreApplication::applicationFilePath()));
+    const QString title = MessageBox::applicationTitleOf(QCoreApplication::applicationFilePath());
+    MessageBox::setApplicationTitle(title);
 
     // One copy per folder: a second start brings the running copy's window forward and ends.
     const QString folder = QCoreApplication::applicationDirPath();
@@ -34,7 +35,7 @@ int main(int argc, char *argv[])
 
     Clock clock;
     AlertSound alertSound;
-    TrayIcon trayIcon;
+    TrayIcon trayIcon(title);
     ReminderController controller(folder + QLatin1Char('/'), clock, alertSound, trayIcon);
     ProgramShell shell(controller, trayIcon);
     shell.listenTo(instance);

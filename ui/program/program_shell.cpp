@@ -20,7 +20,7 @@ const QPoint kTrayMenuOffset(70, 10);
 ProgramShell::ProgramShell(ReminderController &controller, TrayIcon &trayIcon, QObject *parent)
     : QObject(parent), controller_(controller)
 {
-    connect(&trayIcon, &TrayIcon::leftPressed, &controller_, &ReminderController::editSettings);
+    connect(&trayIcon, &TrayIcon::leftPressed, &controller_, [this] { controller_.editSettings(); });
     connect(&trayIcon, &TrayIcon::rightPressed, this, &ProgramShell::openTrayMenu);
     connect(&controller_, &ReminderController::stateChanged, this, &ProgramShell::handStateToWindow);
     connect(&controller_, &ReminderController::alarmApproaching, this, [this] { window().prepareAlarm(); });
@@ -34,7 +34,8 @@ ProgramShell::~ProgramShell() = default;
 
 void ProgramShell::listenTo(SingleInstance &instance)
 {
-    connect(&instance, &SingleInstance::showRequested, &controller_, &ReminderController::editSettings);
+    connect(&instance, &SingleInstance::showRequested, &controller_,
+            [this] { controller_.editSettings(RingEnd::SecondStart); });
 }
 
 MainWindow &ProgramShell::window()
@@ -69,7 +70,7 @@ void ProgramShell::openTrayMenu()
         show->setObjectName(QStringLiteral("showAction"));
         QAction *quit = trayMenu_->addAction(QStringLiteral("終了"));
         quit->setObjectName(QStringLiteral("quitAction"));
-        connect(show, &QAction::triggered, &controller_, &ReminderController::editSettings);
+        connect(show, &QAction::triggered, &controller_, [this] { controller_.editSettings(); });
         connect(quit, &QAction::triggered, &controller_, &ReminderController::quit);
     }
     trayMenu_->popup(QCursor::pos() - kTrayMenuOffset);

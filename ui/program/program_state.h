@@ -1,7 +1,7 @@
 #pragma once
 
-// What the program is doing. Exactly one state holds at a time; ReminderController::changeState is
-// the only place that changes it, and ReminderController::enter() and leave() start and stop what
+// What the program is doing. Exactly one state holds at a time; ReminderController::leaveAndEnter
+// is the only place that changes it, and ReminderController::enter() and leave() start and stop what
 // belongs to each state: nothing else adds or removes the icon or starts and stops the pop-up's
 // ticker, and the alarm countdown and the pop-up's preparation stop only there, or when a load
 // leaves nothing to arm.
@@ -42,18 +42,20 @@
 // | any                          | 終了 (confirmed in the window, or the menu)  | Ending          |
 //
 // "Ringing over" a state is the state the first of a run of pop-ups came over; 表示 over a pop-up
-// makes it Editing. Only a reload replaces the settings: a pop-up that came over Editing hands the
+// makes it Editing. Each pop-up that ends says why (ring_end.h): the window decides from it where
+// the keyboard goes. Only a reload replaces the settings: a pop-up that came over Editing hands the
 // full layout back with the user's edits as they were, and Timer.ini is neither read nor written.
 //
 // Missed reminders. The controller keeps the moment up to which every reminder is accounted for.
 // When the countdown runs out (on time, or late after sleep, a stopped process or a busy machine),
 // when a pop-up ends, when the wall clock is set forward and before a reload, each moment of the
-// last load that came due since then joins the missed reminders, oldest first, rows with the same
-// moment in row order. They ring one after another, each as its own pop-up, the next as the
-// current one ends or at once when none is up. Only moments of the last 60 minutes ring; older
-// ones are dropped. Each moment of a row rings at most once, the start-up rings nothing from
-// before it, and a clock set back by more than a few seconds rings again what it passed back over
-// when that time comes again.
+// last load that came due since then joins the reminders due, oldest first, rows with the same
+// moment in row order, each with everything its pop-up shows as that load had it (ring.h). They
+// ring one after another, each as its own pop-up, the next as the current one ends or at once when
+// none is up. What the user edits and has not applied changes nothing of what rings. Only moments
+// of the last 60 minutes ring; older ones are dropped. Each moment of a row rings at most once,
+// the start-up rings nothing from before it, and a clock set back by more than a few seconds rings
+// again what it passed back over when that time comes again.
 //
 // In Withdrawn, Editing and OnTaskBar the countdown waits for the first moment after the accounted
 // one: armed by a reload that read Timer.ini, and from the same load when the wall clock is set,

@@ -3,7 +3,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
-#include <QScopedValueRollback>
 #include <QTimer>
 #include <algorithm>
 #include <limits>
@@ -23,13 +22,17 @@ namespace {
 
 std::int64_t msSinceMidnight(const QDateTime &moment) { return moment.time().msecsSinceStartOfDay(); }
 
-// How long before its moment the pop-up is made ready. Long enough for building the window and
-// its fonts on a slow machine; short enough that a reminder edited meanwhile is rarely missed.
+// How long before its moment the pop-up is made ready: long enough for building the window and
+// its fonts on a slow machine.
 constexpr qint64 kPrepareAheadMs = 3000;
 
 // A missed reminder rings late only while its moment is at most this old: after a longer sleep
 // (a night, a weekend) a stack of stale pop-ups would help nobody.
 constexpr qint64 kLateLimitMs = 60 * 60 * 1000;
+
+// A clock set back by at most this much is taken for a correction (a time server's, say): what has
+// just rung does not ring again.
+constexpr qint64 kClockCorrectionMs = 5000;
 
 }  // namespace
 
@@ -48,7 +51,9 @@ ReminderController::ReminderController(QString folder, const Clock &clock, Alert
     preparation_->setObjectName(QStringLiteral("alarmPreparation"));
     preparation_->setSingleShot(true);
     connect(preparation_, &QTimer::timeout, this, [this] {
-        if (countdownRuns() && fillAlarmTexts(schedule_.alarmRow, false)) emit alarmApproaching();
+        if (!countdownRuns() || !loaded_ || schedule_.alarmRow == 0) return;
+        approaching_ = Ring::of(*loaded_, loadedRows_, schedule_.alarmRow, countdown_->deadline());
+        emit alarmApproaching();
     });
     countdown_->setObjectName(QStringLiteral("alarmCountdown"));
     ticker_->setObjectName(QStringLiteral("popupClockTicker"));
@@ -71,17 +76,18 @@ void ReminderController::start()
     // Nothing from before the start-up rings.
     accountedUntil_ = clock_.now();
     switch (reloadSettings()) {
-    case Reload::Loaded: withdraw(); break;
+    case Reload::Loaded: withdrawOrWaitOnTaskBar(); break;
     case Reload::NoFile:
         // The full layout, where the first reminders are made.
-        setState(ProgramState::Editing);
+        enterUnlessIn(ProgramState::Editing);
         break;
     case Reload::Unreadable:
         // Timer.ini is there but could not be read: the window waits on the task bar, where the
         // user finds it whether or not a notification area is there to hold the icon.
-        setState(ProgramState::OnTaskBar);
+        enterUnlessIn(ProgramState::OnTaskBar);
         break;
     }
+    reportFailures();
 }
 
 ReminderController::Reload ReminderController::reloadSettings()
@@ -94,12 +100,17 @@ ReminderController::Reload ReminderController::reloadSettings()
         return Reload::NoFile;
     }
     // What came due under the old load, while the countdown's word of it may still be on its way,
-    // is owed before the new load replaces it.
+    // is owed before the new load replaces it; each carries its texts, and rings as that load had it.
     accountUntil(clock_.now());
+    // Not edited since, the settings share their rows with the last load: the load may write over
+    // them without copying them first. A failed read leaves the settings as they were.
+    const bool unedited = loaded_ && settings_.table.sharesRowsWith(loadedRows_);
+    if (unedited) loadedRows_ = ReminderTable();
     LoadResult load;
-    const bool read = runReporting([this, &load] {
+    const bool read = runKeepingFailure([this, &load] {
         load = loadSettingsFile(QFile::encodeName(settingsPath()).toStdString(), settings_, timeLocale_);
     });
+    if (read || unedited) loadedRows_ = settings_.table;
     emit settingsReloaded();
     if (!read) return Reload::Unreadable;
     loaded_ = std::move(load);
@@ -107,39 +118,48 @@ ReminderController::Reload ReminderController::reloadSettings()
     return Reload::Loaded;
 }
 
-bool ReminderController::reloadAndWithdraw()
+bool ReminderController::cancelEdits()
 {
     const Reload reload = reloadSettings();
-    if (reload == Reload::Loaded) withdraw();
-    ringNextMissed();
+    if (reload == Reload::Loaded) withdrawOrWaitOnTaskBar();
+    ringNextDue();
+    reportFailures();
     return reload != Reload::Unreadable;
 }
 
-bool ReminderController::applyAndWithdraw()
+bool ReminderController::applyEdits()
 {
-    const bool saved = runReporting(
+    const bool saved = runKeepingFailure(
         [this] { saveSettingsFile(QFile::encodeName(settingsPath()).toStdString(), settings_); });
-    return saved && reloadAndWithdraw();
+    if (!saved) {
+        reportFailures();
+        return false;
+    }
+    return cancelEdits();
 }
 
-void ReminderController::withdraw()
+void ReminderController::withdrawOrWaitOnTaskBar()
 {
-    setState(trayIcon_.isAvailable() ? ProgramState::Withdrawn : ProgramState::OnTaskBar);
+    enterUnlessIn(trayIcon_.isAvailable() ? ProgramState::Withdrawn : ProgramState::OnTaskBar);
 }
 
-void ReminderController::editSettings()
+void ReminderController::editSettings(RingEnd ending)
 {
     if (state_ == ProgramState::Starting || state_ == ProgramState::Ending) return;
     if (state_ == ProgramState::Ringing) {
-        accountUntil(clock_.now());
-        // The user asked for the settings: after any missed reminders, that is where they go.
+        // The user asked for the settings: after any reminders still due, that is where they go.
         ringingOver_ = ProgramState::Editing;
-        if (ringNextMissed()) return;
+        endRing(ending);
+        return;
     }
-    setState(ProgramState::Editing);
+    enterUnlessIn(ProgramState::Editing);
 }
 
-void ReminderController::quit() { setState(ProgramState::Ending); }
+void ReminderController::quit()
+{
+    ringEnd_ = RingEnd::Quit;
+    enterUnlessIn(ProgramState::Ending);
+}
 
 bool ReminderController::countdownRuns() const
 {
@@ -157,7 +177,7 @@ void ReminderController::armNextAlarm()
     // Every moment up to the accounted one has rung or waits, so the next is the first after it,
     // however close: a reminder seconds after a pop-up's dismissal rings at its own moment.
     schedule_ = scheduleNextAlarm(loaded_->loadedTimes, loaded_->offsetMinutes, loaded_->direction,
-                                  msSinceMidnight(accountedUntil_), 1);
+                                  msSinceMidnight(accountedUntil_));
     if (schedule_.alarmRow == 0) {
         countdown_->stop();
         return;
@@ -171,7 +191,7 @@ void ReminderController::catchUp(const QDateTime &until)
 {
     if (!countdownRuns()) return;
     accountUntil(until);
-    if (!ringNextMissed()) armNextAlarm();
+    if (!ringNextDue()) armNextAlarm();
 }
 
 void ReminderController::accountUntil(const QDateTime &until)
@@ -181,13 +201,12 @@ void ReminderController::accountUntil(const QDateTime &until)
         return;
     }
     if (until < accountedUntil_) {
-        // The clock was set back. By no more than the margin, it is taken for a correction, and
-        // what has just rung does not ring again; further, the moments passed over come again.
-        if (until.msecsTo(accountedUntil_) <= kAlarmMarginMilliseconds) return;
+        // The clock was set back. By a correction's worth, what has just rung does not ring
+        // again; further, the moments passed over come again.
+        if (until.msecsTo(accountedUntil_) <= kClockCorrectionMs) return;
         accountedUntil_ = until;
-        missed_.erase(
-            std::remove_if(missed_.begin(), missed_.end(), [&](const DueReminder &due) { return due.moment > until; }),
-            missed_.end());
+        due_.erase(std::remove_if(due_.begin(), due_.end(), [&](const Ring &due) { return due.moment > until; }),
+                   due_.end());
         return;
     }
     const QDateTime from = std::max(accountedUntil_, until.addMSecs(-kLateLimitMs));
@@ -196,77 +215,64 @@ void ReminderController::accountUntil(const QDateTime &until)
          missedAlarms(loaded_->loadedTimes, loaded_->offsetMinutes, loaded_->direction, fromMs, from.msecsTo(until))) {
         // Within the span, a moment not after `from`'s time of day lies on the next day.
         const int daysAhead = alarm.momentMs > fromMs ? 0 : 1;
-        missed_.push_back({alarm.row, AlarmCountdown::deadlineFor(from, daysAhead, alarm.momentMs)});
+        due_.push_back(
+            Ring::of(*loaded_, loadedRows_, alarm.row, AlarmCountdown::deadlineFor(from, daysAhead, alarm.momentMs)));
     }
     accountedUntil_ = until;
 }
 
-bool ReminderController::ringNextMissed()
+bool ReminderController::ringNextDue()
 {
-    // The error box of a row that no longer parses waits in an event loop of its own, where the
-    // countdown may run out: the reminders it finds wait for this choice to go on.
-    if (choosingMissed_ || state_ == ProgramState::Starting || state_ == ProgramState::Ending) return false;
-    const QScopedValueRollback<bool> choosing(choosingMissed_, true);
+    if (state_ == ProgramState::Starting || state_ == ProgramState::Ending) return false;
     const QDateTime now = clock_.now();
-    while (!missed_.empty()) {
-        const DueReminder due = missed_.front();
-        missed_.pop_front();
+    while (!due_.empty()) {
+        Ring due = std::move(due_.front());
+        due_.pop_front();
         if (due.moment.msecsTo(now) > kLateLimitMs) continue;
-        if (!fillAlarmTexts(due.row, true)) continue;
-        changeState(ProgramState::Ringing);
+        ring_ = std::move(due);
+        clockText_ = FromShiftJis(::clockText(msSinceMidnight(now)));
+        leaveAndEnter(ProgramState::Ringing);
         return true;
     }
     return false;
 }
 
-bool ReminderController::fillAlarmTexts(int row, bool report)
-{
-    const ReminderTable &table = settings_.table;
-    // The row was loaded with a time that parsed, but the user may have edited the table since.
-    const Bytes &timeText = table.cell(row, ReminderTable::TimeCell);
-    const auto time = tryParseTime(timeText, timeLocale_);
-    if (!time) {
-        if (report) emit failed(FromShiftJis(ConversionError(timeText).message()));
-        return false;
-    }
-    alarmTexts_.reminderTime = FromShiftJis(reminderTimeText(*time));
-    alarmTexts_.comment = ShownStartOf(table.cell(row, ReminderTable::CommentCell));
-    alarmTexts_.clock = FromShiftJis(clockText(msSinceMidnight(clock_.now())));
-    autoCloseSeconds_ = ReminderTable::autoCloseSecondsOf(table.cell(row, ReminderTable::DurationCell));
-    return true;
-}
-
 void ReminderController::tick()
 {
-    alarmTexts_.clock = FromShiftJis(clockText(msSinceMidnight(clock_.now())));
-    emit clockTicked(alarmTexts_.clock);
-    if (elapsedTicks_ >= autoCloseSeconds_ && autoCloseSeconds_ > 0) {
-        dismissAlarm();
+    clockText_ = FromShiftJis(::clockText(msSinceMidnight(clock_.now())));
+    emit clockTicked(clockText_);
+    if (elapsedTicks_ >= ring_.autoCloseSeconds && ring_.autoCloseSeconds > 0) {
+        endRing(RingEnd::DisplayTimeOver);
         return;
     }
     if (elapsedTicks_ < std::numeric_limits<std::int32_t>::max()) ++elapsedTicks_;
 }
 
-void ReminderController::dismissAlarm()
+void ReminderController::dismissAlarm(RingEnd ending)
 {
-    // A tick that comes while the reload shows a box must not dismiss a second time.
-    if (state_ != ProgramState::Ringing || dismissing_) return;
-    const QScopedValueRollback<bool> dismissing(dismissing_, true);
+    if (state_ != ProgramState::Ringing) return;
+    endRing(ending);
+}
+
+void ReminderController::endRing(RingEnd ending)
+{
+    ringEnd_ = ending;
     // What came due while the pop-up was up rings now, one after another.
     accountUntil(clock_.now());
-    if (ringNextMissed()) return;
+    if (ringNextDue()) return;
     if (ringingOver_ == ProgramState::Editing) {
         // Back to what the user was doing, the edits as they were: no reload.
-        setState(ProgramState::Editing);
+        enterUnlessIn(ProgramState::Editing);
         return;
     }
     if (reloadSettings() == Reload::Loaded) {
-        withdraw();
+        withdrawOrWaitOnTaskBar();
     } else {
         // Nothing to withdraw with (Timer.ini gone or unreadable): the full layout stays on screen
         // for the user, rather than a pop-up that no longer rings.
-        setState(ProgramState::Editing);
+        enterUnlessIn(ProgramState::Editing);
     }
+    reportFailures();
 }
 
 void ReminderController::popupOnScreen()
@@ -274,12 +280,12 @@ void ReminderController::popupOnScreen()
     if (auto whenOnScreen = std::exchange(onPopupOnScreen_, nullptr)) whenOnScreen();
 }
 
-void ReminderController::setState(ProgramState state)
+void ReminderController::enterUnlessIn(ProgramState state)
 {
-    if (state != state_) changeState(state);
+    if (state != state_) leaveAndEnter(state);
 }
 
-void ReminderController::changeState(ProgramState state)
+void ReminderController::leaveAndEnter(ProgramState state)
 {
     const ProgramState previous = state_;
     leave(previous, state);
@@ -292,6 +298,7 @@ void ReminderController::leave(ProgramState state, ProgramState next)
 {
     if (state == ProgramState::Ringing) {
         ticker_->stop();
+        if (next == ProgramState::Ringing) ringEnd_ = RingEnd::NextPopup;
         // Word of the pop-up on screen that comes after it has gone changes nothing; the next
         // pop-up in the same window is on screen already.
         if (next != ProgramState::Ringing) onPopupOnScreen_ = nullptr;
@@ -324,13 +331,13 @@ void ReminderController::enter(ProgramState state, ProgramState previous)
             onPopupOnScreen_ = [this] { trayIcon_.remove(); };
         }
         elapsedTicks_ = 0;
-        if (beepOnAlarm()) alertSound_.play();
+        if (ring_.beep) alertSound_.play();
         ticker_->start();
         break;
     case ProgramState::Ending:
         countdown_->stop();
         preparation_->stop();
-        missed_.clear();
+        due_.clear();
         trayIcon_.remove();
         emit programEnding();
         break;
@@ -338,15 +345,20 @@ void ReminderController::enter(ProgramState state, ProgramState previous)
     }
 }
 
-bool ReminderController::runReporting(const std::function<void()> &command)
+bool ReminderController::runKeepingFailure(const std::function<void()> &command)
 {
     try {
         command();
         return true;
     } catch (const Failure &failure) {
-        emit failed(FromShiftJis(failure.message()));
+        failures_.append(FromShiftJis(failure.message()));
     } catch (const std::exception &failure) {
-        emit failed(QString::fromLocal8Bit(failure.what()));
+        failures_.append(QString::fromLocal8Bit(failure.what()));
     }
     return false;
+}
+
+void ReminderController::reportFailures()
+{
+    for (const QString &failure : std::exchange(failures_, {})) emit failed(failure);
 }

@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -10,6 +11,8 @@
 
 #include "alarm_scheduler.h"
 #include "program/program_state.h"
+#include "program/ring.h"
+#include "program/ring_end.h"
 #include "settings_file.h"
 #include "time_of_day.h"
 
@@ -20,24 +23,15 @@ class SecondTicker;
 class QTimer;
 class TrayIcon;
 
-// The texts the alarm pop-up shows for the ringing reminder.
-struct AlarmTexts {
-    QString reminderTime;  // " 8時30分"
-    QString clock;         // "14時 3分 7秒", follows each second
-    QString comment;       // the start of the comment that the pop-up can show
-
-    // The same reminder's texts, whatever the clock showed.
-    bool sameReminderAs(const AlarmTexts &other) const
-    {
-        return reminderTime == other.reminderTime && comment == other.comment;
-    }
-};
-
-// What the program does, without its windows: the reminder settings between reloads, the reload
-// itself, the choice and countdown of the next alarm, the reminders that came due without their
-// pop-up, the ringing reminder, and the program's state (program_state.h), with the icon that
-// belongs to it. The program shell hands each state to the main window, which shows it and
-// forwards the user's commands here.
+// What the program does, without its windows: the settings being edited and the last load that
+// rings meanwhile, the reload itself, the choice and countdown of the next alarm, the reminders
+// that came due and wait for their pop-up, the ringing reminder, and the program's state
+// (program_state.h), with the icon that belongs to it. The program shell hands each state to the
+// main window, which shows it and forwards the user's commands here.
+//
+// A failure met on the way (Timer.ini that cannot be read or written) is told through failed()
+// once the command's state change is done, never in the middle of one: the box that shows it waits
+// in an event loop of its own, where the countdown and the pop-up's ticker go on.
 class ReminderController : public QObject {
     Q_OBJECT
 public:
@@ -54,32 +48,39 @@ public:
     // settings as the user left them, when that was Editing; otherwise it reloads and withdraws.
     ProgramState ringingOver() const { return ringingOver_; }
     QString settingsPath() const;
-    // The settings as the window edits them; a reload replaces them from Timer.ini.
-    SettingsState &settings() { return settings_; }
+    // The settings as the window edits them; a reload replaces them from Timer.ini. What rings
+    // comes from the last load, whatever the edits.
+    Settings &settings() { return settings_; }
     const TimeLocale &timeLocale() const { return timeLocale_; }
-    // The row the countdown is armed for.
+    // The row of the last load that the countdown is armed for.
     int alarmRow() const { return schedule_.alarmRow; }
-    bool beepOnAlarm() const { return loaded_ && loaded_->beepOnAlarm; }
-    const AlarmTexts &alarmTexts() const { return alarmTexts_; }
-    std::int32_t autoCloseSeconds() const { return autoCloseSeconds_; }
+    // While Ringing: the ringing reminder, whole.
+    const Ring &ring() const { return ring_; }
+    // The reminder about to ring (alarmApproaching()).
+    const Ring &approachingRing() const { return approaching_; }
+    // The pop-up's clock, "14時 3分 7秒": set as a reminder rings, then at each tick.
+    const QString &clockText() const { return clockText_; }
+    std::int32_t autoCloseSeconds() const { return ring_.autoCloseSeconds; }
     std::int32_t elapsedTicks() const { return elapsedTicks_; }
+    // How the last pop-up ended; read as the program leaves Ringing.
+    RingEnd ringEnd() const { return ringEnd_; }
 
-    // Cancel: reads Timer.ini into the settings again, arms the next alarm and withdraws; a missed
-    // reminder found on the way then rings. Without Timer.ini only the table's header is set and
-    // the program stays as it is. False, after failed(), when Timer.ini could not be read; the
+    // Cancel: reads Timer.ini into the settings again, arms the next alarm and withdraws; a
+    // reminder found due on the way then rings. Without Timer.ini only the table's header is set
+    // and the program stays as it is. False, after failed(), when Timer.ini could not be read; the
     // settings and the armed alarm then stay as they were, and so does the state.
-    bool reloadAndWithdraw();
-    // Apply: writes the settings to Timer.ini, then reloads and withdraws. False, after failed(),
-    // when either fails; a failed write leaves Timer.ini, the settings, the armed alarm and the
-    // state as they were.
-    bool applyAndWithdraw();
+    bool cancelEdits();
+    // Apply: writes the settings to Timer.ini, then goes on as cancelEdits(). False, after
+    // failed(), when either fails; a failed write leaves Timer.ini, the settings, the armed alarm
+    // and the state as they were.
+    bool applyEdits();
     // Enters Editing: the full layout, from the icon, its menu, a second start or the task bar.
-    // Asked for while a pop-up is up, it ends the pop-up as a dismissal does, and a missed reminder
-    // still waiting rings first.
-    void editSettings();
-    // Ends the pop-up. A missed reminder waiting rings next; otherwise the program goes back to
-    // Editing when the pop-up came over it, or else reloads and withdraws.
-    void dismissAlarm();
+    // Asked for while a pop-up is up, it ends the pop-up for the reason `ending` (a reminder still
+    // waiting rings first).
+    void editSettings(RingEnd ending = RingEnd::ShowCommand);
+    // Ends the pop-up for the reason `ending`. A reminder waiting rings next; otherwise the program
+    // goes back to Editing when the pop-up came over it, or else reloads and withdraws.
+    void dismissAlarm(RingEnd ending = RingEnd::Click);
     // The pop-up is on screen: its icon leaves the notification area now.
     void popupOnScreen();
     // Ends the program without saving.
@@ -97,33 +98,32 @@ signals:
     void settingsReloaded();
     // The pop-up's clock moved on.
     void clockTicked(const QString &clock);
-    // The armed alarm rings in a moment (alarmTexts() are filled for it): whatever the pop-up
-    // needs can be made ready now, while nothing shows, so that at the moment it only has to show.
+    // The armed alarm rings in a moment (approachingRing()): whatever the pop-up needs can be made
+    // ready now, while nothing shows, so that at the moment it only has to show.
     void alarmApproaching();
-    // A failure to show in the error box; the command that met it went no further.
+    // A failure to show in the error box; the command that met it went no further. Told once the
+    // command's state change is done.
     void failed(const QString &message);
     // The state became Ending: the program ends here.
     void programEnding();
 
 private:
     enum class Reload { Loaded, NoFile, Unreadable };
-    // A reminder's moment of one day, by the wall clock.
-    struct DueReminder {
-        int row = 0;
-        QDateTime moment;
-    };
 
     // Only reloads: the settings from Timer.ini and the next alarm from them; the state stays.
     Reload reloadSettings();
-    // To `state`, unless the program is in it already.
-    void setState(ProgramState state);
+    // Leaves the current state and enters `state`, unless the program is in it already.
+    void enterUnlessIn(ProgramState state);
     // Leaves the current state and enters `state`, even when it is the same: one pop-up after another.
-    void changeState(ProgramState state);
+    void leaveAndEnter(ProgramState state);
     void enter(ProgramState state, ProgramState previous);
     void leave(ProgramState state, ProgramState next);
     bool countdownRuns() const;
     // Withdrawn, or on the task bar without a notification area.
-    void withdraw();
+    void withdrawOrWaitOnTaskBar();
+    // Ends the pop-up for `ending`: whatever came due meanwhile rings next, else the program goes
+    // back to what the first pop-up of the run came over.
+    void endRing(RingEnd ending);
     // Arms the countdown for the first moment after the accounted one, from the last load. Only in
     // the states where the countdown runs.
     void armNextAlarm();
@@ -131,15 +131,15 @@ private:
     // next alarm is armed.
     void catchUp(const QDateTime &until);
     // Takes the moments of the last load up to `until` into account: those not yet rung join
-    // the missed reminders.
+    // the reminders due, each with what it shows.
     void accountUntil(const QDateTime &until);
-    // Rings the oldest missed reminder that is still worth ringing; false when none is.
-    bool ringNextMissed();
-    // Fills alarmTexts() and the display time from `row`; false, after failed() when `report`,
-    // when its time no longer parses.
-    bool fillAlarmTexts(int row, bool report);
+    // Rings the oldest reminder due that is still worth ringing; false when none is.
+    bool ringNextDue();
     void tick();
-    bool runReporting(const std::function<void()> &command);
+    // Runs `command`; a failure is kept for reportFailures(). False when it failed.
+    bool runKeepingFailure(const std::function<void()> &command);
+    // Tells the failures kept, once the command's state change is done.
+    void reportFailures();
 
     QString folder_;
     const Clock &clock_;
@@ -148,19 +148,27 @@ private:
     TimeLocale timeLocale_;
 
     ProgramState state_ = ProgramState::Starting;
-    SettingsState settings_;
-    // What the last reload that read Timer.ini loaded, for the alarms until the next one.
+    // The settings being edited, from the last reload on.
+    Settings settings_;
+    // What the last reload that read Timer.ini loaded, for the alarms until the next one: the
+    // times and settings, and the table as it read it (sharing its rows with settings_.table until
+    // the user first edits them).
     std::optional<LoadResult> loaded_;
+    ReminderTable loadedRows_;
     // The armed alarm.
     AlarmSchedule schedule_;
-    // Every reminder due up to this moment has rung, waits in missed_, or was too old to ring.
+    // Every reminder due up to this moment has rung, waits in due_, or was too old to ring.
     QDateTime accountedUntil_;
-    // Reminders that came due without their pop-up, oldest first.
-    std::deque<DueReminder> missed_;
+    // Reminders that came due, on time or late, waiting for their pop-up: oldest first.
+    std::deque<Ring> due_;
     ProgramState ringingOver_ = ProgramState::Withdrawn;
-    AlarmTexts alarmTexts_;
-    std::int32_t autoCloseSeconds_ = 0;
+    Ring ring_;
+    Ring approaching_;
+    QString clockText_;
     std::int32_t elapsedTicks_ = 0;
+    RingEnd ringEnd_ = RingEnd::Click;
+    // Failures met by the command under way, told as it ends.
+    QStringList failures_;
 
     AlarmCountdown *countdown_;
     SecondTicker *ticker_;
@@ -168,6 +176,4 @@ private:
     QTimer *preparation_;
     // What entering Ringing leaves for the moment the pop-up is on screen.
     std::function<void()> onPopupOnScreen_;
-    bool dismissing_ = false;
-    bool choosingMissed_ = false;
 };

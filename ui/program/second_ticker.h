@@ -8,7 +8,8 @@ class Clock;
 
 // The pop-up's clock ticker: ticks once a second, each tick just after a boundary of the wall
 // clock's seconds, so that a clock shown at every tick never shows a second twice or skips one.
-// The first tick comes at the first boundary after start(), then one per second until stop().
+// The first tick comes at the first boundary after start(), then one per second until stop(). The
+// controller counts the pop-up's display time in these ticks as well.
 class SecondTicker : public QObject {
     Q_OBJECT
 public:
@@ -20,7 +21,7 @@ public:
     // The wall-clock moment the next tick waits for.
     QDateTime nextTickDue() const { return nextTickDue_; }
     // Ticks when the clock has reached nextTickDue() and arms the following tick; otherwise only
-    // waits for the rest. The countdown calls it; tests call it after moving their clock.
+    // waits for the rest. Its own timer calls it; tests call it after moving their clock.
     void tickIfDue();
 
 signals:

@@ -31,12 +31,12 @@ bool isAscii(const Bytes &bytes)
     return std::all_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
 
-bool isAscii(const QString &text)
+}  // namespace
+
+bool IsAscii(const QString &text)
 {
     return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; });
 }
-
-}  // namespace
 
 QString FromShiftJis(const Bytes &bytes)
 {
@@ -49,7 +49,7 @@ QString ShownStartOf(const Bytes &bytes) { return FromShiftJis(sjis::longestStar
 
 std::optional<Bytes> ToShiftJis(const QString &text)
 {
-    if (isAscii(text)) {
+    if (IsAscii(text)) {
         const QByteArray latin1 = text.toLatin1();
         return Bytes(latin1.constData(), static_cast<std::size_t>(latin1.size()));
     }

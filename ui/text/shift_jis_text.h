@@ -26,3 +26,7 @@ std::optional<Bytes> ToShiftJis(const QString &text);
 
 // Whether every character of `text` has a Shift-JIS code.
 bool IsShiftJisText(const QString &text);
+
+// Whether `text` is plain ASCII, which is the same in Shift-JIS and needs no converter: the
+// conversion tables are loaded only when a text that is not ASCII is met.
+bool IsAscii(const QString &text);

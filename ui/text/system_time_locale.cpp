@@ -23,11 +23,6 @@ void SetIfEncodable(Bytes &target, const QString &text)
     if (const auto bytes = ToShiftJis(text)) target = *bytes;
 }
 
-bool IsAscii(const QString &text)
-{
-    return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; });
-}
-
 }  // namespace
 
 TimeLocale TimeLocaleOf(const QLocale &locale)

@@ -257,7 +257,7 @@ CommentChoice AddReminderDialog::commentChoice() const
 Bytes AddReminderDialog::timeText() const { return ToShiftJis(timeField_->text()).value_or(Bytes()); }
 Bytes AddReminderDialog::secondsText() const { return ToShiftJis(secondsField_->text()).value_or(Bytes()); }
 
-void addReminder(QWidget *owner, SettingsState &state, const TimeLocale &locale)
+void addReminder(QWidget *owner, Settings &state, const TimeLocale &locale)
 {
     QPointer<AddReminderDialog> dialog = new AddReminderDialog(owner, locale);
     // The dialog lives for this one add, and goes even when the sort throws.
@@ -279,7 +279,7 @@ void addReminder(QWidget *owner, SettingsState &state, const TimeLocale &locale)
     table.sortByTime(locale);
 }
 
-void editReminder(QWidget *owner, SettingsState &state, int row, const TimeLocale &locale)
+void editReminder(QWidget *owner, Settings &state, int row, const TimeLocale &locale)
 {
     ReminderTable &table = state.table;
     if (row < 1 || row >= table.rowCount()) return;

@@ -86,7 +86,7 @@ private:
 // accepted, writes the new reminder into the table's last row and sorts the table. A row whose
 // time does not parse makes the sort throw ConversionError; the new row and the history change
 // then stand, unsorted.
-void addReminder(QWidget *owner, SettingsState &state, const TimeLocale &locale);
+void addReminder(QWidget *owner, Settings &state, const TimeLocale &locale);
 
 // The edit of row `row` behind a double-click or F2 on the grid: shows it in a new dialog titled
 // "時刻編集", and on OK replaces the row with what the dialog holds and sorts the table again, the
@@ -94,4 +94,4 @@ void addReminder(QWidget *owner, SettingsState &state, const TimeLocale &locale)
 // comment (typed or picked) and deleted entries reach the history as an add's do; otherwise the
 // history stays exactly as it was, the two default comments not counted into an empty one. The
 // sort throws ConversionError as the add's does, the edited row then standing unsorted.
-void editReminder(QWidget *owner, SettingsState &state, int row, const TimeLocale &locale);
+void editReminder(QWidget *owner, Settings &state, int row, const TimeLocale &locale);

@@ -5,7 +5,7 @@
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 
-#include "program/reminder_controller.h"
+#include "program/ring.h"
 #include "windows/form_font.h"
 #include "windows/placed_label.h"
 
@@ -57,12 +57,12 @@ AlarmPage::AlarmPage(QWidget *parent) : QFrame(parent)
     }
 }
 
-void AlarmPage::showAlarm(const AlarmTexts &texts)
+void AlarmPage::showAlarm(const Ring &ring, const QString &clock)
 {
-    reminderTime_->setText(texts.reminderTime);
+    reminderTime_->setText(ring.reminderTime);
     reminderTime_->adjustSize();
-    comment_->setPlainText(texts.comment);
-    showClock(texts.clock);
+    comment_->setPlainText(ring.comment);
+    showClock(clock);
 }
 
 void AlarmPage::showClock(const QString &clock)
@@ -75,7 +75,7 @@ bool AlarmPage::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::MouseButtonRelease && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton &&
         isVisible()) {
-        emit dismissRequested();
+        emit dismissRequested(RingEnd::Click);
         return true;
     }
     return QFrame::eventFilter(watched, event);
@@ -83,7 +83,7 @@ bool AlarmPage::eventFilter(QObject *watched, QEvent *event)
 
 void AlarmPage::keyPressEvent(QKeyEvent *event)
 {
-    if (event->key() == Qt::Key_Escape) emit dismissRequested();
+    if (event->key() == Qt::Key_Escape) emit dismissRequested(RingEnd::Escape);
     // Every key ends here: none may reach the full layout's controls or the window.
     event->accept();
 }

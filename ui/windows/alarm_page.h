@@ -2,9 +2,11 @@
 
 #include <QFrame>
 
+#include "program/ring_end.h"
+
 class QLabel;
 class QPlainTextEdit;
-struct AlarmTexts;
+struct Ring;
 
 // The main window's compact layout, the alarm pop-up: the reminder's time, the running clock and
 // the comment on a raised panel. A click anywhere on it, or Escape, asks for it to be dismissed.
@@ -19,11 +21,12 @@ public:
 
     explicit AlarmPage(QWidget *parent = nullptr);
 
-    void showAlarm(const AlarmTexts &texts);
+    void showAlarm(const Ring &ring, const QString &clock);
     void showClock(const QString &clock);
 
 signals:
-    void dismissRequested();
+    // A click (RingEnd::Click) or Escape (RingEnd::Escape).
+    void dismissRequested(RingEnd ending);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -2,16 +2,19 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QScreen>
 #include <QStackedWidget>
 #include <QWindow>
 
 #include "placement/window_presenter.h"
+#include "placement/working_screen.h"
 #include "program/reminder_controller.h"
 #include "text/shift_jis_text.h"
 #include "windows/add_reminder_dialog.h"
 #include "windows/alarm_page.h"
 #include "windows/form_font.h"
 #include "windows/message_box.h"
+#include "windows/popup_window.h"
 #include "windows/settings_page.h"
 
 namespace {
@@ -57,28 +60,29 @@ MainWindow::MainWindow(ReminderController &controller, QWidget *parent)
     connect(presenter_, &WindowPresenter::restoredByUser, this, [this] {
         // Restored from the task bar: the user is editing now.
         if (controller_.state() == ProgramState::OnTaskBar) {
-            QMetaObject::invokeMethod(&controller_, &ReminderController::editSettings, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                &controller_, [this] { controller_.editSettings(); }, Qt::QueuedConnection);
         }
     });
-    // Told once this exposure has been painted, so that the pop-up's contents come first.
-    connect(presenter_, &WindowPresenter::exposed, this, [this] {
-        if (controller_.state() == ProgramState::Ringing) {
-            QMetaObject::invokeMethod(&controller_, &ReminderController::popupOnScreen, Qt::QueuedConnection);
-        }
-    });
+    connect(presenter_, &WindowPresenter::exposed, this, &MainWindow::popupExposed);
 
     connect(settingsPage_, &SettingsPage::addRequested, this, &MainWindow::addReminder);
     connect(settingsPage_, &SettingsPage::editRequested, this, &MainWindow::editReminder);
     connect(settingsPage_, &SettingsPage::applyRequested, this, &MainWindow::applySettings);
     connect(settingsPage_, &SettingsPage::cancelRequested, this, &MainWindow::discardEdits);
     connect(settingsPage_, &SettingsPage::quitRequested, this, &MainWindow::confirmQuit);
-    connect(alarmPage_, &AlarmPage::dismissRequested, this, &MainWindow::dismissAlarm);
+    connect(alarmPage_, &AlarmPage::dismissRequested, &controller_,
+            [this](RingEnd ending) { controller_.dismissAlarm(ending); });
 
     connect(&controller_, &ReminderController::settingsReloaded, settingsPage_, &SettingsPage::refreshControls);
     connect(&controller_, &ReminderController::clockTicked, alarmPage_, &AlarmPage::showClock);
 }
 
-MainWindow::~MainWindow() { delete popupOverDialog_; }
+MainWindow::~MainWindow()
+{
+    // The page it may host is this window's.
+    closePopupOverDialog();
+}
 
 bool MainWindow::isCompactLayout() const { return pages_->currentWidget() == alarmPage_; }
 
@@ -94,11 +98,9 @@ void MainWindow::showState(ProgramState state, ProgramState previous)
         presenter_->withdraw();
         break;
     case ProgramState::Editing: {
-        // A pop-up that was dismissed or closed itself hands back what the user was doing; one left
-        // for the full layout (a second start) brings it forward like any request.
-        const bool handingBack = previous == ProgramState::Ringing &&
-                                 (alarmEnded_ || (controller_.autoCloseSeconds() > 0 &&
-                                                  controller_.elapsedTicks() >= controller_.autoCloseSeconds()));
+        // A pop-up the user was done with hands back what they were doing; one left for the full
+        // layout (表示, a second start) brings it forward like any request.
+        const bool handingBack = previous == ProgramState::Ringing && endedByTheUserOrItsTime(controller_.ringEnd());
         presenter_->setStaysOnTop(false);
         showFullLayout();
         presenter_->setTakesKeyboard(true);
@@ -119,7 +121,6 @@ void MainWindow::showState(ProgramState state, ProgramState previous)
         break;
     }
     case ProgramState::Ringing: {
-        alarmEnded_ = false;
         if (previous != ProgramState::Ringing) {
             keyboardBeforeAlarm_ = QApplication::activeWindow();
             focusBeforeAlarm_ = previous == ProgramState::Editing ? focusWidget() : nullptr;
@@ -130,15 +131,13 @@ void MainWindow::showState(ProgramState state, ProgramState previous)
         // Laid out beforehand, the page needs only the clock now, unless the texts changed since.
         // Only the first pop-up of a run was laid out so.
         if (const auto prepared = std::exchange(preparedAlarm_, std::nullopt);
-            prepared && prepared->sameReminderAs(controller_.alarmTexts())) {
-            alarmPage_->showClock(controller_.alarmTexts().clock);
+            prepared && prepared->showsTheSameAs(controller_.ring())) {
+            alarmPage_->showClock(controller_.clockText());
         } else {
-            alarmPage_->showAlarm(controller_.alarmTexts());
+            alarmPage_->showAlarm(controller_.ring(), controller_.clockText());
         }
-        if (popupOverDialog_) {
-            alarmPageOverDialog_->showAlarm(controller_.alarmTexts());
-            break;
-        }
+        // The next pop-up of a run stays in the host of the first.
+        if (popupOverDialog_) break;
         if (QWidget *modal = QApplication::activeModalWidget(); modal && modal != this) {
             showPopupOverDialog(modal);
             break;
@@ -163,14 +162,14 @@ void MainWindow::showState(ProgramState state, ProgramState previous)
 void MainWindow::prepareAlarm()
 {
     if (isVisible()) return;
-    alarmPage_->showAlarm(controller_.alarmTexts());
+    alarmPage_->showAlarm(controller_.approachingRing(), controller_.clockText());
     showCompactLayout();
     // A window built for this alarm gets its native window now, always-on-top from the start.
     presenter_->createNativeWindow();
     // Hidden, the window cannot have the keyboard as the alarm rings, and the pop-up will not
     // take it: told now, so that the ring itself has nothing more to tell the window system.
     presenter_->setTakesKeyboard(false);
-    preparedAlarm_ = controller_.alarmTexts();
+    preparedAlarm_ = controller_.approachingRing();
 }
 
 void MainWindow::addReminder()
@@ -194,9 +193,9 @@ void MainWindow::editReminder(int row)
     settingsPage_->refreshControls();
 }
 
-bool MainWindow::applySettings() { return settingsPage_->checkOffset() && controller_.applyAndWithdraw(); }
+bool MainWindow::applySettings() { return settingsPage_->checkOffset() && controller_.applyEdits(); }
 
-void MainWindow::discardEdits() { controller_.reloadAndWithdraw(); }
+void MainWindow::discardEdits() { controller_.cancelEdits(); }
 
 void MainWindow::confirmQuit()
 {
@@ -220,13 +219,13 @@ void MainWindow::handleWindowCommand(WindowCommand command)
     // Alt+F4 works regardless): closing or minimising the pop-up dismisses it, as a click does,
     // rather than saving the settings underneath it.
     if (controller_.state() == ProgramState::Ringing) {
-        dismissAlarm();
+        endPopupByWindowBox();
         return;
     }
     if (!settingsPage_->checkOffset()) return;
     if (command == WindowCommand::Close) MessageBox::showMessage(this, kCloseMessage);
     // A failed Apply leaves the window as the user had it, on screen.
-    if (!controller_.applyAndWithdraw() && command == WindowCommand::Minimise) {
+    if (!controller_.applyEdits() && command == WindowCommand::Minimise) {
         presenter_->setWindowStateQuietly(windowState() & ~Qt::WindowMinimized);
     }
 }
@@ -263,47 +262,51 @@ void MainWindow::bringForward(bool activate)
 
 void MainWindow::showPopupOverDialog(QWidget *modal)
 {
-    // Owned by the modal window as a transient, not as a child widget: the user may close the
-    // dialog while the pop-up shows, and the pop-up must stay.
-    popupOverDialog_ = new QWidget(nullptr, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                                                Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus);
-    popupOverDialog_->setObjectName(QStringLiteral("popupOverDialog"));
+    // Where the main window's frame is, and so where the pop-up comes when the main window shows it.
+    QPoint place = frameGeometry().topLeft();
+    if (const QScreen *screen = workingScreen(this)) place -= screen->geometry().topLeft();
+    popupOverDialog_ = new PopupWindow(modal, kCompactOuterSize, kDesignFrameMargins, place);
     popupOverDialog_->setWindowTitle(windowTitle());
     popupOverDialog_->setFont(font());
-    alarmPageOverDialog_ = new AlarmPage(popupOverDialog_);
-    const QSize panel(kCompactOuterSize.width() - kDesignFrameMargins.left() - kDesignFrameMargins.right(),
-                      AlarmPage::kPanelHeight);
-    alarmPageOverDialog_->setGeometry(QRect(QPoint(), panel));
-    popupOverDialog_->setFixedSize(panel);
-    alarmPageOverDialog_->showAlarm(controller_.alarmTexts());
-    connect(alarmPageOverDialog_, &AlarmPage::dismissRequested, this, &MainWindow::dismissAlarm);
-    connect(&controller_, &ReminderController::clockTicked, alarmPageOverDialog_, &AlarmPage::showClock);
-    popupOverDialog_->installEventFilter(this);
-    popupOverDialog_->winId();
-    popupOverDialog_->windowHandle()->setTransientParent(modal->windowHandle());
-    // Mapped without taking the keyboard from the dialog, where the user may be typing.
-    popupOverDialog_->windowHandle()->setProperty("_q_showWithoutActivating", true);
-    // Where the main window's client area is, and so (with the same frame) where the pop-up comes
-    // when the main window shows it.
-    popupOverDialog_->setGeometry(QRect(geometry().topLeft(), panel));
-    popupOverDialog_->show();
-    popupOverDialog_->raise();
+    pages_->removeWidget(alarmPage_);
+    popupOverDialog_->host(alarmPage_);
+    WindowPresenter &presenter = popupOverDialog_->presenter();
+    connect(&presenter, &WindowPresenter::exposed, this, &MainWindow::popupExposed);
+    // Handled once the window system's word has been delivered, as on the main window.
+    connect(&presenter, &WindowPresenter::minimisedByUser, this, &MainWindow::endPopupByWindowBox,
+            Qt::QueuedConnection);
+    connect(popupOverDialog_, &PopupWindow::closeAsked, this, &MainWindow::endPopupByWindowBox, Qt::QueuedConnection);
+    PopupWindow *popup = popupOverDialog_;
+    presenter.showOnceFrameKnown([popup] {
+        popup->show();
+        popup->raise();
+    });
 }
 
 void MainWindow::closePopupOverDialog()
 {
     if (!popupOverDialog_) return;
-    popupOverDialog_->removeEventFilter(this);
-    popupOverDialog_->hide();
-    popupOverDialog_->deleteLater();
-    popupOverDialog_ = nullptr;
-    alarmPageOverDialog_ = nullptr;
+    PopupWindow *popup = std::exchange(popupOverDialog_, nullptr);
+    popup->presenter().withdraw();
+    // The page comes home, for the next pop-up in this window.
+    pages_->addWidget(alarmPage_);
+    popup->disconnect(this);
+    popup->presenter().disconnect(this);
+    popup->deleteLater();
 }
 
-void MainWindow::dismissAlarm()
+void MainWindow::endPopupByWindowBox()
 {
-    alarmEnded_ = true;
-    controller_.dismissAlarm();
+    // Word of the box that comes after the pop-up has gone changes nothing.
+    if (controller_.state() == ProgramState::Ringing) controller_.dismissAlarm(RingEnd::WindowBox);
+}
+
+void MainWindow::popupExposed()
+{
+    // Told once this exposure has been painted, so that the pop-up's contents come first.
+    if (controller_.state() == ProgramState::Ringing) {
+        QMetaObject::invokeMethod(&controller_, &ReminderController::popupOnScreen, Qt::QueuedConnection);
+    }
 }
 
 void MainWindow::handBackKeyboard()
@@ -315,20 +318,6 @@ void MainWindow::handBackKeyboard()
         owner->raise();
         owner->activateWindow();
     }
-}
-
-bool MainWindow::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched != popupOverDialog_) return QWidget::eventFilter(watched, event);
-    const bool closing = event->type() == QEvent::Close;
-    const bool minimising = event->type() == QEvent::WindowStateChange && popupOverDialog_->isMinimized();
-    if (!closing && !minimising) return QWidget::eventFilter(watched, event);
-    // As on the main window's pop-up: closing or minimising it dismisses it.
-    event->ignore();
-    if (controller_.state() == ProgramState::Ringing) {
-        QMetaObject::invokeMethod(this, &MainWindow::dismissAlarm, Qt::QueuedConnection);
-    }
-    return closing;
 }
 
 void MainWindow::resizeEvent(QResizeEvent *event)

@@ -8,19 +8,25 @@
 #include "program/reminder_controller.h"
 
 class AlarmPage;
+class PopupWindow;
 class QStackedWidget;
 class SettingsPage;
 class WindowPresenter;
 
-// The program's one window. It shows what the controller is doing: the full layout (the settings
+// The program's main window. It shows what the controller is doing: the full layout (the settings
 // page) while editing or waiting on the task bar, the compact, always-on-top layout (the alarm page)
 // while a reminder rings, nothing while withdrawn. It turns the user's commands and the window
 // manager's close and minimise boxes into the controller's commands.
 //
+// The pop-up is one alarm page, hosted here or, while one of this program's dialogs or boxes is
+// modal, in a window of its own over it (PopupWindow); either host is placed by a WindowPresenter,
+// tells the controller once it is on screen, and ends the pop-up the same way.
+//
 // The pop-up leaves the keyboard where it was: only when the full layout itself had it does the
 // pop-up keep it (and Escape dismisses). Over a dialog or a box of this program the pop-up still
-// takes a click; when it hands back the full layout, the keyboard goes back to the window and the
-// control that had it, and the dialog stays as it was.
+// takes a click. Where the keyboard goes as the pop-up ends follows from why it ended: when the user
+// was done with it, the keyboard goes back to the window and the control that had it, and a dialog
+// stays as it was; when the user asked for the full layout, it comes forward with the keyboard.
 class MainWindow : public QWidget {
     Q_OBJECT
 public:
@@ -63,10 +69,13 @@ private:
     // the main window could not be clicked; and the full layout and the dialog stay as they are.
     void showPopupOverDialog(QWidget *modal);
     void closePopupOverDialog();
-    void dismissAlarm();
+    // Either host of the pop-up is on screen.
+    void popupExposed();
+    // The close or minimise box of either host, or Alt+F4 on it: the pop-up ends, as a click ends it,
+    // rather than saving the settings underneath it.
+    void endPopupByWindowBox();
     // The pop-up is over: the keyboard and the control that had it before it are given back.
     void handBackKeyboard();
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
     ReminderController &controller_;
     QStackedWidget *pages_ = nullptr;
@@ -74,16 +83,12 @@ private:
     AlarmPage *alarmPage_ = nullptr;
     // Puts the window on the desktop: its frame, place, state and stacking.
     WindowPresenter *presenter_ = nullptr;
-    // The alarm page shows these texts in the compact layout already, laid out while hidden.
-    std::optional<AlarmTexts> preparedAlarm_;
+    // The alarm page shows this reminder in the compact layout already, laid out while hidden.
+    std::optional<Ring> preparedAlarm_;
     // As the reminder came: this program's window that had the keyboard (none when another
     // program had it), and the control of the full layout that had the focus.
     QPointer<QWidget> keyboardBeforeAlarm_;
     QPointer<QWidget> focusBeforeAlarm_;
-    // The pop-up was clicked away, or closed itself: the full layout that may follow is the one the
-    // user had, not one asked for.
-    bool alarmEnded_ = false;
-    // The pop-up's own window over a modal dialog (showPopupOverDialog()), while it shows.
-    QWidget *popupOverDialog_ = nullptr;
-    AlarmPage *alarmPageOverDialog_ = nullptr;
+    // The pop-up's own window over a modal dialog (showPopupOverDialog()), while it hosts the page.
+    PopupWindow *popupOverDialog_ = nullptr;
 };

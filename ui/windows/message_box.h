@@ -27,8 +27,7 @@ public:
     // True only for "はい".
     static bool confirm(QWidget *parent, const QString &text);
 
-    // The caption of the plain and error boxes and the notification icon's tip, set once as the
-    // program starts.
+    // The caption of the plain and error boxes, set once as the program starts.
     static QString applicationTitle();
     static void setApplicationTitle(const QString &title);
     // The title a program file gives: its name up to its first ".", every character after the

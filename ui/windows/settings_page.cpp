@@ -36,7 +36,7 @@ QPushButton *makeButton(QWidget *parent, const char *name, const QString &text, 
 
 }  // namespace
 
-SettingsPage::SettingsPage(SettingsState &settings, QWidget *parent) : QWidget(parent), settings_(settings)
+SettingsPage::SettingsPage(Settings &settings, QWidget *parent) : QWidget(parent), settings_(settings)
 {
     setObjectName(QStringLiteral("settingsPage"));
     createControls();

@@ -17,7 +17,7 @@ class ReminderGridModel;
 class SettingsPage : public QWidget {
     Q_OBJECT
 public:
-    explicit SettingsPage(SettingsState &settings, QWidget *parent = nullptr);
+    explicit SettingsPage(Settings &settings, QWidget *parent = nullptr);
     ~SettingsPage() override;
 
     // Sets the controls from the settings again after they were replaced or changed behind the
@@ -48,7 +48,7 @@ private:
     void deleteReminder();
     void requestEdit(int row);
 
-    SettingsState &settings_;
+    Settings &settings_;
     ReminderGridModel *gridModel_ = nullptr;
     QTableView *grid_ = nullptr;
     QPushButton *addButton_ = nullptr;

@@ -3,10 +3,9 @@
 #include <QGuiApplication>
 #include <QIcon>
 #include <QSystemTrayIcon>
+#include <utility>
 
-#include "windows/message_box.h"
-
-TrayIcon::TrayIcon(QObject *parent) : QObject(parent) {}
+TrayIcon::TrayIcon(QString tip, QObject *parent) : QObject(parent), tip_(std::move(tip)) {}
 
 TrayIcon::~TrayIcon() = default;
 
@@ -17,7 +16,7 @@ void TrayIcon::add()
     // Made on first use: tests of the window use their own icon and never touch the desktop's.
     if (!icon_) {
         icon_ = std::make_unique<QSystemTrayIcon>(QGuiApplication::windowIcon());
-        icon_->setToolTip(MessageBox::applicationTitle());
+        icon_->setToolTip(tip_);
         // No context menu is attached: the program shell opens its own menu where it wants it
         // relative to the pointer.
         connect(icon_.get(), &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {

@@ -1,16 +1,18 @@
 #pragma once
 
 #include <QObject>
+#include <QString>
 #include <memory>
 
 class QSystemTrayIcon;
 
 // The program's icon in the notification area. The controller adds it as the program withdraws and
-// removes it as the program comes back; at most one icon exists. Its tip is the application title.
+// removes it as the program comes back; at most one icon exists.
 class TrayIcon : public QObject {
     Q_OBJECT
 public:
-    explicit TrayIcon(QObject *parent = nullptr);
+    // `tip` is what the icon's tip says: the program's title.
+    explicit TrayIcon(QString tip = QString(), QObject *parent = nullptr);
     ~TrayIcon() override;
 
     // Whether the desktop has a notification area right now.
@@ -27,5 +29,6 @@ signals:
     void rightPressed();
 
 private:
+    QString tip_;
     std::unique_ptr<QSystemTrayIcon> icon_;
 };

@@ -144,11 +144,11 @@ struct ControllerUnderTest {
             for (int i = 0; i < 3; ++i) tick();
             break;
         case Event::EditSettings: controller.editSettings(); break;
-        case Event::Apply: controller.applyAndWithdraw(); break;
-        case Event::Cancel: controller.reloadAndWithdraw(); break;
+        case Event::Apply: controller.applyEdits(); break;
+        case Event::Cancel: controller.cancelEdits(); break;
         case Event::CancelAsNoonComes:
             clock.moment = at(QTime(12, 0, 0, 500));
-            controller.reloadAndWithdraw();
+            controller.cancelEdits();
             break;
         case Event::ClockSetForward:
             clock.moment = at(QTime(15, 0));
@@ -204,7 +204,7 @@ QString OnScreen(const ControllerUnderTest &c)
 {
     if (c.controller.state() == ProgramState::Editing) return QStringLiteral("settings");
     if (c.controller.state() != ProgramState::Ringing) return QStringLiteral("-");
-    return QStringLiteral("%1 %2").arg(c.controller.alarmTexts().comment).arg(c.controller.autoCloseSeconds());
+    return QStringLiteral("%1 %2").arg(c.controller.ring().comment).arg(c.controller.autoCloseSeconds());
 }
 
 }  // namespace
@@ -232,6 +232,12 @@ private slots:
     void missedRemindersRingLateInTurn();
     void reminderWhileEditingHandsTheEditsBack_data();
     void reminderWhileEditingHandsTheEditsBack();
+    void ringIsTheLoadedReminderWhateverTheEdits_data();
+    void ringIsTheLoadedReminderWhateverTheEdits();
+    void endOfARingSaysWhy_data();
+    void endOfARingSaysWhy();
+    void failureIsToldOnceTheStateHasChanged_data();
+    void failureIsToldOnceTheStateHasChanged();
 };
 
 void ReminderControllerTest::transitions_data()
@@ -476,7 +482,7 @@ void ReminderControllerTest::reminderWhileEditingHandsTheEditsBack()
     c.controller.start();
     c.controller.editSettings();
     // Edits not yet applied: the offset typed, a row deleted, the beep ticked off.
-    SettingsState &edited = c.controller.settings();
+    Settings &edited = c.controller.settings();
     edited.offsetText = "7";
     edited.beepOnAlarm = false;
     edited.table.setCurrentRow(3);
@@ -505,6 +511,179 @@ void ReminderControllerTest::reminderWhileEditingHandsTheEditsBack()
     // The next alarm comes from the last load, as the edits are not applied yet.
     QCOMPARE(c.countdown()->deadline(), c.at(QTime(18, 0)));
     QVERIFY(!c.tray.shown);
+}
+
+// An edit of the table, not applied, made between the load and the ring.
+enum class TableEdit { None, RowDeleted, EarlierRowAddedAndSorted, RowAboveDeleted, CellsRewrittenAndBeepOff };
+Q_DECLARE_METATYPE(TableEdit)
+
+void ReminderControllerTest::ringIsTheLoadedReminderWhateverTheEdits_data()
+{
+    QTest::addColumn<TableEdit>("edit");
+    // How the ring comes: at its moment while editing, or owed by the old load as Apply reloads
+    // (the countdown's word of it still on its way), or as Cancel reloads a file changed meanwhile.
+    QTest::addColumn<QString>("route");
+    for (const char *route : {"on time", "late, after Apply", "late, after Cancel"}) {
+        const QString r = QString::fromLatin1(route);
+        QTest::addRow("row deleted, %s", route) << TableEdit::RowDeleted << r;
+        QTest::addRow("earlier row added and sorted, %s", route) << TableEdit::EarlierRowAddedAndSorted << r;
+        QTest::addRow("row above deleted, %s", route) << TableEdit::RowAboveDeleted << r;
+        QTest::addRow("cells rewritten, beep off, %s", route) << TableEdit::CellsRewrittenAndBeepOff << r;
+    }
+    QTest::addRow("no edit, late, after Cancel") << TableEdit::None << QStringLiteral("late, after Cancel");
+}
+
+void ReminderControllerTest::ringIsTheLoadedReminderWhateverTheEdits()
+{
+    QFETCH(TableEdit, edit);
+    QFETCH(QString, route);
+    ControllerUnderTest c;
+    // The ringing reminder is row 2: 12:00, "lunch", 2 seconds, with the beep on.
+    QVERIFY(c.folder.writeIni(TimerIni({"9:00,tea,0", "12:00,lunch,2", "18:00,home,0"})));
+    c.controller.start();
+    c.controller.editSettings();
+    Settings &edited = c.controller.settings();
+    switch (edit) {
+    case TableEdit::None: break;
+    case TableEdit::RowDeleted:
+        edited.table.setCurrentRow(2);
+        edited.table.deleteCurrentRow();
+        break;
+    case TableEdit::EarlierRowAddedAndSorted: {
+        const int row = edited.table.placeNewReminder();
+        edited.table.setRowText(row, "0:01,early,5\x95\x62");
+        edited.table.sortByTime(c.controller.timeLocale());
+        break;
+    }
+    case TableEdit::RowAboveDeleted:
+        edited.table.setCurrentRow(1);
+        edited.table.deleteCurrentRow();
+        break;
+    case TableEdit::CellsRewrittenAndBeepOff:
+        edited.table.setRowText(2, "7:00,changed,9\x95\x62");
+        edited.beepOnAlarm = false;
+        break;
+    }
+    if (route == QLatin1String("on time")) {
+        c.countdownRunsOut();
+    } else {
+        c.clock.moment = c.at(QTime(12, 0, 0, 500));
+        if (route == QLatin1String("late, after Apply")) {
+            QVERIFY(c.controller.applyEdits());
+        } else {
+            // Timer.ini changed by hand meanwhile: the reload reads it, but what came due before it
+            // rings as the old load had it.
+            QVERIFY(c.folder.writeIni(TimerIni({"12:00,other,7"})));
+            QVERIFY(c.controller.cancelEdits());
+        }
+    }
+
+    QCOMPARE(c.controller.state(), ProgramState::Ringing);
+    QCOMPARE(c.controller.ring().reminderTime, QStringLiteral("12時 0分"));
+    QCOMPARE(c.controller.ring().comment, QStringLiteral("lunch"));
+    QCOMPARE(c.controller.autoCloseSeconds(), 2);
+    QCOMPARE(c.sound.plays, 1);
+    QCOMPARE(MessageBox::takeShown().size(), 0);
+    // Its display time decides when it ends.
+    c.tick();
+    c.tick();
+    QCOMPARE(c.controller.state(), ProgramState::Ringing);
+    c.tick();
+    QVERIFY(c.controller.state() != ProgramState::Ringing);
+    if (route == QLatin1String("late, after Cancel")) {
+        // The reminders after it ring from the new load.
+        c.countdownRunsOut();
+        QCOMPARE(c.controller.ring().comment, QStringLiteral("other"));
+        QCOMPARE(c.controller.autoCloseSeconds(), 7);
+    }
+}
+
+Q_DECLARE_METATYPE(RingEnd)
+
+void ReminderControllerTest::endOfARingSaysWhy_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<RingEnd>("said");
+    QTest::addColumn<ProgramState>("to");
+    QTest::newRow("click") << "click" << RingEnd::Click << ProgramState::Withdrawn;
+    QTest::newRow("Escape") << "Escape" << RingEnd::Escape << ProgramState::Withdrawn;
+    QTest::newRow("display time over") << "ticks" << RingEnd::DisplayTimeOver << ProgramState::Withdrawn;
+    QTest::newRow("close or minimise box") << "box" << RingEnd::WindowBox << ProgramState::Withdrawn;
+    QTest::newRow("表示 or the icon") << "show" << RingEnd::ShowCommand << ProgramState::Editing;
+    QTest::newRow("second start") << "second start" << RingEnd::SecondStart << ProgramState::Editing;
+    QTest::newRow("終了") << "quit" << RingEnd::Quit << ProgramState::Ending;
+    QTest::newRow("next pop-up") << "click with another due" << RingEnd::NextPopup << ProgramState::Ringing;
+    QTest::newRow("表示 with another due") << "show with another due" << RingEnd::NextPopup << ProgramState::Ringing;
+}
+
+void ReminderControllerTest::endOfARingSaysWhy()
+{
+    QFETCH(QString, how);
+    QFETCH(RingEnd, said);
+    QFETCH(ProgramState, to);
+    ControllerUnderTest c;
+    const bool anotherDue = how.endsWith(QLatin1String("with another due"));
+    QVERIFY(c.folder.writeIni(TimerIni(anotherDue ? QStringList{"12:00,a,2", "12:00,b,2"} : QStringList{"12:00,a,2"})));
+    c.controller.start();
+    c.countdownRunsOut();
+    QCOMPARE(c.controller.state(), ProgramState::Ringing);
+    // Read as the state changes, as the window reads it.
+    std::optional<RingEnd> heard;
+    QObject::connect(&c.controller, &ReminderController::stateChanged, [&](ProgramState, ProgramState previous) {
+        if (previous == ProgramState::Ringing) heard = c.controller.ringEnd();
+    });
+
+    if (how.startsWith(QLatin1String("click"))) c.controller.dismissAlarm(RingEnd::Click);
+    if (how == QLatin1String("Escape")) c.controller.dismissAlarm(RingEnd::Escape);
+    if (how == QLatin1String("ticks")) {
+        for (int i = 0; i < 3; ++i) c.tick();
+    }
+    if (how == QLatin1String("box")) c.controller.dismissAlarm(RingEnd::WindowBox);
+    if (how.startsWith(QLatin1String("show"))) c.controller.editSettings();
+    if (how == QLatin1String("second start")) c.controller.editSettings(RingEnd::SecondStart);
+    if (how == QLatin1String("quit")) c.controller.quit();
+
+    QCOMPARE(c.controller.state(), to);
+    QVERIFY(heard.has_value());
+    QCOMPARE(*heard, said);
+}
+
+void ReminderControllerTest::failureIsToldOnceTheStateHasChanged_data()
+{
+    QTest::addColumn<bool>("atDismissal");
+    QTest::addColumn<ProgramState>("to");
+    QTest::newRow("start-up") << false << ProgramState::OnTaskBar;
+    QTest::newRow("a pop-up's end") << true << ProgramState::Editing;
+}
+
+void ReminderControllerTest::failureIsToldOnceTheStateHasChanged()
+{
+#ifdef __SANITIZE_ADDRESS__
+    QSKIP("needs free file descriptors under the sanitizers");
+#endif
+    QFETCH(bool, atDismissal);
+    QFETCH(ProgramState, to);
+    ControllerUnderTest c;
+    QVERIFY(c.folder.writeIni(kTwoReminders));
+    if (atDismissal) {
+        c.controller.start();
+        c.countdownRunsOut();
+        QCOMPARE(c.controller.state(), ProgramState::Ringing);
+    }
+    // The box that shows the failure runs an event loop of its own: the state is whole by then.
+    QList<ProgramState> statesWhenTold;
+    QObject::connect(&c.controller, &ReminderController::failed, [&] { statesWhenTold.append(c.controller.state()); });
+    {
+        NoFreeDescriptors exhausted;
+        QVERIFY(exhausted.isSet());
+        if (atDismissal) {
+            c.controller.dismissAlarm();
+        } else {
+            c.controller.start();
+        }
+    }
+    QCOMPARE(statesWhenTold, QList<ProgramState>{to});
+    QVERIFY(!c.ticker()->isActive());
 }
 
 QTEST_MAIN(ReminderControllerTest)

@@ -102,7 +102,7 @@ void pickEntry(AddReminderDialog &dialog, int index)
 }
 
 // Runs the add flow for `state`; `drive` acts on the dialog once it is up and must close it.
-void runAddFlow(SettingsState &state, const std::function<void(AddReminderDialog &)> &drive, QWidget *owner = nullptr)
+void runAddFlow(Settings &state, const std::function<void(AddReminderDialog &)> &drive, QWidget *owner = nullptr)
 {
     bool driven = false;
     bool leftOpen = false;
@@ -122,7 +122,7 @@ void runAddFlow(SettingsState &state, const std::function<void(AddReminderDialog
 }
 
 // Runs the edit flow for row `row` of `state`, as runAddFlow does for an add; gives the dialog's title.
-QString runEditFlow(SettingsState &state, int row, const std::function<void(AddReminderDialog &)> &drive)
+QString runEditFlow(Settings &state, int row, const std::function<void(AddReminderDialog &)> &drive)
 {
     QString title;
     bool leftOpen = false;
@@ -146,15 +146,15 @@ void clickOk(AddReminderDialog &dialog) { QTest::mouseClick(okButton(dialog), Qt
 void clickCancel(AddReminderDialog &dialog) { QTest::mouseClick(cancelButton(dialog), Qt::LeftButton); }
 void clickDelete(AddReminderDialog &dialog) { QTest::mouseClick(deleteEntryButton(dialog), Qt::LeftButton); }
 
-SettingsState stateWithHistory(const QStringList &history)
+Settings stateWithHistory(const QStringList &history)
 {
-    SettingsState state;
+    Settings state;
     for (const QString &entry : history) state.history.push_back(sjis(entry));
     state.historyCount = static_cast<std::int32_t>(history.size());
     return state;
 }
 
-QStringList historyOf(const SettingsState &state)
+QStringList historyOf(const Settings &state)
 {
     QStringList history;
     for (const Bytes &entry : state.history) history << FromShiftJis(entry);
@@ -647,7 +647,7 @@ void AddReminderDialogTest::addFlowBringsTheHistoryAndTableUpToDate()
     QFETCH(QStringList, historyAfter);
     QFETCH(QStringList, rowsAfter);
 
-    SettingsState state = stateWithHistory(history);
+    Settings state = stateWithHistory(history);
     addRow(state.table, "8:00", "x");
     QWidget owner;
     QPointer<AddReminderDialog> shown;
@@ -684,7 +684,7 @@ void AddReminderDialogTest::longEntriesAreShownByTheirStart()
     // A damaged Timer.ini may hold history entries of megabytes; the list shows only their start.
     const Bytes longEntry = longText(2 * 1024 * 1024);
     const QString longEntryText = FromShiftJis(longEntry);
-    SettingsState state = stateWithHistory({"short"});
+    Settings state = stateWithHistory({"short"});
     state.history.push_back(longEntry);
     state.history.push_back(longEntry + "!");
     state.historyCount = 3;
@@ -734,7 +734,7 @@ void AddReminderDialogTest::entryKeepsItsBytes()
     QFETCH(QByteArray, comment);
     QFETCH(QByteArrayList, historyAfter);
 
-    SettingsState state;
+    Settings state;
     for (const QByteArray &entry : history) state.history.push_back(entry.toStdString());
     state.historyCount = static_cast<std::int32_t>(history.size());
     runAddFlow(state, [&](AddReminderDialog &dialog) {
@@ -751,7 +751,7 @@ void AddReminderDialogTest::entryKeepsItsBytes()
 
 void AddReminderDialogTest::waveDashIsStoredAsShiftJis()
 {
-    SettingsState state;
+    Settings state;
     runAddFlow(state, [](AddReminderDialog &dialog) {
         replaceText(commentField(dialog)->lineEdit(), QStringLiteral("9時\u301C"));
         clickOk(dialog);
@@ -789,7 +789,7 @@ void AddReminderDialogTest::storedCells()
     QFETCH(QString, row);
     QFETCH(bool, notice);
 
-    SettingsState state;
+    Settings state;
     runAddFlow(state, [&](AddReminderDialog &dialog) {
         timeField(dialog)->setText(time);
         secondsField(dialog)->setText(seconds);
@@ -801,7 +801,7 @@ void AddReminderDialogTest::storedCells()
 
 void AddReminderDialogTest::tableIsSortedAfterEachAdd()
 {
-    SettingsState state;
+    Settings state;
     addRow(state.table, "12:00", "A");
     addRow(state.table, "pm 6:00", "B");
     addRow(state.table, "12:00:00", "C");
@@ -820,7 +820,7 @@ void AddReminderDialogTest::tableIsSortedAfterEachAdd()
 
 void AddReminderDialogTest::firstReminderGoesIntoRowOne()
 {
-    SettingsState state;
+    Settings state;
     runAddFlow(state, [](AddReminderDialog &dialog) { clickOk(dialog); });
     QCOMPARE(state.table.rowCount(), 2);
     QCOMPARE(rowsOf(state.table), QStringList{"12:00||60秒"});
@@ -828,7 +828,7 @@ void AddReminderDialogTest::firstReminderGoesIntoRowOne()
 
 void AddReminderDialogTest::unparsableRowStopsTheSortButTheAddStands()
 {
-    SettingsState state = stateWithHistory({"a"});
+    Settings state = stateWithHistory({"a"});
     addRow(state.table, "12:00", "A");
     addRow(state.table, "noon", "B");
     QByteArray failedText;
@@ -933,7 +933,7 @@ void AddReminderDialogTest::editFlowReplacesTheRow()
     QFETCH(QStringList, historyAfter);
     QFETCH(int, currentAfter);
 
-    SettingsState state = stateWithHistory(history);
+    Settings state = stateWithHistory(history);
     for (const QString &text :
          {QStringLiteral("8:00,x,60秒"), QStringLiteral("9:05,会議,∞"), QStringLiteral("12:00,,10秒")})
         state.table.setRowText(state.table.placeNewReminder(), ToShiftJis(text).value());
@@ -969,7 +969,7 @@ void AddReminderDialogTest::editKeepsTheBytesOfWhatWasNotChanged()
 {
     const Bytes longComment = longText(3000);
     const Bytes undecodable = "@ÿþz";
-    SettingsState state = stateWithHistory({"a"});
+    Settings state = stateWithHistory({"a"});
     for (const Bytes &comment : {longComment, undecodable}) {
         const int row = state.table.placeNewReminder();
         state.table.setCell(row, ReminderTable::TimeCell, "07:30:00");
@@ -1001,7 +1001,7 @@ void AddReminderDialogTest::editKeepsTheBytesOfWhatWasNotChanged()
 // Japanese is typed through the input method: its committed text changes the comment as keys do.
 void AddReminderDialogTest::editTakesACommentComposedByTheInputMethod()
 {
-    SettingsState state = stateWithHistory({"a"});
+    Settings state = stateWithHistory({"a"});
     addRow(state.table, "8:00", "x");
     runEditFlow(state, 1, [](AddReminderDialog &dialog) {
         QLineEdit *field = commentField(dialog)->lineEdit();

@@ -48,7 +48,35 @@ struct PopupUnderTest : WindowUnderTest {
     bool staysOnTop() const { return window->windowHandle()->flags() & Qt::WindowStaysOnTopHint; }
 };
 
+// The time the grid shows in its first row.
+QString GridTime(const PopupUnderTest &w)
+{
+    const QAbstractItemModel *grid = w.child<QTableView>("reminderGrid")->model();
+    return grid->data(grid->index(0, 0)).toString();
+}
+
+// How a pop-up ends, what it came over, and where the keyboard then is.
+enum class Ending { Click, Escape, DisplayTimeOver, CloseBox, MinimiseBox, IconPressed, SecondStart };
+enum class Over { Withdrawn, FullLayoutWithKeyboard, FullLayoutBehindAnother, ModalDialog };
+enum class Keyboard { Hidden, OffsetField, MainWindow, OtherWindow, Dialog };
+
+// The alarm page, in whichever window hosts it.
+QWidget *AlarmPageShown()
+{
+    for (QWidget *window : QApplication::topLevelWidgets()) {
+        if (!window->isVisible()) continue;
+        auto *page = window->findChild<QWidget *>(QStringLiteral("alarmPage"));
+        if (page && page->isVisible()) return page;
+    }
+    return nullptr;
+}
+
 }  // namespace
+
+Q_DECLARE_METATYPE(Ending)
+Q_DECLARE_METATYPE(Over)
+Q_DECLARE_METATYPE(Keyboard)
+Q_DECLARE_METATYPE(ProgramState)
 
 class AlarmPopupTest : public QObject {
     Q_OBJECT
@@ -65,22 +93,20 @@ private slots:
     void leavingThePopupForTheSettingsEndsIt();
     void clickOnAnyPartOfThePanelDismisses_data();
     void clickOnAnyPartOfThePanelDismisses();
-    void closeOrMinimiseDismissesWithoutSaving_data();
-    void closeOrMinimiseDismissesWithoutSaving();
     void beepFollowsTheLoadedSetting_data();
     void beepFollowsTheLoadedSetting();
     void showFromTheIconUndoesTheCompactLayout();
     void alarmWhileTheMainWindowIsOpen();
-    void alarmRowThatNoLongerParsesOnlyReports();
+    void deletedRowStillRingsUntilApplied();
     void japaneseAfternoonRowRingsAtItsHour();
     void hugeCommentShowsItsStartAndStillDismisses();
     void dismissalWithTheFileGoneShowsTheSettings();
     void withoutNotificationAreaDismissalLeavesTheFullLayoutOnTheTaskBar();
     void popupOverAModalDialogTakesAClick();
-    void focusGoesBackToTheControlThatHadIt();
-    void keyboardStaysWithAnotherWindow_data();
-    void keyboardStaysWithAnotherWindow();
     void missedRemindersFollowInTheSameWindow();
+    void popupInItsOwnWindowIsPresentedAsInTheMainWindow();
+    void endingsHandTheKeyboardOnByWhyThePopupEnded_data();
+    void endingsHandTheKeyboardOnByWhyThePopupEnded();
 };
 
 void AlarmPopupTest::alarmShowsTheReminderInTheCompactLayout()
@@ -206,34 +232,6 @@ void AlarmPopupTest::clickOnAnyPartOfThePanelDismisses()
     QVERIFY(w.alarmCountdown()->isActive());
 }
 
-void AlarmPopupTest::closeOrMinimiseDismissesWithoutSaving_data()
-{
-    QTest::addColumn<bool>("minimise");
-    QTest::newRow("close box or Alt+F4") << false;
-    QTest::newRow("minimise box") << true;
-}
-
-void AlarmPopupTest::closeOrMinimiseDismissesWithoutSaving()
-{
-    QFETCH(bool, minimise);
-    PopupUnderTest w;
-    // Written by hand with LF line ends: a save would show as CR LF.
-    QVERIFY(w.ringAt(QStringLiteral("noon_meeting_lf_line_ends.ini"), QTime(12, 0)));
-
-    if (minimise) {
-        w.window->setWindowState(Qt::WindowMinimized);
-        QCoreApplication::processEvents();
-    } else {
-        QVERIFY(!w.window->close());
-    }
-
-    QCOMPARE(MessageBox::takeShown().size(), 0);
-    QVERIFY(!w.clockTicker()->isActive());
-    QVERIFY(!w.window->isVisible());
-    QVERIFY(w.tray.shown);
-    QCOMPARE(w.folder.iniBytes(), ProgramFolder::fixtureBytes(QStringLiteral("noon_meeting_lf_line_ends.ini")));
-}
-
 void AlarmPopupTest::beepFollowsTheLoadedSetting_data()
 {
     QTest::addColumn<QString>("fixture");
@@ -350,30 +348,31 @@ void AlarmPopupTest::japaneseAfternoonRowRingsAtItsHour()
     QCOMPARE(w.child<QPlainTextEdit>("commentMemo")->toPlainText(), QStringLiteral("b"));
 }
 
-void AlarmPopupTest::alarmRowThatNoLongerParsesOnlyReports()
+void AlarmPopupTest::deletedRowStillRingsUntilApplied()
 {
     PopupUnderTest w;
     w.clock.moment = QDateTime(TestDay(), QTime(11, 0));
-    QVERIFY(w.folder.useFixture(QStringLiteral("noon_meeting_until_clicked.ini")));
+    QVERIFY(w.folder.useFixture(QStringLiteral("noon_lunch_10_before_beep_5s.ini")));
     w.start();
     w.controller->editSettings();
     QTest::mouseClick(w.child<QPushButton>("deleteButton"), Qt::LeftButton);  // the only reminder goes
+    QCOMPARE(GridTime(w), QString());
 
-    QVERIFY(w.ring(QTime(12, 0)));
+    QVERIFY(w.ring(QTime(11, 50)));
 
-    const QList<MessageBox::Shown> shown = MessageBox::takeShown();
-    QCOMPARE(shown.size(), 1);
-    QCOMPARE(shown[0].kind, MessageBox::Kind::Error);
-    QCOMPARE(shown[0].text, QStringLiteral("'' は時刻ではありません."));
-    QVERIFY(!w.tray.shown);
-    // Nothing rang; the next alarm is armed from the last load all the same.
-    QCOMPARE(w.alarmCountdown()->deadline(), QDateTime(TestDay().addDays(1), QTime(12, 0)));
-    QVERIFY(!w.clockTicker()->isActive());
+    // Not applied, the deletion changes nothing about what rings: the loaded reminder comes, whole.
+    QCOMPARE(MessageBox::takeShown().size(), 0);
+    QVERIFY(w.popupShown());
+    QCOMPARE(w.label("reminderTimeLabel"), QStringLiteral("12時 0分"));
+    QCOMPARE(w.child<QPlainTextEdit>("commentMemo")->toPlainText(), QStringLiteral("昼休み"));
+    QCOMPARE(w.sound.plays, 1);
+    for (int i = 0; i < 6; ++i) w.tick();
+
+    // Its display time over, the full layout comes back with the deletion still unapplied.
+    QVERIFY(w.controller->state() == ProgramState::Editing);
     QVERIFY(!w.window->isCompactLayout());
-    QVERIFY(!w.child<QWidget>("alarmPage")->isVisible());
-    QCOMPARE(w.label("reminderTimeLabel"), QString());
-    QCOMPARE(w.sound.plays, 0);
-    QVERIFY(w.window->isVisible());
+    QCOMPARE(GridTime(w), QString());
+    QCOMPARE(w.folder.iniBytes(), ProgramFolder::fixtureBytes(QStringLiteral("noon_lunch_10_before_beep_5s.ini")));
 }
 
 void AlarmPopupTest::dismissalWithTheFileGoneShowsTheSettings()
@@ -529,65 +528,6 @@ void AlarmPopupTest::popupOverAModalDialogTakesAClick()
     QCOMPARE(w.child<QLineEdit>("offsetField")->text(), QStringLiteral("7"));
 }
 
-void AlarmPopupTest::focusGoesBackToTheControlThatHadIt()
-{
-    PopupUnderTest w;
-    w.clock.moment = QDateTime(TestDay(), QTime(11, 0));
-    QVERIFY(w.folder.useFixture(QStringLiteral("noon_meeting_until_clicked.ini")));
-    w.start();
-    w.controller->editSettings();
-    QVERIFY(QTest::qWaitForWindowActive(w.window));
-    auto *offset = w.child<QLineEdit>("offsetField");
-    offset->setFocus();
-    QVERIFY(w.ring(QTime(12, 0)));
-    QCOMPARE(w.window->focusWidget(), w.child<QWidget>("alarmPage"));
-
-    QTest::keyClick(w.window->focusWidget(), Qt::Key_Escape);
-
-    QVERIFY(w.controller->state() == ProgramState::Editing);
-    QVERIFY(!w.window->isCompactLayout());
-    QCOMPARE(w.window->focusWidget(), offset);
-}
-
-void AlarmPopupTest::keyboardStaysWithAnotherWindow_data()
-{
-    QTest::addColumn<bool>("secondStart");
-    QTest::newRow("the pop-up clicked away") << false;
-    QTest::newRow("a second start during the pop-up") << true;
-}
-
-void AlarmPopupTest::keyboardStaysWithAnotherWindow()
-{
-    QFETCH(bool, secondStart);
-    PopupUnderTest w;
-    w.clock.moment = QDateTime(TestDay(), QTime(11, 0));
-    QVERIFY(w.folder.useFixture(QStringLiteral("noon_meeting_until_clicked.ini")));
-    w.start();
-    w.controller->editSettings();
-    // The full layout stays open behind another window, which the user types into.
-    QWidget other;
-    other.show();
-    other.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&other));
-
-    QVERIFY(w.ring(QTime(12, 0)));
-    QCoreApplication::processEvents();
-
-    QVERIFY(w.popupShown());
-    QCOMPARE(QApplication::activeWindow(), &other);
-    if (secondStart) {
-        // Asked for by the user: the full layout comes with the keyboard.
-        w.controller->editSettings();
-        QTRY_COMPARE(QApplication::activeWindow(), w.window);
-    } else {
-        QTest::mouseClick(w.child<QWidget>("dismissHint"), Qt::LeftButton);
-        QCoreApplication::processEvents();
-        QCOMPARE(QApplication::activeWindow(), &other);
-    }
-    QVERIFY(w.controller->state() == ProgramState::Editing);
-    QVERIFY(!w.window->isCompactLayout());
-}
-
 void AlarmPopupTest::missedRemindersFollowInTheSameWindow()
 {
     // Three rows at noon, the first and the last alike, each until clicked.
@@ -614,6 +554,147 @@ void AlarmPopupTest::missedRemindersFollowInTheSameWindow()
     QCOMPARE(comments, QStringList({"lunch", "call", "lunch"}));
     QVERIFY(!w.window->isVisible());
     QVERIFY(w.tray.shown);
+}
+
+void AlarmPopupTest::popupInItsOwnWindowIsPresentedAsInTheMainWindow()
+{
+    PopupUnderTest w;
+    w.clock.moment = QDateTime(TestDay(), QTime(11, 0));
+    QVERIFY(w.folder.useFixture(QStringLiteral("noon_meeting_until_clicked.ini")));
+    w.start();
+    // A box of this program, modal and on its own, while the program waits in the notification area.
+    QDialog box;
+    box.setWindowModality(Qt::ApplicationModal);
+    box.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&box));
+
+    QVERIFY(w.ring(QTime(12, 0)));
+
+    QWidget *page = AlarmPageShown();
+    QVERIFY(page);
+    QWidget *popup = page->window();
+    QVERIFY(popup != w.window);
+    // The same outer size as the compact layout, and the icon leaves once the pop-up is on screen.
+    QTRY_COMPARE(popup->frameGeometry().size(), QSize(343, 185));
+    QCOMPARE(page->geometry(), popup->rect());
+    QVERIFY(w.tray.shown);
+    QTRY_VERIFY(!w.tray.shown);
+    QVERIFY(popup->windowHandle()->flags() & Qt::WindowStaysOnTopHint);
+}
+
+void AlarmPopupTest::endingsHandTheKeyboardOnByWhyThePopupEnded_data()
+{
+    QTest::addColumn<Ending>("ending");
+    QTest::addColumn<Over>("over");
+    QTest::addColumn<ProgramState>("after");
+    QTest::addColumn<Keyboard>("keyboard");
+    using S = ProgramState;
+    auto row = [](const char *name, Ending ending, Over over, S after, Keyboard keyboard) {
+        QTest::newRow(name) << ending << over << after << keyboard;
+    };
+    // clang-format off
+    // The user was done with the pop-up: what they were doing goes on, the keyboard where it was.
+    row("click, withdrawn",                    Ending::Click,           Over::Withdrawn,               S::Withdrawn, Keyboard::Hidden);
+    row("display time, withdrawn",             Ending::DisplayTimeOver, Over::Withdrawn,               S::Withdrawn, Keyboard::Hidden);
+    row("close box, withdrawn",                Ending::CloseBox,        Over::Withdrawn,               S::Withdrawn, Keyboard::Hidden);
+    row("minimise box, withdrawn",             Ending::MinimiseBox,     Over::Withdrawn,               S::Withdrawn, Keyboard::Hidden);
+    row("click, full layout had it",           Ending::Click,           Over::FullLayoutWithKeyboard,  S::Editing,   Keyboard::OffsetField);
+    row("Escape, full layout had it",          Ending::Escape,          Over::FullLayoutWithKeyboard,  S::Editing,   Keyboard::OffsetField);
+    row("display time, full layout had it",    Ending::DisplayTimeOver, Over::FullLayoutWithKeyboard,  S::Editing,   Keyboard::OffsetField);
+    row("close box, full layout had it",       Ending::CloseBox,        Over::FullLayoutWithKeyboard,  S::Editing,   Keyboard::OffsetField);
+    row("click, another window had it",        Ending::Click,           Over::FullLayoutBehindAnother, S::Editing,   Keyboard::OtherWindow);
+    row("display time, another window had it", Ending::DisplayTimeOver, Over::FullLayoutBehindAnother, S::Editing,   Keyboard::OtherWindow);
+    row("click, over a dialog",                Ending::Click,           Over::ModalDialog,             S::Editing,   Keyboard::Dialog);
+    row("display time, over a dialog",         Ending::DisplayTimeOver, Over::ModalDialog,             S::Editing,   Keyboard::Dialog);
+    row("close box, over a dialog",            Ending::CloseBox,        Over::ModalDialog,             S::Editing,   Keyboard::Dialog);
+    // The user asked for the full layout: it comes forward with the keyboard.
+    row("icon pressed, withdrawn",             Ending::IconPressed,     Over::Withdrawn,               S::Editing,   Keyboard::MainWindow);
+    row("second start, withdrawn",             Ending::SecondStart,     Over::Withdrawn,               S::Editing,   Keyboard::MainWindow);
+    row("icon pressed, another window had it", Ending::IconPressed,     Over::FullLayoutBehindAnother, S::Editing,   Keyboard::MainWindow);
+    row("second start, another window had it", Ending::SecondStart,     Over::FullLayoutBehindAnother, S::Editing,   Keyboard::MainWindow);
+    // clang-format on
+}
+
+void AlarmPopupTest::endingsHandTheKeyboardOnByWhyThePopupEnded()
+{
+    QFETCH(Ending, ending);
+    QFETCH(Over, over);
+    QFETCH(ProgramState, after);
+    QFETCH(Keyboard, keyboard);
+
+    PopupUnderTest w;
+    w.clock.moment = QDateTime(TestDay(), QTime(11, 0));
+    // Noon, 10 minutes before, 5 seconds; written by hand with LF line ends, so a save would show.
+    const QByteArray file = "10\nTrue\nTrue\n0\n12:00,lunch,5\x95\x62\n";
+    QVERIFY(w.folder.writeIni(file));
+    w.start();
+    QWidget other;
+    std::unique_ptr<QDialog> dialog;
+    auto *offset = w.child<QLineEdit>("offsetField");
+    if (over != Over::Withdrawn) {
+        w.controller->editSettings();
+        QTRY_COMPARE(QApplication::activeWindow(), w.window);
+        offset->setFocus();
+    }
+    if (over == Over::FullLayoutBehindAnother) {
+        other.show();
+        other.activateWindow();
+        QTRY_COMPARE(QApplication::activeWindow(), &other);
+    }
+    if (over == Over::ModalDialog) {
+        // As the add dialog or a message box is, over the full layout.
+        dialog = std::make_unique<QDialog>(w.window);
+        dialog->setWindowModality(Qt::ApplicationModal);
+        dialog->show();
+        dialog->activateWindow();
+        QTRY_COMPARE(QApplication::activeWindow(), dialog.get());
+    }
+
+    QVERIFY(w.ring(QTime(11, 50)));
+    QCoreApplication::processEvents();
+    QWidget *page = AlarmPageShown();
+    QVERIFY(page);
+    QWidget *host = page->window();
+    QCOMPARE(host == w.window, over != Over::ModalDialog);
+
+    switch (ending) {
+    case Ending::Click:
+        // Through the window system, which drops a click on a window that a modal one blocks.
+        QTest::mouseClick(host->windowHandle(), Qt::LeftButton, {}, page->mapTo(host, QPoint(150, 130)));
+        break;
+    case Ending::Escape: QTest::keyClick(w.window->focusWidget(), Qt::Key_Escape); break;
+    case Ending::DisplayTimeOver:
+        for (int i = 0; i < 6; ++i) w.tick();
+        break;
+    case Ending::CloseBox: QVERIFY(!host->close()); break;
+    case Ending::MinimiseBox: host->setWindowState(Qt::WindowMinimized); break;
+    case Ending::IconPressed: emit w.tray.leftPressed(); break;
+    case Ending::SecondStart: w.controller->editSettings(RingEnd::SecondStart); break;
+    }
+    QCoreApplication::processEvents();
+
+    QCOMPARE(w.controller->state(), after);
+    QVERIFY(!w.clockTicker()->isActive());
+    QVERIFY(!AlarmPageShown());
+    QCOMPARE(MessageBox::takeShown().size(), 0);
+    QVERIFY(w.folder.iniBytes() == file);
+    switch (keyboard) {
+    case Keyboard::Hidden: QVERIFY(!w.window->isVisible()); break;
+    case Keyboard::OffsetField:
+        QTRY_COMPARE(QApplication::activeWindow(), w.window);
+        QCOMPARE(w.window->focusWidget(), offset);
+        break;
+    case Keyboard::MainWindow: QTRY_COMPARE(QApplication::activeWindow(), w.window); break;
+    case Keyboard::OtherWindow: QCOMPARE(QApplication::activeWindow(), &other); break;
+    case Keyboard::Dialog:
+        QVERIFY(dialog->isVisible());
+        QTRY_COMPARE(QApplication::activeWindow(), dialog.get());
+        break;
+    }
+    if (keyboard != Keyboard::Hidden) {
+        QVERIFY(w.window->isVisible());
+        QVERIFY(!w.window->isCompactLayout());
+    }
 }
 
 QTEST_MAIN(AlarmPopupTest)

@@ -50,9 +50,13 @@ QString GridText(const WindowUnderTest &w, int row, int column)
     return grid->model()->index(row, column).data().toString();
 }
 
+// How Timer.ini stands as the program starts.
+enum class AtStart { NoFile, Readable, AFolder, Unreadable };
+
 }  // namespace
 
 Q_DECLARE_METATYPE(DiskFailure)
+Q_DECLARE_METATYPE(AtStart)
 Q_DECLARE_METATYPE(QList<MessageBox::Answer>)
 
 class MainWindowTest : public QObject {
@@ -60,11 +64,11 @@ class MainWindowTest : public QObject {
 private slots:
     void initTestCase() { QApplication::setQuitOnLastWindowClosed(false); }
 
+    void startUpShowsWhatTheLoadLeft_data();
+    void startUpShowsWhatTheLoadLeft();
     void firstStartShowsTheFullLayoutWithDefaults();
-    void startWithSettingsFileWithdrawsIntoTheNotificationArea();
+    void startWithSettingsFileFillsTheControls();
     void windowIsBuiltOnlyWhenFirstNeeded();
-    void settingsFileThatIsAFolderCountsAsMissing();
-    void startWhoseReloadFailsStaysOnTheTaskBar();
     void controlsSitWhereTheLayoutPutsThem_data();
     void controlsSitWhereTheLayoutPutsThem();
     void japaneseTextHasAFaceWithItsGlyphs();
@@ -98,13 +102,74 @@ private slots:
     void withoutNotificationAreaReloadStaysOnTheTaskBar();
 };
 
+void MainWindowTest::startUpShowsWhatTheLoadLeft_data()
+{
+    QTest::addColumn<AtStart>("file");
+    QTest::addColumn<bool>("shown");      // the window on screen (the full layout)
+    QTest::addColumn<bool>("minimised");  // and then minimised on the task bar
+    QTest::addColumn<int>("iconAdds");
+    QTest::addColumn<bool>("armed");
+    QTest::addColumn<QString>("error");  // the error box's text, if one came
+    // clang-format off
+    QTest::newRow("no Timer.ini")          << AtStart::NoFile     << true  << false << 0 << false << QString();
+    QTest::newRow("Timer.ini")             << AtStart::Readable   << false << false << 1 << true  << QString();
+    // A folder of that name is no settings file: the first start's full layout, without a box.
+    QTest::newRow("Timer.ini is a folder") << AtStart::AFolder    << true  << false << 0 << false << QString();
+    // As in every stay on the task bar, the icon is there as well, or docks once an area appears.
+    QTest::newRow("Timer.ini unreadable")  << AtStart::Unreadable << true  << true  << 1 << false << QStringLiteral("I/O エラー (103)");
+    // clang-format on
+}
+
+void MainWindowTest::startUpShowsWhatTheLoadLeft()
+{
+    QFETCH(AtStart, file);
+    QFETCH(bool, shown);
+    QFETCH(bool, minimised);
+    QFETCH(int, iconAdds);
+    QFETCH(bool, armed);
+    QFETCH(QString, error);
+
+    WindowUnderTest w;
+    if (file == AtStart::AFolder) QVERIFY(QDir().mkdir(w.folder.iniPath()));
+    if (file == AtStart::Readable || file == AtStart::Unreadable) {
+        QVERIFY(w.folder.useFixture(QStringLiteral("two_reminders_15_before.ini")));
+    }
+    if (file == AtStart::Unreadable) {
+#ifdef __SANITIZE_ADDRESS__
+        // The sanitizers test memory through a pipe of their own, which fails without a descriptor
+        // and then reports every object as invalid. The plain build runs this case.
+        QSKIP("needs free file descriptors under the sanitizers");
+#endif
+        const NoFreeDescriptors noDescriptors;
+        QVERIFY(noDescriptors.isSet());
+        w.start();
+    } else {
+        w.start();
+    }
+
+    const QList<MessageBox::Shown> boxes = MessageBox::takeShown();
+    QCOMPARE(boxes.size(), error.isEmpty() ? 0 : 1);
+    if (!error.isEmpty()) {
+        QCOMPARE(boxes[0].kind, MessageBox::Kind::Error);
+        QCOMPARE(boxes[0].text, error);
+    }
+    QCOMPARE(w.window->isVisible(), shown);
+    if (minimised) {
+        QTRY_VERIFY(w.window->isMinimized());
+    } else {
+        QVERIFY(!w.window->isMinimized());
+    }
+    if (shown) QVERIFY(!w.window->isCompactLayout());
+    QCOMPARE(w.tray.adds, iconAdds);
+    QCOMPARE(w.tray.shown, iconAdds > 0);
+    QCOMPARE(w.child<AlarmCountdown>("alarmCountdown")->isActive(), armed);
+}
+
 void MainWindowTest::firstStartShowsTheFullLayoutWithDefaults()
 {
     WindowUnderTest w;
     MainWindow &window = w.start();
 
-    QVERIFY(window.isVisible());
-    QCOMPARE(window.windowState() & Qt::WindowMinimized, Qt::WindowStates());
     QCOMPARE(window.windowTitle(), QStringLiteral("Brantel"));
     QCOMPARE(w.child<QLineEdit>("offsetField")->text(), QStringLiteral("0"));
     QVERIFY(w.child<QRadioButton>("beforeButton")->isChecked());
@@ -121,22 +186,18 @@ void MainWindowTest::firstStartShowsTheFullLayoutWithDefaults()
     QCOMPARE(grid->columnWidth(2), 55);
     QCOMPARE(grid->verticalHeader()->defaultSectionSize(), 24);
 
-    QCOMPARE(w.tray.adds, 0);
-    QVERIFY(!w.child<AlarmCountdown>("alarmCountdown")->isActive());
     QVERIFY(!w.folder.hasIni());
     // The outer size, frame included, is held whatever frame the window system draws.
     QTRY_COMPARE(window.frameGeometry().size(), QSize(343, 444));
     QCOMPARE(window.minimumSize(), window.maximumSize());
 }
 
-void MainWindowTest::startWithSettingsFileWithdrawsIntoTheNotificationArea()
+void MainWindowTest::startWithSettingsFileFillsTheControls()
 {
     WindowUnderTest w;
     QVERIFY(w.folder.useFixture(QStringLiteral("two_reminders_15_before.ini")));
     w.start();
 
-    QVERIFY(IsWithdrawn(w));
-    QCOMPARE(w.tray.adds, 1);
     QCOMPARE(w.child<QLineEdit>("offsetField")->text(), QStringLiteral("15"));
     QVERIFY(w.child<QRadioButton>("beforeButton")->isChecked());
     QCOMPARE(w.child<QTableView>("reminderGrid")->model()->rowCount(), 2);
@@ -145,7 +206,6 @@ void MainWindowTest::startWithSettingsFileWithdrawsIntoTheNotificationArea()
     QCOMPARE(GridText(w, 0, 2), QStringLiteral("60秒"));
     QCOMPARE(GridText(w, 1, 2), QStringLiteral("∞"));
     QCOMPARE(w.controller->settings().historyCount, 2);
-    QVERIFY(w.child<AlarmCountdown>("alarmCountdown")->isActive());
 }
 
 void MainWindowTest::windowIsBuiltOnlyWhenFirstNeeded()
@@ -165,44 +225,6 @@ void MainWindowTest::windowIsBuiltOnlyWhenFirstNeeded()
     QVERIFY(w.shell->window().isVisible());
     QCOMPARE(w.shell->window().findChild<QLineEdit *>(QStringLiteral("offsetField"))->text(), QStringLiteral("15"));
     QVERIFY(!w.tray.shown);
-}
-
-void MainWindowTest::settingsFileThatIsAFolderCountsAsMissing()
-{
-    WindowUnderTest w;
-    QVERIFY(QDir().mkdir(w.folder.iniPath()));
-    MainWindow &window = w.start();
-
-    QCOMPARE(MessageBox::takeShown().size(), 0);
-    QVERIFY(window.isVisible());
-    QVERIFY(!window.isMinimized());
-    QCOMPARE(w.tray.adds, 0);
-}
-
-void MainWindowTest::startWhoseReloadFailsStaysOnTheTaskBar()
-{
-#ifdef __SANITIZE_ADDRESS__
-    // The sanitizers test memory through a pipe of their own, which fails without a descriptor
-    // and then reports every object as invalid. The plain build runs this case.
-    QSKIP("needs free file descriptors under the sanitizers");
-#endif
-    WindowUnderTest w;
-    QVERIFY(w.folder.useFixture(QStringLiteral("two_reminders_15_before.ini")));
-    {
-        const NoFreeDescriptors noDescriptors;
-        QVERIFY(noDescriptors.isSet());
-        w.start();
-    }
-
-    const QList<MessageBox::Shown> shown = MessageBox::takeShown();
-    QCOMPARE(shown.size(), 1);
-    QCOMPARE(shown[0].kind, MessageBox::Kind::Error);
-    QCOMPARE(shown[0].text, QStringLiteral("I/O エラー (103)"));
-    QVERIFY(w.window->isVisible());
-    QTRY_VERIFY(w.window->isMinimized());
-    // As in every stay on the task bar, the icon is there as well, or docks once an area appears.
-    QCOMPARE(w.tray.adds, 1);
-    QVERIFY(!w.child<AlarmCountdown>("alarmCountdown")->isActive());
 }
 
 void MainWindowTest::controlsSitWhereTheLayoutPutsThem_data()

@@ -18,7 +18,7 @@ enum class Entry { Typed, Pasted, CommittedByInputMethod };
 
 // The two windows that hold the program's number fields, each in its real place.
 struct Windows {
-    SettingsState settings;
+    Settings settings;
     AddReminderDialog dialog;
     std::unique_ptr<SettingsPage> page = std::make_unique<SettingsPage>(settings);
 
