@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
+#include <QScopeGuard>
 #include <QTimer>
 #include <algorithm>
 #include <limits>
@@ -16,6 +17,7 @@
 #include "program/second_ticker.h"
 #include "text/shift_jis_text.h"
 #include "text/system_time_locale.h"
+#include "tray_tip.h"
 #include "windows/tray_icon.h"
 
 namespace {
@@ -46,12 +48,18 @@ ReminderController::ReminderController(QString folder, const Clock &clock, Alert
       timeLocale_(TimeLocaleOf(QLocale::system())),
       countdown_(new AlarmCountdown(this)),
       ticker_(new SecondTicker(clock, this)),
-      preparation_(new QTimer(this))
+      preparation_(new QTimer(this)),
+      pauseEnd_(new QTimer(this))
 {
+    pauseEnd_->setObjectName(QStringLiteral("pauseEnd"));
+    pauseEnd_->setSingleShot(true);
+    connect(pauseEnd_, &QTimer::timeout, this, &ReminderController::resumeReminders);
     preparation_->setObjectName(QStringLiteral("alarmPreparation"));
     preparation_->setSingleShot(true);
     connect(preparation_, &QTimer::timeout, this, [this] {
         if (!countdownRuns() || !loaded_ || schedule_.alarmRow == 0) return;
+        // A reminder the pause keeps quiet needs no pop-up made ready.
+        if (pause_ && pause_->silences(countdown_->deadline().toMSecsSinceEpoch())) return;
         approaching_ = Ring::of(*loaded_, loadedRows_, schedule_.alarmRow, countdown_->deadline());
         emit alarmApproaching();
     });
@@ -169,6 +177,7 @@ bool ReminderController::countdownRuns() const
 void ReminderController::armNextAlarm()
 {
     if (!countdownRuns()) return;
+    const auto tip = qScopeGuard([this] { showNextInTip(); });
     preparation_->stop();
     if (!loaded_) {
         countdown_->stop();
@@ -215,8 +224,10 @@ void ReminderController::accountUntil(const QDateTime &until)
          missedAlarms(loaded_->loadedTimes, loaded_->offsetMinutes, loaded_->direction, fromMs, from.msecsTo(until))) {
         // Within the span, a moment not after `from`'s time of day lies on the next day.
         const int daysAhead = alarm.momentMs > fromMs ? 0 : 1;
-        due_.push_back(
-            Ring::of(*loaded_, loadedRows_, alarm.row, AlarmCountdown::deadlineFor(from, daysAhead, alarm.momentMs)));
+        const QDateTime moment = AlarmCountdown::deadlineFor(from, daysAhead, alarm.momentMs);
+        // The user asked for quiet: a moment inside the pause is accounted for, and never rings.
+        if (pause_ && pause_->silences(moment.toMSecsSinceEpoch())) continue;
+        due_.push_back(Ring::of(*loaded_, loadedRows_, alarm.row, moment));
     }
     accountedUntil_ = until;
 }
@@ -273,6 +284,48 @@ void ReminderController::endRing(RingEnd ending)
         enterUnlessIn(ProgramState::Editing);
     }
     reportFailures();
+}
+
+void ReminderController::pauseReminders(PauseLength length)
+{
+    if (state_ == ProgramState::Starting || state_ == ProgramState::Ending) return;
+    const QDateTime now = clock_.now();
+    // What came due before the pause still rings; the pause starts now.
+    accountUntil(now);
+    const QDateTime midnight = now.date().addDays(1).startOfDay();
+    pause_ = Pause::starting(length, now.toMSecsSinceEpoch(), now.msecsTo(midnight));
+    pauseEnd_->start(int(std::max<qint64>(0, now.msecsTo(QDateTime::fromMSecsSinceEpoch(pause_->endMs())))));
+    trayIcon_.setDimmed(true);
+    if (countdownRuns() && !ringNextDue()) armNextAlarm();
+    showNextInTip();
+}
+
+void ReminderController::resumeReminders()
+{
+    if (!pause_) return;
+    // Up to now the pause held: what fell inside it is accounted for, silent.
+    accountUntil(std::min(clock_.now(), QDateTime::fromMSecsSinceEpoch(pause_->endMs())));
+    pause_.reset();
+    pauseEnd_->stop();
+    trayIcon_.setDimmed(false);
+    if (countdownRuns() && !ringNextDue()) armNextAlarm();
+    showNextInTip();
+}
+
+void ReminderController::showNextInTip()
+{
+    std::optional<std::int64_t> pauseEndMs;
+    if (pause_) pauseEndMs = msSinceMidnight(QDateTime::fromMSecsSinceEpoch(pause_->endMs()));
+    std::optional<NextReminder> next;
+    const int row = schedule_.alarmRow;
+    if (loaded_ && row > 0 && countdown_->isActive()) {
+        const std::optional<std::int64_t> timeMs = loaded_->loadedTimes.millisecondsAt(std::size_t(row - 1));
+        if (timeMs) {
+            next = NextReminder{loadedRows_.cell(row, ReminderTable::TimeCell),
+                                loadedRows_.cell(row, ReminderTable::CommentCell), *timeMs, schedule_.momentMs};
+        }
+    }
+    trayIcon_.setTip(FromShiftJis(trayTipText(next, pauseEndMs)));
 }
 
 void ReminderController::popupOnScreen()
@@ -337,6 +390,7 @@ void ReminderController::enter(ProgramState state, ProgramState previous)
     case ProgramState::Ending:
         countdown_->stop();
         preparation_->stop();
+        pauseEnd_->stop();
         due_.clear();
         trayIcon_.remove();
         emit programEnding();

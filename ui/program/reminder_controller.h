@@ -10,6 +10,7 @@
 #include <optional>
 
 #include "alarm_scheduler.h"
+#include "pause.h"
 #include "program/program_state.h"
 #include "program/ring.h"
 #include "program/ring_end.h"
@@ -85,6 +86,13 @@ public:
     void popupOnScreen();
     // Ends the program without saving.
     void quit();
+    // Keeps the reminders quiet for `length` from now (the icon's 一時停止): a reminder whose moment
+    // falls inside the pause does not ring, not even late once it is over. The icon is drawn dimmed
+    // and its tip tells until when. The pause lives in memory only.
+    void pauseReminders(PauseLength length);
+    // Ends the pause now (再開); what fell inside it stays silent, and the next reminder is armed.
+    void resumeReminders();
+    bool isPaused() const { return pause_.has_value(); }
 
     // The pop-up's ticker, for tests that drive it.
     SecondTicker *ticker() const { return ticker_; }
@@ -140,6 +148,8 @@ private:
     bool runKeepingFailure(const std::function<void()> &command);
     // Tells the failures kept, once the command's state change is done.
     void reportFailures();
+    // The icon's tip: the armed reminder, or the pause.
+    void showNextInTip();
 
     QString folder_;
     const Clock &clock_;
@@ -174,6 +184,9 @@ private:
     SecondTicker *ticker_;
     // Runs out a little before the countdown, to prepare the pop-up. It need not be precise.
     QTimer *preparation_;
+    // While the reminders keep quiet, and the timer that ends it.
+    std::optional<Pause> pause_;
+    QTimer *pauseEnd_;
     // What entering Ringing leaves for the moment the pop-up is on screen.
     std::function<void()> onPopupOnScreen_;
 };

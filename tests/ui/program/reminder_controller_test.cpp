@@ -222,10 +222,15 @@ Q_DECLARE_METATYPE(ProgramState)
 Q_DECLARE_METATYPE(std::optional<ProgramState>)
 Q_DECLARE_METATYPE(From)
 Q_DECLARE_METATYPE(Event)
+Q_DECLARE_METATYPE(PauseLength)
 
 class ReminderControllerTest : public QObject {
     Q_OBJECT
 private slots:
+    void pauseKeepsTheRemindersInsideItQuiet_data();
+    void pauseKeepsTheRemindersInsideItQuiet();
+    void tipTellsTheNextReminderOrThePause_data();
+    void tipTellsTheNextReminderOrThePause();
     void transitions_data();
     void transitions();
     void missedRemindersRingLateInTurn_data();
@@ -684,6 +689,116 @@ void ReminderControllerTest::failureIsToldOnceTheStateHasChanged()
     }
     QCOMPARE(statesWhenTold, QList<ProgramState>{to});
     QVERIFY(!c.ticker()->isActive());
+}
+
+void ReminderControllerTest::pauseKeepsTheRemindersInsideItQuiet_data()
+{
+    QTest::addColumn<PauseLength>("length");
+    QTest::addColumn<QTime>("pausedAt");
+    QTest::addColumn<QTime>("resumedAt");  // 再開 pressed; none: the pause runs to its end
+    QTest::addColumn<QTime>("endsAt");     // when the pause is over
+    QTest::addColumn<bool>("noonRings");
+    QTest::addColumn<QDateTime>("armedAfter");  // the countdown's deadline once the pause is over
+
+    // Withdrawn at 11:00 with 12:00 lunch and 18:00 home.
+    const QDateTime noon = ControllerUnderTest::at(QTime(12, 0));
+    const QDateTime evening = ControllerUnderTest::at(QTime(18, 0));
+    QTest::newRow("an hour across noon") << PauseLength::Hour << QTime(11, 30) << QTime() << QTime(12, 30) << false
+                                         << evening;
+    QTest::newRow("half an hour across noon")
+        << PauseLength::HalfHour << QTime(11, 45) << QTime() << QTime(12, 15) << false << evening;
+    QTest::newRow("half an hour before noon")
+        << PauseLength::HalfHour << QTime(11, 0) << QTime() << QTime(11, 30) << true << noon;
+    // Until midnight: the next is tomorrow's noon.
+    QTest::newRow("the rest of the day") << PauseLength::RestOfDay << QTime(11, 0) << QTime() << QTime(0, 0) << false
+                                         << noon.addDays(1);
+    // Resumed after noon: noon does not ring late.
+    QTest::newRow("resumed after noon") << PauseLength::Hour << QTime(11, 30) << QTime(12, 10) << QTime(12, 10) << false
+                                        << evening;
+    QTest::newRow("resumed before noon") << PauseLength::Hour << QTime(11, 30) << QTime(11, 50) << QTime(11, 50) << true
+                                         << noon;
+}
+
+void ReminderControllerTest::pauseKeepsTheRemindersInsideItQuiet()
+{
+    QFETCH(PauseLength, length);
+    QFETCH(QTime, pausedAt);
+    QFETCH(QTime, resumedAt);
+    QFETCH(QTime, endsAt);
+    QFETCH(bool, noonRings);
+    QFETCH(QDateTime, armedAfter);
+
+    ControllerUnderTest c;
+    QVERIFY(c.reach(From::Withdrawn));
+    c.clock.moment = c.at(pausedAt);
+    c.controller.pauseReminders(length);
+    QVERIFY(c.controller.isPaused());
+    QVERIFY(c.tray.dimmed);
+    auto *pauseEnd = c.controller.findChild<QTimer *>(QStringLiteral("pauseEnd"));
+    QVERIFY(pauseEnd && pauseEnd->isActive());
+    const QDateTime end = endsAt == QTime(0, 0) ? c.at(endsAt).addDays(1) : c.at(endsAt);
+    if (!resumedAt.isValid()) QCOMPARE(pauseEnd->interval(), int(c.clock.moment.msecsTo(end)));
+
+    // Every moment that comes due while paused: the countdown still runs out at it.
+    bool rang = false;
+    while (c.countdown()->isActive() && c.countdown()->deadline() < end) {
+        c.countdownRunsOut();
+        rang = rang || c.controller.state() == ProgramState::Ringing;
+    }
+    c.clock.moment = end;
+    if (resumedAt.isValid()) {
+        c.controller.resumeReminders();
+    } else {
+        // Its timer runs out now, as the clock says it should.
+        pauseEnd->start(0);
+        QTRY_VERIFY(!c.controller.isPaused());
+    }
+    QVERIFY(!c.controller.isPaused());
+    QVERIFY(!c.tray.dimmed);
+    QCOMPARE(c.controller.state(), ProgramState::Withdrawn);
+    QVERIFY(c.countdown()->isActive());
+    QCOMPARE(c.countdown()->deadline(), armedAfter);
+    if (noonRings) {
+        c.countdownRunsOut();
+        rang = c.controller.state() == ProgramState::Ringing;
+    }
+    QCOMPARE(rang, noonRings);
+}
+
+void ReminderControllerTest::tipTellsTheNextReminderOrThePause_data()
+{
+    QTest::addColumn<QByteArray>("ini");
+    QTest::addColumn<QString>("then");  // "", "pause", "noon rang", "resume"
+    QTest::addColumn<QString>("tip");
+
+    QTest::newRow("next reminder") << kTwoReminders << "" << QStringLiteral("Brantel\n次: 12:00 lunch");
+    QTest::newRow("after a ring") << kTwoReminders << "noon rang" << QStringLiteral("Brantel\n次: 18:00 home");
+    QTest::newRow("moved by the offset") << QByteArray("10\r\nTrue\r\nFalse\r\n0\r\n12:00,lunch,2\x95\x62\r\n") << ""
+                                         << QStringLiteral("Brantel\n次: 12:00 lunch (11:50に表示)");
+    QTest::newRow("nothing armed") << QByteArray("0\r\nTrue\r\nFalse\r\n0\r\n,,\r\n") << ""
+                                   << QStringLiteral("Brantel");
+    QTest::newRow("paused") << kTwoReminders << "pause" << QStringLiteral("Brantel\n一時停止中 (11:30まで)");
+    QTest::newRow("resumed") << kTwoReminders << "resume" << QStringLiteral("Brantel\n次: 12:00 lunch");
+}
+
+void ReminderControllerTest::tipTellsTheNextReminderOrThePause()
+{
+    QFETCH(QByteArray, ini);
+    QFETCH(QString, then);
+    QFETCH(QString, tip);
+
+    ControllerUnderTest c;
+    QVERIFY(c.folder.writeIni(ini));
+    c.controller.start();
+    if (then == "noon rang") {
+        c.countdownRunsOut();
+        c.clock.moment = c.at(QTime(12, 0, 3));
+        c.controller.dismissAlarm();
+    } else if (then == "pause" || then == "resume") {
+        c.controller.pauseReminders(PauseLength::HalfHour);
+        if (then == "resume") c.controller.resumeReminders();
+    }
+    QCOMPARE(c.tray.tip, tip);
 }
 
 QTEST_MAIN(ReminderControllerTest)

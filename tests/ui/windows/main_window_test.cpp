@@ -948,14 +948,37 @@ void MainWindowTest::rightPressOpensTheMenuLeftOfAndAboveThePointer()
     auto *menu = w.child<QMenu>("trayMenu");
     QVERIFY(menu->isVisible());
     QCOMPARE(menu->pos(), QPoint(430, 390));
-    const QList<QAction *> items = menu->actions();
-    QCOMPARE(items.size(), 2);
-    QCOMPARE(items[0]->text(), QStringLiteral("表示"));
-    QCOMPARE(items[1]->text(), QStringLiteral("終了"));
+    const auto shownItems = [menu] {
+        QStringList texts;
+        for (const QAction *action : menu->actions()) {
+            if (action->isVisible()) texts << action->text();
+        }
+        return texts;
+    };
+    QCOMPARE(shownItems(), QStringList({"表示", "一時停止", "終了"}));
+    auto *pauses = w.child<QMenu>("pauseMenu");
+    QStringList pauseTexts;
+    for (const QAction *action : pauses->actions()) pauseTexts << action->text();
+    QCOMPARE(pauseTexts, QStringList({"30分", "1時間", "今日はもう鳴らさない"}));
     // The menu costs no window.
     QVERIFY(!w.shell->hasWindow());
 
-    items[0]->trigger();
+    // A pause: the icon dims, and 再開 takes 一時停止's place until it is pressed.
+    w.child<QAction>("pauseHourAction")->trigger();
+    menu->hide();
+    QVERIFY(w.controller->isPaused());
+    QVERIFY(w.tray.dimmed);
+    emit w.tray.rightPressed();
+    QCOMPARE(shownItems(), QStringList({"表示", "再開", "終了"}));
+    w.child<QAction>("resumeAction")->trigger();
+    menu->hide();
+    QVERIFY(!w.controller->isPaused());
+    QVERIFY(!w.tray.dimmed);
+    emit w.tray.rightPressed();
+    QCOMPARE(shownItems(), QStringList({"表示", "一時停止", "終了"}));
+    QVERIFY(!w.shell->hasWindow());
+
+    menu->actions().first()->trigger();
     menu->hide();
     QVERIFY(w.shell->hasWindow());
     QVERIFY(w.shell->window().isVisible());
