@@ -699,24 +699,28 @@ void ReminderControllerTest::pauseKeepsTheRemindersInsideItQuiet_data()
     QTest::addColumn<QTime>("endsAt");     // when the pause is over
     QTest::addColumn<bool>("noonRings");
     QTest::addColumn<QDateTime>("armedAfter");  // the countdown's deadline once the pause is over
+    QTest::addColumn<bool>("slept");            // the countdown's word of what fell inside has not come
 
     // Withdrawn at 11:00 with 12:00 lunch and 18:00 home.
     const QDateTime noon = ControllerUnderTest::at(QTime(12, 0));
     const QDateTime evening = ControllerUnderTest::at(QTime(18, 0));
     QTest::newRow("an hour across noon") << PauseLength::Hour << QTime(11, 30) << QTime() << QTime(12, 30) << false
-                                         << evening;
+                                         << evening << false;
     QTest::newRow("half an hour across noon")
-        << PauseLength::HalfHour << QTime(11, 45) << QTime() << QTime(12, 15) << false << evening;
+        << PauseLength::HalfHour << QTime(11, 45) << QTime() << QTime(12, 15) << false << evening << false;
     QTest::newRow("half an hour before noon")
-        << PauseLength::HalfHour << QTime(11, 0) << QTime() << QTime(11, 30) << true << noon;
+        << PauseLength::HalfHour << QTime(11, 0) << QTime() << QTime(11, 30) << true << noon << false;
     // Until midnight: the next is tomorrow's noon.
     QTest::newRow("the rest of the day") << PauseLength::RestOfDay << QTime(11, 0) << QTime() << QTime(0, 0) << false
-                                         << noon.addDays(1);
+                                         << noon.addDays(1) << false;
     // Resumed after noon: noon does not ring late.
     QTest::newRow("resumed after noon") << PauseLength::Hour << QTime(11, 30) << QTime(12, 10) << QTime(12, 10) << false
-                                        << evening;
+                                        << evening << false;
+    // The machine slept across noon: the countdown's word of it has not come when 再開 is pressed.
+    QTest::newRow("resumed after a sleep across noon")
+        << PauseLength::Hour << QTime(11, 30) << QTime(12, 10) << QTime(12, 10) << false << evening << true;
     QTest::newRow("resumed before noon") << PauseLength::Hour << QTime(11, 30) << QTime(11, 50) << QTime(11, 50) << true
-                                         << noon;
+                                         << noon << false;
 }
 
 void ReminderControllerTest::pauseKeepsTheRemindersInsideItQuiet()
@@ -727,6 +731,7 @@ void ReminderControllerTest::pauseKeepsTheRemindersInsideItQuiet()
     QFETCH(QTime, endsAt);
     QFETCH(bool, noonRings);
     QFETCH(QDateTime, armedAfter);
+    QFETCH(bool, slept);
 
     ControllerUnderTest c;
     QVERIFY(c.reach(From::Withdrawn));
@@ -741,7 +746,7 @@ void ReminderControllerTest::pauseKeepsTheRemindersInsideItQuiet()
 
     // Every moment that comes due while paused: the countdown still runs out at it.
     bool rang = false;
-    while (c.countdown()->isActive() && c.countdown()->deadline() < end) {
+    while (!slept && c.countdown()->isActive() && c.countdown()->deadline() < end) {
         c.countdownRunsOut();
         rang = rang || c.controller.state() == ProgramState::Ringing;
     }
