@@ -852,6 +852,40 @@ def edit_row_by_double_click(context):
                  "Timer.ini after the edit and Apply")
 
 
+def open_icon_menu(run):
+    icon = run.wait_docked()
+    run.click(icon.x + icon.width // 2, icon.y + icon.height // 2, button=3)
+    return wait_for(lambda: run.popups() and run.popups()[0], 5, "the icon's menu")
+
+
+@scenario
+def pause_across_a_reminder_then_resume(context):
+    quiet, quiet_moment = clock_time(8)
+    after, after_moment = clock_time(22)
+    original = timer_ini.build(rows=[(quiet, "静かに", "2秒"), (after, "再開後", "2秒")])
+    run = context.start(original)
+    run.wait_withdrawn_and_docked()
+    # 一時停止 (the middle of three items) opens its choices; 30分 is the first of three.
+    menu = open_icon_menu(run)
+    run.click(menu.x + menu.width // 2, menu.y + menu.height // 2)
+    choices = wait_for(lambda: [p for p in run.popups() if p.id != menu.id], 5, "the pause's choices")[0]
+    context.note("pause choices: " + choices.describe())
+    run.click(choices.x + choices.width // 2, choices.y + choices.height // 6)
+    wait_for(lambda: not run.popups(), 5, "the menus to close")
+    # The reminder inside the pause: no pop-up at its moment, nor after.
+    expect(time.time() < quiet_moment - 1, "the scenario was too slow: the pause came after the reminder")
+    stays(lambda: run.shown_main() is None, quiet_moment + 3 - time.time(), "no pop-up inside the pause")
+    expect(run.docked_icons(), "the icon left the notification area during the pause")
+    # 再開 now stands where 一時停止 stood; after it, the next reminder rings at its moment.
+    menu = open_icon_menu(run)
+    run.click(menu.x + menu.width // 2, menu.y + menu.height // 2)
+    wait_for(lambda: not run.popups(), 5, "the menu to close")
+    popup, shown_at = wait_popup(run, after_moment)
+    popup_shows_alarm(run, popup)
+    run.wait_withdrawn_and_docked(timeout=6)
+    expect_equal(run.ini(), original, "Timer.ini after a pause")
+
+
 def popup_up(run):
     w = run.shown_main()
     return w is not None and "ABOVE" in w.net_state
