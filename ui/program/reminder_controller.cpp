@@ -143,6 +143,8 @@ bool ReminderController::applyEdits()
         reportFailures();
         return false;
     }
+    // A reminder put off still rings while the user kept it: its time and its comment.
+    snoozes_.keepThoseIn(settings_.table);
     return cancelEdits();
 }
 
@@ -187,11 +189,19 @@ void ReminderController::armNextAlarm()
     // however close: a reminder seconds after a pop-up's dismissal rings at its own moment.
     schedule_ = scheduleNextAlarm(loaded_->loadedTimes, loaded_->offsetMinutes, loaded_->direction,
                                   msSinceMidnight(accountedUntil_));
-    if (schedule_.alarmRow == 0) {
+    const std::optional<std::int64_t> snoozeDue = snoozes_.nextDueMs();
+    if (schedule_.alarmRow == 0 && !snoozeDue) {
         countdown_->stop();
         return;
     }
-    const QDateTime deadline = AlarmCountdown::deadlineFor(accountedUntil_, schedule_.daysAhead, schedule_.momentMs);
+    const QDateTime deadline = schedule_.alarmRow == 0 ? QDateTime()
+                                                       : AlarmCountdown::deadlineFor(
+                                                             accountedUntil_, schedule_.daysAhead, schedule_.momentMs);
+    if (snoozeDue && (!deadline.isValid() || *snoozeDue < deadline.toMSecsSinceEpoch())) {
+        // A reminder put off comes first; its pop-up is made as it rings.
+        countdown_->start(QDateTime::fromMSecsSinceEpoch(*snoozeDue));
+        return;
+    }
     countdown_->start(deadline);
     preparation_->start(int(std::max<qint64>(0, clock_.now().msecsTo(deadline) - kPrepareAheadMs)));
 }
@@ -230,6 +240,14 @@ void ReminderController::accountUntil(const QDateTime &until)
         due_.push_back(Ring::of(*loaded_, loadedRows_, alarm.row, moment));
     }
     accountedUntil_ = until;
+    // Reminders put off that are due now take their turn by their moment among the others.
+    for (auto &snoozed : snoozes_.takeDue(until.toMSecsSinceEpoch())) {
+        if (pause_ && pause_->silences(snoozed.dueMs)) continue;
+        const auto place = std::upper_bound(
+            due_.begin(), due_.end(), snoozed.reminder.moment,
+            [](const QDateTime &moment, const Ring &due) { return moment < due.moment; });
+        due_.insert(place, std::move(snoozed.reminder));
+    }
 }
 
 bool ReminderController::ringNextDue()
@@ -284,6 +302,16 @@ void ReminderController::endRing(RingEnd ending)
         enterUnlessIn(ProgramState::Editing);
     }
     reportFailures();
+}
+
+void ReminderController::snoozeAlarm(qint64 delayMs)
+{
+    if (state_ != ProgramState::Ringing) return;
+    Ring again = ring_;
+    again.moment = clock_.now().addMSecs(delayMs);
+    snoozes_.snooze(again.moment.toMSecsSinceEpoch(), loadedRows_.cell(ring_.row, ReminderTable::TimeCell),
+                    loadedRows_.cell(ring_.row, ReminderTable::CommentCell), again);
+    endRing(RingEnd::Snooze);
 }
 
 void ReminderController::pauseReminders(PauseLength length)
@@ -392,6 +420,7 @@ void ReminderController::enter(ProgramState state, ProgramState previous)
         preparation_->stop();
         pauseEnd_->stop();
         due_.clear();
+        snoozes_.clear();
         trayIcon_.remove();
         emit programEnding();
         break;

@@ -15,6 +15,7 @@
 #include "program/ring.h"
 #include "program/ring_end.h"
 #include "settings_file.h"
+#include "snooze_queue.h"
 #include "time_of_day.h"
 
 class AlarmCountdown;
@@ -84,6 +85,11 @@ public:
     void dismissAlarm(RingEnd ending = RingEnd::Click);
     // The pop-up is on screen: its icon leaves the notification area now.
     void popupOnScreen();
+    // Ends the pop-up and has the same reminder ring once more, as its own pop-up, `delayMs` from
+    // now (the pop-up's 5分後に再通知 and the like). It then counts as any reminder due: in turn after
+    // another pop-up, silent inside a pause. An Apply keeps it while a row still has its time and
+    // comment. It lives in memory only.
+    void snoozeAlarm(qint64 delayMs);
     // Ends the program without saving.
     void quit();
     // Keeps the reminders quiet for `length` from now (the icon's 一時停止): a reminder whose moment
@@ -184,6 +190,8 @@ private:
     SecondTicker *ticker_;
     // Runs out a little before the countdown, to prepare the pop-up. It need not be precise.
     QTimer *preparation_;
+    // Reminders put off from their pop-up.
+    SnoozeQueue<Ring> snoozes_;
     // While the reminders keep quiet, and the timer that ends it.
     std::optional<Pause> pause_;
     QTimer *pauseEnd_;

@@ -227,6 +227,8 @@ Q_DECLARE_METATYPE(PauseLength)
 class ReminderControllerTest : public QObject {
     Q_OBJECT
 private slots:
+    void snoozeRingsTheReminderOnceMore_data();
+    void snoozeRingsTheReminderOnceMore();
     void pauseKeepsTheRemindersInsideItQuiet_data();
     void pauseKeepsTheRemindersInsideItQuiet();
     void tipTellsTheNextReminderOrThePause_data();
@@ -689,6 +691,63 @@ void ReminderControllerTest::failureIsToldOnceTheStateHasChanged()
     }
     QCOMPARE(statesWhenTold, QList<ProgramState>{to});
     QVERIFY(!c.ticker()->isActive());
+}
+
+void ReminderControllerTest::snoozeRingsTheReminderOnceMore_data()
+{
+    QTest::addColumn<QString>("meanwhile");  // what happens between the snooze and its moment
+    QTest::addColumn<QStringList>("seen");   // on screen at 12:05:01, and after each click from then
+
+    // 12:00 lunch (2 s) rang and was put off 5 minutes at 12:00:01.
+    QTest::newRow("rings once more, once") << "" << QStringList{"lunch 2", "-"};
+    QTest::newRow("inside a pause, silent") << "pause" << QStringList{"-"};
+    QTest::newRow("an Apply keeps it") << "apply" << QStringList{"lunch 2", "-"};
+    QTest::newRow("an Apply that changed its comment drops it") << "apply changed" << QStringList{"-"};
+    // Tea at 12:05:00 is up when the snooze comes due: lunch rings as tea's pop-up ends.
+    QTest::newRow("in turn after another pop-up") << "tea" << QStringList{"tea 0", "lunch 2", "-"};
+}
+
+void ReminderControllerTest::snoozeRingsTheReminderOnceMore()
+{
+    QFETCH(QString, meanwhile);
+    QFETCH(QStringList, seen);
+
+    ControllerUnderTest c;
+    QVERIFY(c.folder.writeIni(TimerIni(meanwhile == "tea" ? QStringList{"12:00,lunch,2", "12:05,tea,0", "18:00,home,0"}
+                                                          : QStringList{"12:00,lunch,2", "18:00,home,0"})));
+    c.controller.start();
+    c.countdownRunsOut();
+    QCOMPARE(OnScreen(c), QStringLiteral("lunch 2"));
+    c.clock.moment = c.at(QTime(12, 0, 1));
+    c.controller.snoozeAlarm(5 * 60 * 1000);
+    QCOMPARE(c.controller.ringEnd(), RingEnd::Snooze);
+    QCOMPARE(c.controller.state(), ProgramState::Withdrawn);
+
+    c.clock.moment = c.at(QTime(12, 1));
+    if (meanwhile == "pause") c.controller.pauseReminders(PauseLength::Hour);
+    if (meanwhile.startsWith("apply")) {
+        c.controller.editSettings();
+        if (meanwhile == "apply changed")
+            c.controller.settings().table.setCell(1, ReminderTable::CommentCell, "dinner");
+        QVERIFY(c.controller.applyEdits());
+    }
+    if (meanwhile == "tea") {
+        QCOMPARE(c.countdown()->deadline(), c.at(QTime(12, 5)));
+        c.countdownRunsOut();
+    }
+    if (c.controller.state() != ProgramState::Ringing) {
+        QVERIFY(c.countdown()->isActive());
+        if (c.countdown()->deadline() <= c.at(QTime(12, 5, 1))) c.countdownRunsOut();
+    }
+    QStringList onScreen{OnScreen(c)};
+    while (c.controller.state() == ProgramState::Ringing) {
+        c.clock.moment = c.clock.moment.addSecs(10);
+        c.controller.dismissAlarm();
+        onScreen << OnScreen(c);
+    }
+    QCOMPARE(onScreen, seen);
+    // Once only: next comes the evening's reminder.
+    if (!c.controller.isPaused()) QCOMPARE(c.countdown()->deadline(), c.at(QTime(18, 0)));
 }
 
 void ReminderControllerTest::pauseKeepsTheRemindersInsideItQuiet_data()
