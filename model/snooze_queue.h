@@ -38,6 +38,9 @@ public:
         return snoozed_.front().dueMs;
     }
 
+    // The snooze due first, when one is pending.
+    const Snoozed *next() const { return snoozed_.empty() ? nullptr : &snoozed_.front(); }
+
     // Takes out every snooze due at or before `untilMs`, oldest first: each rings once only.
     std::vector<Snoozed> takeDue(std::int64_t untilMs)
     {

@@ -24,6 +24,8 @@ TEST(SnoozeQueueTest, EachSnoozeRingsOnceInTheOrderOfItsMoment)
     queue.snooze(2000, "9:00", "b", "b");
     queue.snooze(1000, "9:00", "a2", "a2");  // the same moment: after the one made first
     EXPECT_EQ(queue.nextDueMs(), 1000);
+    ASSERT_NE(queue.next(), nullptr);
+    EXPECT_EQ(queue.next()->reminder, "a");
 
     EXPECT_EQ(Names(queue.takeDue(999)), std::vector<std::string>{});
     EXPECT_EQ(Names(queue.takeDue(2000)), (std::vector<std::string>{"a", "a2", "b"}));
@@ -33,6 +35,7 @@ TEST(SnoozeQueueTest, EachSnoozeRingsOnceInTheOrderOfItsMoment)
     EXPECT_EQ(Names(queue.takeDue(10'000)), std::vector<std::string>{"c"});
     EXPECT_TRUE(queue.empty());
     EXPECT_EQ(queue.nextDueMs(), std::nullopt);
+    EXPECT_EQ(queue.next(), nullptr);
 }
 
 struct KeepCase {

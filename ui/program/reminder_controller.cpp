@@ -346,7 +346,16 @@ void ReminderController::showNextInTip()
     if (pause_) pauseEndMs = msSinceMidnight(QDateTime::fromMSecsSinceEpoch(pause_->endMs()));
     std::optional<NextReminder> next;
     const int row = schedule_.alarmRow;
-    if (loaded_ && row > 0 && countdown_->isActive()) {
+    const auto *snoozed = snoozes_.next();
+    const bool snoozeFirst = snoozed && countdown_->isActive() &&
+                             countdown_->deadline().toMSecsSinceEpoch() == snoozed->dueMs;
+    if (snoozeFirst) {
+        // The reminder put off, at the moment it comes again.
+        const auto time = tryParseTime(snoozed->timeCell, timeLocale_);
+        const QDateTime due = QDateTime::fromMSecsSinceEpoch(snoozed->dueMs);
+        next = NextReminder{snoozed->timeCell, snoozed->comment, time ? timeOfDayToMilliseconds(*time) : -1,
+                            msSinceMidnight(due)};
+    } else if (loaded_ && row > 0 && countdown_->isActive()) {
         const std::optional<std::int64_t> timeMs = loaded_->loadedTimes.millisecondsAt(std::size_t(row - 1));
         if (timeMs) {
             next = NextReminder{loadedRows_.cell(row, ReminderTable::TimeCell),

@@ -832,7 +832,7 @@ void ReminderControllerTest::pauseKeepsTheRemindersInsideItQuiet()
 void ReminderControllerTest::tipTellsTheNextReminderOrThePause_data()
 {
     QTest::addColumn<QByteArray>("ini");
-    QTest::addColumn<QString>("then");  // "", "pause", "noon rang", "resume"
+    QTest::addColumn<QString>("then");  // "", "pause", "noon rang", "resume", "snooze"
     QTest::addColumn<QString>("tip");
 
     QTest::newRow("next reminder") << kTwoReminders << "" << QStringLiteral("Brantel\n次: 12:00 lunch");
@@ -843,6 +843,9 @@ void ReminderControllerTest::tipTellsTheNextReminderOrThePause_data()
                                    << QStringLiteral("Brantel");
     QTest::newRow("paused") << kTwoReminders << "pause" << QStringLiteral("Brantel\n一時停止中 (11:30まで)");
     QTest::newRow("resumed") << kTwoReminders << "resume" << QStringLiteral("Brantel\n次: 12:00 lunch");
+    // Put off at 12:00:01 for 5 minutes, ahead of the evening's reminder.
+    QTest::newRow("snoozed") << kTwoReminders << "snooze"
+                             << QStringLiteral("Brantel\n次: 12:00 lunch (12:05:01に表示)");
 }
 
 void ReminderControllerTest::tipTellsTheNextReminderOrThePause()
@@ -858,6 +861,10 @@ void ReminderControllerTest::tipTellsTheNextReminderOrThePause()
         c.countdownRunsOut();
         c.clock.moment = c.at(QTime(12, 0, 3));
         c.controller.dismissAlarm();
+    } else if (then == "snooze") {
+        c.countdownRunsOut();
+        c.clock.moment = c.at(QTime(12, 0, 1));
+        c.controller.snoozeAlarm(5 * 60 * 1000);
     } else if (then == "pause" || then == "resume") {
         c.controller.pauseReminders(PauseLength::HalfHour);
         if (then == "resume") c.controller.resumeReminders();
