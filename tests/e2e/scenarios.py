@@ -886,6 +886,28 @@ def pause_across_a_reminder_then_resume(context):
     expect_equal(run.ini(), original, "Timer.ini after a pause")
 
 
+@scenario
+def snooze_from_the_popup_menu(context):
+    when, moment = clock_time(7)
+    original = timer_ini.build(rows=[(when, "後で", "10秒")])
+    run = context.start(original)
+    run.wait_withdrawn_and_docked()
+    popup, shown_at = wait_popup(run, moment)
+    # A right click opens the pop-up's own menu, and leaves the pop-up up.
+    run.click_client(popup, COMMENT_MEMO[0] + 40, COMMENT_MEMO[1] + 12, button=3)
+    menu = wait_for(lambda: run.popups() and run.popups()[0], 5, "the pop-up's menu")
+    context.note("snooze menu: " + menu.describe())
+    expect(run.shown_main() is not None, "the pop-up went at a right click")
+    # 5分後に再通知, the first of three: the pop-up closes and Brantel withdraws.
+    run.click(menu.x + menu.width // 2, menu.y + menu.height // 6)
+    run.wait_withdrawn_and_docked(timeout=5)
+    expect(time.time() < shown_at + 9, "the scenario was too slow: the display time was nearly over")
+    # Not again within the display time's span; it comes back in five minutes, which the
+    # controller's and the pop-up's tests drive by their clock.
+    stays(lambda: run.shown_main() is None, 3, "no pop-up right after the snooze")
+    expect_equal(run.ini(), original, "Timer.ini after a snooze")
+
+
 def popup_up(run):
     w = run.shown_main()
     return w is not None and "ABOVE" in w.net_state
