@@ -201,6 +201,17 @@ Bytes ReminderTable::durationCellFor(const Bytes &secondsText)
     return readWholeNumber(secondsText, 0) > 0 ? secondsText + sjis::kSecondsMark : sjis::kInfinityMark;
 }
 
+Bytes ReminderTable::secondsTextFor(const Bytes &durationCell)
+{
+    const Bytes &mark = sjis::kSecondsMark;
+    if (durationCell.size() <= mark.size() ||
+        durationCell.compare(durationCell.size() - mark.size(), mark.size(), mark) != 0)
+        return {};
+    Bytes seconds = durationCell.substr(0, durationCell.size() - mark.size());
+    // "0秒" or "abc秒", written by hand, would come back as "∞": they are not the add's seconds.
+    return durationCellFor(seconds) == durationCell ? seconds : Bytes();
+}
+
 std::int32_t ReminderTable::autoCloseSecondsOf(const Bytes &durationCell)
 {
     return readWholeNumber(sjis::withoutLastCharacter(durationCell), 0);

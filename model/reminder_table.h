@@ -65,6 +65,9 @@ public:
     // The display-duration cell for the seconds text typed in the add dialog: the text followed by
     // "秒" when it reads as a whole number above 0, "∞" otherwise.
     static Bytes durationCellFor(const Bytes &secondsText);
+    // The seconds text that gives `durationCell` back through durationCellFor: the typed seconds of
+    // a "秒" cell, the empty text for "∞" and for a cell that durationCellFor never writes.
+    static Bytes secondsTextFor(const Bytes &durationCell);
     // The seconds a display-duration cell keeps the pop-up up; 0 or less means until clicked.
     static std::int32_t autoCloseSecondsOf(const Bytes &durationCell);
 

@@ -293,7 +293,8 @@ def status_notifier_item_like_the_tray_icon(context):
         wait_for(lambda: connection.name_has_owner(WATCHER), 10, "the watcher on the bus")
         # Qt looks for a watcher with a host registered once, at its first icon: both come first.
         host = Host(connection)
-        original = timer_ini.build(rows=[(far_time(3), "会議", "60秒")])
+        when = far_time(3)
+        original = timer_ini.build(rows=[(when, "会議", "60秒")])
         run = context.start(original)
         item = host.wait_item(run.pid)
         expect(run.withdrawn(), "a window is on screen or in the task bar")
@@ -303,8 +304,9 @@ def status_notifier_item_like_the_tray_icon(context):
         props = host.properties(item)
         context.note("item %s%s: %s" % (item[0], item[1], {
             k: v for k, v in props.items() if "Pixmap" not in k}))
+        # The tip tells the next reminder under the program's name.
         tip = props["ToolTip"]
-        expect_equal(str(tip[2]), "Brantel", "the item's tip")
+        expect_equal(str(tip[2]), "Brantel\n次: %s 会議" % when, "the item's tip")
         expect_equal(str(props["Status"]), "Active", "the item's status")
         expect(matches_program_icon([(int(w), int(h), d) for w, h, d in props["IconPixmap"]]),
                "the item's pictures hold no copy of the program's icon: %r" % (

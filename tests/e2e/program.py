@@ -208,7 +208,7 @@ class Brantel:
 
     # ---- input ---------------------------------------------------------------------------------
 
-    def click(self, x, y, button=1):
+    def click(self, x, y, button=1, repeat=1):
         # Not "mousemove --sync": it waits for a motion event, and there is none when the
         # pointer already stands there.
         self.desktop.run(["xdotool", "mousemove", str(x), str(y)])
@@ -218,7 +218,11 @@ class Brantel:
             pointer = root.query_pointer()
             return (pointer.root_x, pointer.root_y) == (x, y)
         wait_for(arrived, 5, "the pointer to reach %d,%d" % (x, y))
-        self.desktop.run(["xdotool", "click", str(button)])
+        self.desktop.run(["xdotool", "click", "--repeat", str(repeat), "--delay", "60", str(button)])
+
+    def double_click_client(self, window, cx, cy):
+        """A double-click of the left button at a point of the window's client area."""
+        self.click(window.x + cx, window.y + cy, repeat=2)
 
     def click_client(self, window, cx, cy, button=1):
         """A click at a point of the window's client area, in its own pixels."""

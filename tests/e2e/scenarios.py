@@ -25,13 +25,15 @@ FULL_SIZE = (343, 444)
 WINDOW_POSITION = (214, 125)
 COMPACT_HEIGHT = 185
 DIALOG_TITLE = "時刻追加"
+EDIT_DIALOG_TITLE = "時刻編集"
 DIALOG_SIZE = (260, 180)
 
 # Centres of the controls in the main window's client area.
 OFFSET_FIELD = (8 + 24, 32 + 10)          # offsetField
 ADD_BUTTON = (96 + 36, 96 + 11)           # addButton "時刻追加"
 DELETE_BUTTON = (200 + 36, 96 + 12)       # deleteButton "時刻削除"
-GRID_ROW_2 = (12 + 40, 128 + 22 + 24 + 12)  # reminderGrid, second data row (header 22, rows 24)
+GRID_ROW_1 = (12 + 40, 128 + 22 + 12)       # reminderGrid, first data row (header 22, rows 24)
+GRID_ROW_2 = (12 + 40, 128 + 22 + 24 + 12)  # reminderGrid, second data row
 APPLY_BUTTON = (10 + 44, 376 + 12)        # applyButton "設定反映"
 CANCEL_BUTTON = (122 + 44, 376 + 12)      # cancelButton "キャンセル"
 QUIT_BUTTON = (234 + 44, 376 + 12)        # quitButton "終了"
@@ -816,6 +818,94 @@ def tab_leaves_the_reminder_grid(context):
     # The dialog offered the two default comments, which count as history from then on.
     expect_equal(run.ini(), timer_ini.build(offset="7", history=["電車の時間", "終電の時間"], rows=rows),
                  "Timer.ini after Apply")
+
+
+def by_time(rows):
+    return sorted(rows, key=lambda row: [int(p) for p in row[0].split(":")])
+
+
+@scenario
+def edit_row_by_double_click(context):
+    first, second, later = far_time(2), far_time(3), far_time(4)
+    rows = by_time([(first, "一つ目", "60秒"), (second, "二つ目", "∞")])
+    original = timer_ini.build(history=["一つ目"], rows=rows)
+    run = context.start(original)
+    window = show_from_icon(run)
+    run.double_click_client(window, *GRID_ROW_1)
+    dialog = run.wait_dialog(EDIT_DIALOG_TITLE)
+    expect_equal(dialog.outer[2:], DIALOG_SIZE, "edit dialog outer size")
+    run.wait_active(dialog)
+    # The time field has the keyboard and the row's time: a later one replaces it, and a new
+    # comment the old one; the seconds stay as the row had them.
+    run.key("ctrl+a")
+    run.type_text(later)
+    run.key("Tab")
+    context.set_clipboard("三つ目")
+    run.key("ctrl+a", "ctrl+v")
+    run.click_client(run.dialogs(EDIT_DIALOG_TITLE)[0], *DIALOG_OK)
+    run.wait_no_dialog(EDIT_DIALOG_TITLE)
+    expect_equal(run.ini(), original, "Timer.ini before Apply")
+    edited = [row for row in rows if row[0] != rows[0][0]] + [(later, "三つ目", rows[0][2])]
+    click_button(run, APPLY_BUTTON)
+    run.wait_withdrawn_and_docked()
+    expect_equal(run.ini(), timer_ini.build(history=["一つ目", "三つ目"], rows=by_time(edited)),
+                 "Timer.ini after the edit and Apply")
+
+
+def open_icon_menu(run):
+    icon = run.wait_docked()
+    run.click(icon.x + icon.width // 2, icon.y + icon.height // 2, button=3)
+    return wait_for(lambda: run.popups() and run.popups()[0], 5, "the icon's menu")
+
+
+@scenario
+def pause_across_a_reminder_then_resume(context):
+    quiet, quiet_moment = clock_time(8)
+    after, after_moment = clock_time(22)
+    original = timer_ini.build(rows=[(quiet, "静かに", "2秒"), (after, "再開後", "2秒")])
+    run = context.start(original)
+    run.wait_withdrawn_and_docked()
+    # 一時停止 (the middle of three items) opens its choices; 30分 is the first of three.
+    menu = open_icon_menu(run)
+    run.click(menu.x + menu.width // 2, menu.y + menu.height // 2)
+    choices = wait_for(lambda: [p for p in run.popups() if p.id != menu.id], 5, "the pause's choices")[0]
+    context.note("pause choices: " + choices.describe())
+    run.click(choices.x + choices.width // 2, choices.y + choices.height // 6)
+    wait_for(lambda: not run.popups(), 5, "the menus to close")
+    # The reminder inside the pause: no pop-up at its moment, nor after.
+    expect(time.time() < quiet_moment - 1, "the scenario was too slow: the pause came after the reminder")
+    stays(lambda: run.shown_main() is None, quiet_moment + 3 - time.time(), "no pop-up inside the pause")
+    expect(run.docked_icons(), "the icon left the notification area during the pause")
+    # 再開 now stands where 一時停止 stood; after it, the next reminder rings at its moment.
+    menu = open_icon_menu(run)
+    run.click(menu.x + menu.width // 2, menu.y + menu.height // 2)
+    wait_for(lambda: not run.popups(), 5, "the menu to close")
+    popup, shown_at = wait_popup(run, after_moment)
+    popup_shows_alarm(run, popup)
+    run.wait_withdrawn_and_docked(timeout=6)
+    expect_equal(run.ini(), original, "Timer.ini after a pause")
+
+
+@scenario
+def snooze_from_the_popup_menu(context):
+    when, moment = clock_time(7)
+    original = timer_ini.build(rows=[(when, "後で", "10秒")])
+    run = context.start(original)
+    run.wait_withdrawn_and_docked()
+    popup, shown_at = wait_popup(run, moment)
+    # A right click opens the pop-up's own menu, and leaves the pop-up up.
+    run.click_client(popup, COMMENT_MEMO[0] + 40, COMMENT_MEMO[1] + 12, button=3)
+    menu = wait_for(lambda: run.popups() and run.popups()[0], 5, "the pop-up's menu")
+    context.note("snooze menu: " + menu.describe())
+    expect(run.shown_main() is not None, "the pop-up went at a right click")
+    # 5分後に再通知, the first of three: the pop-up closes and Brantel withdraws.
+    run.click(menu.x + menu.width // 2, menu.y + menu.height // 6)
+    run.wait_withdrawn_and_docked(timeout=5)
+    expect(time.time() < shown_at + 9, "the scenario was too slow: the display time was nearly over")
+    # Not again within the display time's span; it comes back in five minutes, which the
+    # controller's and the pop-up's tests drive by their clock.
+    stays(lambda: run.shown_main() is None, 3, "no pop-up right after the snooze")
+    expect_equal(run.ini(), original, "Timer.ini after a snooze")
 
 
 def popup_up(run):

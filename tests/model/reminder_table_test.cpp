@@ -224,6 +224,8 @@ TEST_P(DurationCell, IsWrittenFromTheTypedSecondsAndReadBack)
     const auto &c = GetParam();
     EXPECT_EQ(ReminderTable::durationCellFor(c.typed), c.cell);
     EXPECT_EQ(ReminderTable::autoCloseSecondsOf(c.cell), c.autoCloseSeconds);
+    // The edit dialog shows the cell as seconds that give the same cell back.
+    EXPECT_EQ(ReminderTable::durationCellFor(ReminderTable::secondsTextFor(c.cell)), c.cell);
 }
 
 INSTANTIATE_TEST_SUITE_P(Seconds, DurationCell,
@@ -234,6 +236,18 @@ INSTANTIATE_TEST_SUITE_P(Seconds, DurationCell,
                                          DurationCase{"-3", kInfinity, 0}, DurationCase{"60 ", kInfinity, 0},
                                          DurationCase{"60.0", kInfinity, 0}, DurationCase{"6e1", kInfinity, 0},
                                          DurationCase{"86400", "86400" + kSeconds, 86400}));
+
+TEST(DurationCell, SecondsForTheEditDialog)
+{
+    EXPECT_EQ(ReminderTable::secondsTextFor("60" + kSeconds), "60");
+    EXPECT_EQ(ReminderTable::secondsTextFor(" 60" + kSeconds), " 60");
+    EXPECT_EQ(ReminderTable::secondsTextFor(kInfinity), "");
+    // Cells the add never writes show no seconds, which reads as until clicked, as they do.
+    EXPECT_EQ(ReminderTable::secondsTextFor("300"), "");
+    EXPECT_EQ(ReminderTable::secondsTextFor(kSeconds), "");
+    EXPECT_EQ(ReminderTable::secondsTextFor("0" + kSeconds), "");
+    EXPECT_EQ(ReminderTable::secondsTextFor("abc" + kSeconds), "");
+}
 
 TEST(DurationCell, HandEditedCellsWithoutAUnitStillLoseOnlyTheirLastCharacter)
 {

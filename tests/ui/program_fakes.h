@@ -49,6 +49,10 @@ public:
     }
     void remove() override { shown = false; }
     bool isShown() const override { return shown; }
+    QString tip;
+    bool dimmed = false;
+    void setTip(const QString &text) override { tip = text; }
+    void setDimmed(bool on) override { dimmed = on; }
 };
 
 // The program's folder for one test: a fresh temporary directory that holds Timer.ini.

@@ -68,10 +68,32 @@ void ProgramShell::openTrayMenu()
         trayMenu_->setObjectName(QStringLiteral("trayMenu"));
         QAction *show = trayMenu_->addAction(QStringLiteral("表示"));
         show->setObjectName(QStringLiteral("showAction"));
+        connect(show, &QAction::triggered, &controller_, [this] { controller_.editSettings(); });
+        QMenu *pause = trayMenu_->addMenu(QStringLiteral("一時停止"));
+        pause->setObjectName(QStringLiteral("pauseMenu"));
+        const struct {
+            const char *name;
+            QString text;
+            PauseLength length;
+        } pauses[] = {{"pauseHalfHourAction", QStringLiteral("30分"), PauseLength::HalfHour},
+                      {"pauseHourAction", QStringLiteral("1時間"), PauseLength::Hour},
+                      {"pauseRestOfDayAction", QStringLiteral("今日はもう鳴らさない"), PauseLength::RestOfDay}};
+        for (const auto &choice : pauses) {
+            QAction *action = pause->addAction(choice.text);
+            action->setObjectName(QLatin1String(choice.name));
+            const PauseLength length = choice.length;
+            connect(action, &QAction::triggered, &controller_, [this, length] { controller_.pauseReminders(length); });
+        }
+        QAction *resume = trayMenu_->addAction(QStringLiteral("再開"));
+        resume->setObjectName(QStringLiteral("resumeAction"));
+        connect(resume, &QAction::triggered, &controller_, &ReminderController::resumeReminders);
         QAction *quit = trayMenu_->addAction(QStringLiteral("終了"));
         quit->setObjectName(QStringLiteral("quitAction"));
-        connect(show, &QAction::triggered, &controller_, [this] { controller_.editSettings(); });
         connect(quit, &QAction::triggered, &controller_, &ReminderController::quit);
     }
+    // While paused, 再開 takes the place of 一時停止.
+    const bool paused = controller_.isPaused();
+    trayMenu_->findChild<QMenu *>(QStringLiteral("pauseMenu"))->menuAction()->setVisible(!paused);
+    trayMenu_->findChild<QAction *>(QStringLiteral("resumeAction"))->setVisible(paused);
     trayMenu_->popup(QCursor::pos() - kTrayMenuOffset);
 }

@@ -29,7 +29,7 @@
 // |                              | the wall clock is set forward across it, or  | (over the state |
 // |                              | a reload finds it (missed ones too, below)   | it came from)   |
 // | Ringing                      | click, Escape, display time over, close box, | Ringing: the    |
-// |                              | 表示, while a missed reminder waits          | next pop-up     |
+// |                              | a snooze, 表示, while a missed reminder waits| next pop-up     |
 // | Ringing over Editing         | click, Escape, display time over, close box; | Editing, the    |
 // |                              | no reload                                    | edits unchanged |
 // | Ringing over Withdrawn or    | the same, with a reload that read Timer.ini, | Withdrawn, else |
@@ -57,9 +57,15 @@
 // the start-up rings nothing from before it, and a clock set back by more than a few seconds rings
 // again what it passed back over when that time comes again.
 //
+// Snoozes and pauses are no states of their own. A snooze ends the pop-up as a click does and puts
+// the same reminder, whole, among the reminders due at a later moment: it joins them as its moment
+// is accounted for, in turn by its moment. A pause leaves the state as it is; while it runs, a
+// moment inside it is accounted for without ever joining the reminders due.
+//
 // In Withdrawn, Editing and OnTaskBar the countdown waits for the first moment after the accounted
-// one: armed by a reload that read Timer.ini, and from the same load when the wall clock is set,
-// the time zone changes, or the countdown comes back after the pop-up. Three seconds before it runs
-// out, the pop-up is laid out while hidden. The pop-up's once-a-second ticker runs only while
-// Ringing.
+// one, or for a snooze when that comes first: armed by a reload that read Timer.ini, and from the
+// same load when the wall clock is set, the time zone changes, or the countdown comes back after
+// the pop-up. Three seconds before a row's moment, the pop-up is laid out while hidden. The pop-up's
+// once-a-second ticker runs only while Ringing. Wherever the countdown is armed, the icon's tip is
+// told the next reminder.
 enum class ProgramState { Starting, Withdrawn, Editing, Ringing, OnTaskBar, Ending };

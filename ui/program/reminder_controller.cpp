@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
+#include <QScopeGuard>
 #include <QTimer>
 #include <algorithm>
 #include <limits>
@@ -16,6 +17,7 @@
 #include "program/second_ticker.h"
 #include "text/shift_jis_text.h"
 #include "text/system_time_locale.h"
+#include "tray_tip.h"
 #include "windows/tray_icon.h"
 
 namespace {
@@ -46,12 +48,18 @@ ReminderController::ReminderController(QString folder, const Clock &clock, Alert
       timeLocale_(TimeLocaleOf(QLocale::system())),
       countdown_(new AlarmCountdown(this)),
       ticker_(new SecondTicker(clock, this)),
-      preparation_(new QTimer(this))
+      preparation_(new QTimer(this)),
+      pauseEnd_(new QTimer(this))
 {
+    pauseEnd_->setObjectName(QStringLiteral("pauseEnd"));
+    pauseEnd_->setSingleShot(true);
+    connect(pauseEnd_, &QTimer::timeout, this, &ReminderController::resumeReminders);
     preparation_->setObjectName(QStringLiteral("alarmPreparation"));
     preparation_->setSingleShot(true);
     connect(preparation_, &QTimer::timeout, this, [this] {
         if (!countdownRuns() || !loaded_ || schedule_.alarmRow == 0) return;
+        // A reminder the pause keeps quiet needs no pop-up made ready.
+        if (pause_ && pause_->silences(countdown_->deadline().toMSecsSinceEpoch())) return;
         approaching_ = Ring::of(*loaded_, loadedRows_, schedule_.alarmRow, countdown_->deadline());
         emit alarmApproaching();
     });
@@ -135,6 +143,8 @@ bool ReminderController::applyEdits()
         reportFailures();
         return false;
     }
+    // A reminder put off still rings while the user kept it: its time and its comment.
+    snoozes_.keepThoseIn(settings_.table);
     return cancelEdits();
 }
 
@@ -169,6 +179,7 @@ bool ReminderController::countdownRuns() const
 void ReminderController::armNextAlarm()
 {
     if (!countdownRuns()) return;
+    const auto tip = qScopeGuard([this] { showNextInTip(); });
     preparation_->stop();
     if (!loaded_) {
         countdown_->stop();
@@ -178,11 +189,19 @@ void ReminderController::armNextAlarm()
     // however close: a reminder seconds after a pop-up's dismissal rings at its own moment.
     schedule_ = scheduleNextAlarm(loaded_->loadedTimes, loaded_->offsetMinutes, loaded_->direction,
                                   msSinceMidnight(accountedUntil_));
-    if (schedule_.alarmRow == 0) {
+    const std::optional<std::int64_t> snoozeDue = snoozes_.nextDueMs();
+    if (schedule_.alarmRow == 0 && !snoozeDue) {
         countdown_->stop();
         return;
     }
-    const QDateTime deadline = AlarmCountdown::deadlineFor(accountedUntil_, schedule_.daysAhead, schedule_.momentMs);
+    const QDateTime deadline = schedule_.alarmRow == 0 ? QDateTime()
+                                                       : AlarmCountdown::deadlineFor(
+                                                             accountedUntil_, schedule_.daysAhead, schedule_.momentMs);
+    if (snoozeDue && (!deadline.isValid() || *snoozeDue < deadline.toMSecsSinceEpoch())) {
+        // A reminder put off comes first; its pop-up is made as it rings.
+        countdown_->start(QDateTime::fromMSecsSinceEpoch(*snoozeDue));
+        return;
+    }
     countdown_->start(deadline);
     preparation_->start(int(std::max<qint64>(0, clock_.now().msecsTo(deadline) - kPrepareAheadMs)));
 }
@@ -215,10 +234,20 @@ void ReminderController::accountUntil(const QDateTime &until)
          missedAlarms(loaded_->loadedTimes, loaded_->offsetMinutes, loaded_->direction, fromMs, from.msecsTo(until))) {
         // Within the span, a moment not after `from`'s time of day lies on the next day.
         const int daysAhead = alarm.momentMs > fromMs ? 0 : 1;
-        due_.push_back(
-            Ring::of(*loaded_, loadedRows_, alarm.row, AlarmCountdown::deadlineFor(from, daysAhead, alarm.momentMs)));
+        const QDateTime moment = AlarmCountdown::deadlineFor(from, daysAhead, alarm.momentMs);
+        // The user asked for quiet: a moment inside the pause is accounted for, and never rings.
+        if (pause_ && pause_->silences(moment.toMSecsSinceEpoch())) continue;
+        due_.push_back(Ring::of(*loaded_, loadedRows_, alarm.row, moment));
     }
     accountedUntil_ = until;
+    // Reminders put off that are due now take their turn by their moment among the others.
+    for (auto &snoozed : snoozes_.takeDue(until.toMSecsSinceEpoch())) {
+        if (pause_ && pause_->silences(snoozed.dueMs)) continue;
+        const auto place = std::upper_bound(
+            due_.begin(), due_.end(), snoozed.reminder.moment,
+            [](const QDateTime &moment, const Ring &due) { return moment < due.moment; });
+        due_.insert(place, std::move(snoozed.reminder));
+    }
 }
 
 bool ReminderController::ringNextDue()
@@ -273,6 +302,67 @@ void ReminderController::endRing(RingEnd ending)
         enterUnlessIn(ProgramState::Editing);
     }
     reportFailures();
+}
+
+void ReminderController::snoozeAlarm(qint64 delayMs)
+{
+    if (state_ != ProgramState::Ringing) return;
+    Ring again = ring_;
+    again.moment = clock_.now().addMSecs(delayMs);
+    snoozes_.snooze(again.moment.toMSecsSinceEpoch(), loadedRows_.cell(ring_.row, ReminderTable::TimeCell),
+                    loadedRows_.cell(ring_.row, ReminderTable::CommentCell), again);
+    endRing(RingEnd::Snooze);
+}
+
+void ReminderController::pauseReminders(PauseLength length)
+{
+    if (state_ == ProgramState::Starting || state_ == ProgramState::Ending) return;
+    const QDateTime now = clock_.now();
+    // What came due before the pause still rings; the pause starts now.
+    accountUntil(now);
+    const QDateTime midnight = now.date().addDays(1).startOfDay();
+    pause_ = Pause::starting(length, now.toMSecsSinceEpoch(), now.msecsTo(midnight));
+    pauseEnd_->start(int(std::max<qint64>(0, now.msecsTo(QDateTime::fromMSecsSinceEpoch(pause_->endMs())))));
+    trayIcon_.setDimmed(true);
+    if (countdownRuns() && !ringNextDue()) armNextAlarm();
+    showNextInTip();
+}
+
+void ReminderController::resumeReminders()
+{
+    if (!pause_) return;
+    // Up to now the pause held: what fell inside it is accounted for, silent.
+    accountUntil(std::min(clock_.now(), QDateTime::fromMSecsSinceEpoch(pause_->endMs())));
+    pause_.reset();
+    pauseEnd_->stop();
+    trayIcon_.setDimmed(false);
+    if (countdownRuns() && !ringNextDue()) armNextAlarm();
+    showNextInTip();
+}
+
+void ReminderController::showNextInTip()
+{
+    std::optional<std::int64_t> pauseEndMs;
+    if (pause_) pauseEndMs = msSinceMidnight(QDateTime::fromMSecsSinceEpoch(pause_->endMs()));
+    std::optional<NextReminder> next;
+    const int row = schedule_.alarmRow;
+    const auto *snoozed = snoozes_.next();
+    const bool snoozeFirst = snoozed && countdown_->isActive() &&
+                             countdown_->deadline().toMSecsSinceEpoch() == snoozed->dueMs;
+    if (snoozeFirst) {
+        // The reminder put off, at the moment it comes again.
+        const auto time = tryParseTime(snoozed->timeCell, timeLocale_);
+        const QDateTime due = QDateTime::fromMSecsSinceEpoch(snoozed->dueMs);
+        next = NextReminder{snoozed->timeCell, snoozed->comment, time ? timeOfDayToMilliseconds(*time) : -1,
+                            msSinceMidnight(due)};
+    } else if (loaded_ && row > 0 && countdown_->isActive()) {
+        const std::optional<std::int64_t> timeMs = loaded_->loadedTimes.millisecondsAt(std::size_t(row - 1));
+        if (timeMs) {
+            next = NextReminder{loadedRows_.cell(row, ReminderTable::TimeCell),
+                                loadedRows_.cell(row, ReminderTable::CommentCell), *timeMs, schedule_.momentMs};
+        }
+    }
+    trayIcon_.setTip(FromShiftJis(trayTipText(next, pauseEndMs)));
 }
 
 void ReminderController::popupOnScreen()
@@ -337,7 +427,9 @@ void ReminderController::enter(ProgramState state, ProgramState previous)
     case ProgramState::Ending:
         countdown_->stop();
         preparation_->stop();
+        pauseEnd_->stop();
         due_.clear();
+        snoozes_.clear();
         trayIcon_.remove();
         emit programEnding();
         break;

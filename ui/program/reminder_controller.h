@@ -10,10 +10,12 @@
 #include <optional>
 
 #include "alarm_scheduler.h"
+#include "pause.h"
 #include "program/program_state.h"
 #include "program/ring.h"
 #include "program/ring_end.h"
 #include "settings_file.h"
+#include "snooze_queue.h"
 #include "time_of_day.h"
 
 class AlarmCountdown;
@@ -83,8 +85,20 @@ public:
     void dismissAlarm(RingEnd ending = RingEnd::Click);
     // The pop-up is on screen: its icon leaves the notification area now.
     void popupOnScreen();
+    // Ends the pop-up and has the same reminder ring once more, as its own pop-up, `delayMs` from
+    // now (the pop-up's 5分後に再通知 and the like). It then counts as any reminder due: in turn after
+    // another pop-up, silent inside a pause. An Apply keeps it while a row still has its time and
+    // comment. It lives in memory only.
+    void snoozeAlarm(qint64 delayMs);
     // Ends the program without saving.
     void quit();
+    // Keeps the reminders quiet for `length` from now (the icon's 一時停止): a reminder whose moment
+    // falls inside the pause does not ring, not even late once it is over. The icon is drawn dimmed
+    // and its tip tells until when. The pause lives in memory only.
+    void pauseReminders(PauseLength length);
+    // Ends the pause now (再開); what fell inside it stays silent, and the next reminder is armed.
+    void resumeReminders();
+    bool isPaused() const { return pause_.has_value(); }
 
     // The pop-up's ticker, for tests that drive it.
     SecondTicker *ticker() const { return ticker_; }
@@ -140,6 +154,8 @@ private:
     bool runKeepingFailure(const std::function<void()> &command);
     // Tells the failures kept, once the command's state change is done.
     void reportFailures();
+    // The icon's tip: the armed reminder, or the pause.
+    void showNextInTip();
 
     QString folder_;
     const Clock &clock_;
@@ -174,6 +190,11 @@ private:
     SecondTicker *ticker_;
     // Runs out a little before the countdown, to prepare the pop-up. It need not be precise.
     QTimer *preparation_;
+    // Reminders put off from their pop-up.
+    SnoozeQueue<Ring> snoozes_;
+    // While the reminders keep quiet, and the timer that ends it.
+    std::optional<Pause> pause_;
+    QTimer *pauseEnd_;
     // What entering Ringing leaves for the moment the pop-up is on screen.
     std::function<void()> onPopupOnScreen_;
 };

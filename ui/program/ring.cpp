@@ -7,6 +7,7 @@ Ring Ring::of(const LoadResult &load, const ReminderTable &loadedRows, int row, 
 {
     Ring ring;
     ring.moment = moment;
+    ring.row = row;
     if (const auto time = load.loadedTimes[static_cast<std::size_t>(row - 1)]) {
         ring.reminderTime = FromShiftJis(reminderTimeText(*time));
     }

@@ -16,6 +16,7 @@ struct Ring {
     QString comment;                    // the start of the comment that the pop-up can show
     std::int32_t autoCloseSeconds = 0;  // the display time; 0 or less, until clicked
     bool beep = false;
+    int row = 0;  // the row of the load it came from
 
     // Row `row` of `load` (its time parsed) at `moment`; `loadedRows` is the table that load read.
     static Ring of(const LoadResult &load, const ReminderTable &loadedRows, int row, const QDateTime &moment);

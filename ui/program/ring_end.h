@@ -4,6 +4,7 @@
 // ringEnd()), and the window decides from it where the keyboard goes.
 enum class RingEnd {
     Click,            // a click anywhere on the pop-up
+    Snooze,           // 5分後に再通知 and the like, from the pop-up's own menu
     Escape,           // Escape, while the pop-up has the keyboard
     DisplayTimeOver,  // the reminder's display time ran out
     WindowBox,        // the close or minimise box, or Alt+F4
@@ -16,6 +17,6 @@ enum class RingEnd {
 // The user was done with the pop-up itself: what they were doing before it came goes on as it was.
 inline bool endedByTheUserOrItsTime(RingEnd end)
 {
-    return end == RingEnd::Click || end == RingEnd::Escape || end == RingEnd::DisplayTimeOver ||
-           end == RingEnd::WindowBox;
+    return end == RingEnd::Click || end == RingEnd::Snooze || end == RingEnd::Escape ||
+           end == RingEnd::DisplayTimeOver || end == RingEnd::WindowBox;
 }

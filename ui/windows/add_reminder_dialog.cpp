@@ -75,11 +75,17 @@ AddReminderDialog::AddReminderDialog(QWidget *owner, TimeLocale locale) : QDialo
     connect(commentField_, &QComboBox::activated, this, [this](int index) {
         pickedEntry_ = index >= 0 ? std::optional<std::size_t>(static_cast<std::size_t>(index)) : std::nullopt;
         removedEntryShown_.reset();
+        commentChanged_ = true;
     });
+    // Not the fields' own modified flag: a number field that folds full-width digits sets its
+    // text again, which clears it.
+    connect(timeField_, &QLineEdit::textEdited, this, [this] { timeChanged_ = true; });
+    connect(secondsField_, &QLineEdit::textEdited, this, [this] { secondsChanged_ = true; });
     // Once the user edits the text, it is a typed comment, whatever was picked or removed before.
     connect(commentField_->lineEdit(), &QLineEdit::textEdited, this, [this] {
         pickedEntry_.reset();
         removedEntryShown_.reset();
+        commentChanged_ = true;
     });
 }
 
@@ -182,6 +188,20 @@ void AddReminderDialog::setCommentList(CommentList list)
     commentField_->setEditText(FromShiftJis(kCommentPlaceholder));
 }
 
+void AddReminderDialog::showReminder(const ReminderTable::Row &row)
+{
+    setWindowTitle(QStringLiteral("時刻編集"));
+    describe(this, QStringLiteral("時刻編集"), QStringLiteral("選んだ行の時刻、コメント、表示時間を変更します。"));
+    describe(okButton_, QStringLiteral("OK"), QStringLiteral("入力した内容で行を置き換えて閉じます。"));
+    describe(cancelButton_, QStringLiteral("キャンセル"), QStringLiteral("行を変更せずに閉じます。"));
+    // Filled by the program, not typed: none of the three counts as changed.
+    timeField_->setText(ShownStartOf(row[ReminderTable::TimeCell]));
+    const Bytes &comment = row[ReminderTable::CommentCell];
+    commentField_->setEditText(comment.empty() ? FromShiftJis(kCommentPlaceholder) : ShownStartOf(comment));
+    secondsField_->setText(FromShiftJis(ReminderTable::secondsTextFor(row[ReminderTable::DurationCell])));
+    timeChanged_ = commentChanged_ = secondsChanged_ = false;
+}
+
 void AddReminderDialog::confirmEntry()
 {
     bool error = false;
@@ -223,6 +243,7 @@ void AddReminderDialog::deleteCommentEntry()
     commentField_->setCurrentIndex(-1);
     commentField_->setEditText(shown);
     removedEntryShown_ = std::move(removed);
+    commentChanged_ = true;
 }
 
 CommentChoice AddReminderDialog::commentChoice() const
@@ -256,4 +277,48 @@ void addReminder(QWidget *owner, Settings &state, const TimeLocale &locale)
     if (comment) table.setCell(row, ReminderTable::CommentCell, *comment);
     table.setCell(row, ReminderTable::DurationCell, ReminderTable::durationCellFor(dialog->secondsText()));
     table.sortByTime(locale);
+}
+
+void editReminder(QWidget *owner, Settings &state, int row, const TimeLocale &locale)
+{
+    ReminderTable &table = state.table;
+    if (row < 1 || row >= table.rowCount()) return;
+    const ReminderTable::Row original{table.cell(row, ReminderTable::TimeCell),
+                                      table.cell(row, ReminderTable::CommentCell),
+                                      table.cell(row, ReminderTable::DurationCell)};
+    QPointer<AddReminderDialog> dialog = new AddReminderDialog(owner, locale);
+    const auto destroy = qScopeGuard([&dialog] { delete dialog.data(); });
+    // The defaults an empty history offers count as history only once the user changes something.
+    std::int32_t openedCount = state.historyCount;
+    const CommentList opened = openCommentList(state.history, openedCount);
+    dialog->setCommentList(opened);
+    dialog->showReminder(original);
+    dialog->exec();
+    if (!dialog) return;
+
+    const bool accepted = dialog->accepted();
+    const bool entriesDeleted = dialog->itemCount() != opened.itemCount;
+    std::optional<Bytes> comment = original[ReminderTable::CommentCell];
+    if (dialog->commentChanged() || entriesDeleted) {
+        state.historyCount = openedCount;
+        const std::optional<Bytes> chosen = closeCommentList(
+            dialog->commentList(), accepted && dialog->commentChanged(), dialog->commentChoice(), state.history,
+            state.historyCount);
+        if (dialog->commentChanged()) comment = chosen;
+    }
+    if (!accepted) return;
+
+    if (dialog->timeChanged()) table.setCell(row, ReminderTable::TimeCell, dialog->timeText());
+    table.setCell(row, ReminderTable::CommentCell, comment.value_or(Bytes()));
+    if (dialog->secondsChanged())
+        table.setCell(row, ReminderTable::DurationCell, ReminderTable::durationCellFor(dialog->secondsText()));
+    const Bytes edited = table.rowText(row);
+    table.sortByTime(locale);
+    // The sort moves rows, not the current row: find the edited one again, the first row equal to it.
+    for (int r = 1; r < table.rowCount(); ++r) {
+        if (table.rowText(r) == edited) {
+            table.setCurrentRow(r);
+            break;
+        }
+    }
 }

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "comment_history.h"
+#include "reminder_table.h"
 #include "settings_file.h"
 #include "time_of_day.h"
 
@@ -13,7 +14,8 @@ class QLineEdit;
 class QPushButton;
 
 // The add-reminder dialog "時刻追加": the time, comment and display seconds of one new reminder,
-// with the comment history to pick from and prune. A new one is made for every add.
+// with the comment history to pick from and prune. A new one is made for every add, and for every
+// edit of a row, which shows the row in it under "時刻編集".
 // Its controls carry object names by role: "timeField", "commentField", "secondsField", "okButton",
 // "cancelButton", "deleteEntryButton", and the labels "timeLabel", "commentLabel", "secondsLabel".
 class AddReminderDialog : public QDialog {
@@ -33,6 +35,15 @@ public:
 
     // Offers `list` in the comment field, whose text stays the placeholder.
     void setCommentList(CommentList list);
+    // Makes this the edit of a row: titled "時刻編集", with the row's time, comment (the placeholder
+    // when it has none) and display seconds in the fields. Called after setCommentList().
+    void showReminder(const ReminderTable::Row &row);
+
+    // Whether the user changed a field since it was filled: typed into it, or picked or removed an
+    // entry of the comment list. An edit keeps the row's own bytes where nothing was changed.
+    bool timeChanged() const { return timeChanged_; }
+    bool commentChanged() const { return commentChanged_; }
+    bool secondsChanged() const { return secondsChanged_; }
 
     bool accepted() const { return accepted_; }
     std::int32_t itemCount() const { return comments_.itemCount; }
@@ -65,6 +76,9 @@ private:
     // The bytes of a removed entry while the field still shows it unedited: the field shows only
     // the start of a long entry, decoded, so its text cannot stand for the entry's bytes.
     std::optional<Bytes> removedEntryShown_;
+    bool timeChanged_ = false;
+    bool commentChanged_ = false;
+    bool secondsChanged_ = false;
 };
 
 // The add flow behind the main window's "時刻追加": shows a new AddReminderDialog owned by
@@ -73,3 +87,11 @@ private:
 // time does not parse makes the sort throw ConversionError; the new row and the history change
 // then stand, unsorted.
 void addReminder(QWidget *owner, Settings &state, const TimeLocale &locale);
+
+// The edit of row `row` behind a double-click or F2 on the grid: shows it in a new dialog titled
+// "時刻編集", and on OK replaces the row with what the dialog holds and sorts the table again, the
+// edited row staying current. A field left unchanged keeps the row's cell byte for byte. A changed
+// comment (typed or picked) and deleted entries reach the history as an add's do; otherwise the
+// history stays exactly as it was, the two default comments not counted into an empty one. The
+// sort throws ConversionError as the add's does, the edited row then standing unsorted.
+void editReminder(QWidget *owner, Settings &state, int row, const TimeLocale &locale);

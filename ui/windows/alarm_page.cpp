@@ -2,6 +2,7 @@
 
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 
@@ -54,6 +55,22 @@ AlarmPage::AlarmPage(QWidget *parent) : QFrame(parent)
     comment_->setAccessibleName(QStringLiteral("コメント"));
     comment_->setAccessibleDescription(QStringLiteral("通知する予定のコメント"));
 
+    snoozeMenu_ = new QMenu(this);
+    snoozeMenu_->setObjectName(QStringLiteral("snoozeMenu"));
+    const struct {
+        const char *name;
+        QString text;
+        qint64 minutes;
+    } snoozes[] = {{"snooze5Action", QStringLiteral("5分後に再通知"), 5},
+                   {"snooze10Action", QStringLiteral("10分後に再通知"), 10},
+                   {"snooze30Action", QStringLiteral("30分後に再通知"), 30}};
+    for (const auto &snooze : snoozes) {
+        QAction *action = snoozeMenu_->addAction(snooze.text);
+        action->setObjectName(QLatin1String(snooze.name));
+        const qint64 delayMs = snooze.minutes * 60 * 1000;
+        connect(action, &QAction::triggered, this, [this, delayMs] { emit snoozeRequested(delayMs); });
+    }
+
     // A click anywhere on the panel dismisses the pop-up, whichever of its parts is hit.
     for (QWidget *part : std::initializer_list<QWidget *>{this, timeCaption, reminderTime_, clockCaption, clock_,
                                                           commentCaption, comment_, comment_->viewport(), hint}) {
@@ -63,6 +80,8 @@ AlarmPage::AlarmPage(QWidget *parent) : QFrame(parent)
 
 void AlarmPage::showAlarm(const Ring &ring, const QString &clock)
 {
+    // The next pop-up in the same window: the menu was the last one's.
+    snoozeMenu_->close();
     reminderTime_->setText(ring.reminderTime);
     reminderTime_->adjustSize();
     comment_->setPlainText(ring.comment);
@@ -83,7 +102,21 @@ bool AlarmPage::eventFilter(QObject *watched, QEvent *event)
         emit dismissRequested(RingEnd::Click);
         return true;
     }
+    // The user asked for the menu: the one moment the pop-up may take the keyboard, which the menu
+    // does as it opens.
+    if (event->type() == QEvent::MouseButtonRelease && static_cast<QMouseEvent *>(event)->button() == Qt::RightButton &&
+        isVisible()) {
+        snoozeMenu_->popup(static_cast<QMouseEvent *>(event)->globalPosition().toPoint());
+        return true;
+    }
     return QFrame::eventFilter(watched, event);
+}
+
+void AlarmPage::hideEvent(QHideEvent *event)
+{
+    // The pop-up ended (its display time ran out, say) while the menu was open: nothing is put off.
+    snoozeMenu_->close();
+    QFrame::hideEvent(event);
 }
 
 void AlarmPage::keyPressEvent(QKeyEvent *event)

@@ -5,6 +5,7 @@
 #include "program/ring_end.h"
 
 class QLabel;
+class QMenu;
 class QPlainTextEdit;
 struct Ring;
 
@@ -12,7 +13,8 @@ struct Ring;
 // the comment on a raised panel. A click anywhere on it, or Escape, asks for it to be dismissed.
 // When it has the keyboard (it came over the full layout that had it), no key reaches the full
 // layout underneath; Space and Enter do nothing here, since someone typing when it comes up must
-// not dismiss a reminder unseen.
+// not dismiss a reminder unseen. A right click opens its own small menu, which puts the reminder
+// off for a while (snoozeRequested()); the menu goes with the pop-up.
 class AlarmPage : public QFrame {
     Q_OBJECT
 public:
@@ -27,13 +29,17 @@ public:
 signals:
     // A click (RingEnd::Click) or Escape (RingEnd::Escape).
     void dismissRequested(RingEnd ending);
+    // 5分後に再通知, 10分後に再通知 or 30分後に再通知 from the menu: the delay in milliseconds.
+    void snoozeRequested(qint64 delayMs);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
 
 private:
     QLabel *reminderTime_ = nullptr;
     QLabel *clock_ = nullptr;
     QPlainTextEdit *comment_ = nullptr;
+    QMenu *snoozeMenu_ = nullptr;
 };

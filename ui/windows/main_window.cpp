@@ -67,9 +67,11 @@ MainWindow::MainWindow(ReminderController &controller, QWidget *parent)
     connect(presenter_, &WindowPresenter::exposed, this, &MainWindow::popupExposed);
 
     connect(settingsPage_, &SettingsPage::addRequested, this, &MainWindow::addReminder);
+    connect(settingsPage_, &SettingsPage::editRequested, this, &MainWindow::editReminder);
     connect(settingsPage_, &SettingsPage::applyRequested, this, &MainWindow::applySettings);
     connect(settingsPage_, &SettingsPage::cancelRequested, this, &MainWindow::discardEdits);
     connect(settingsPage_, &SettingsPage::quitRequested, this, &MainWindow::confirmQuit);
+    connect(alarmPage_, &AlarmPage::snoozeRequested, &controller_, &ReminderController::snoozeAlarm);
     connect(alarmPage_, &AlarmPage::dismissRequested, &controller_,
             [this](RingEnd ending) { controller_.dismissAlarm(ending); });
 
@@ -176,6 +178,16 @@ void MainWindow::addReminder()
     // A sort that meets an unparsable time is reported after the new row and history stand.
     try {
         ::addReminder(this, controller_.settings(), controller_.timeLocale());
+    } catch (const Failure &failure) {
+        MessageBox::showError(this, FromShiftJis(failure.message()));
+    }
+    settingsPage_->refreshControls();
+}
+
+void MainWindow::editReminder(int row)
+{
+    try {
+        ::editReminder(this, controller_.settings(), row, controller_.timeLocale());
     } catch (const Failure &failure) {
         MessageBox::showError(this, FromShiftJis(failure.message()));
     }

@@ -35,6 +35,8 @@ public:
 
     // The commands of the full layout.
     void addReminder();
+    // Row `row` of the table (1-based) in the dialog "時刻編集".
+    void editReminder(int row);
     // Checks the offset, writes Timer.ini and reloads. True when all of it succeeded.
     bool applySettings();
     void discardEdits();

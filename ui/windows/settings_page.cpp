@@ -78,6 +78,12 @@ void SettingsPage::createControls()
     grid_->setColumnWidth(0, 55);
     grid_->setColumnWidth(1, 176);
     grid_->setColumnWidth(2, 55);
+    // Not the grid's `activated`: Enter gives that too, and Enter presses "設定反映". A double-click
+    // on the header or below the last row has no index, and gives nothing.
+    connect(grid_, &QTableView::doubleClicked, this,
+            [this](const QModelIndex &index) { requestEdit(index.row() + 1); });
+    // F2 edits the current row, as it starts an edit in a grid elsewhere.
+    grid_->installEventFilter(this);
     connect(grid_->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex &current) {
         if (current.isValid()) settings_.table.setCurrentRow(current.row() + 1);
     });
@@ -157,7 +163,8 @@ void SettingsPage::describeForScreenReaders()
     };
     const Description descriptions[] = {
         {grid_, QStringLiteral("時刻設定"),
-         QStringLiteral("通知する時刻、コメント、表示時間の一覧。上下の矢印キーで行を選びます")},
+         QStringLiteral(
+             "通知する時刻、コメント、表示時間の一覧。上下の矢印キーで行を選び、F2かダブルクリックで行を編集します")},
         {deleteButton_, QStringLiteral("時刻削除"), QStringLiteral("一覧で選んだ行を削除します")},
         {addButton_, QStringLiteral("時刻追加"), QStringLiteral("通知する時刻を追加する画面を開きます")},
         {offsetField_, QStringLiteral("表示時刻のオフセット"),
@@ -212,6 +219,26 @@ void SettingsPage::deleteReminder()
 {
     settings_.table.deleteCurrentRow();
     refreshControls();
+}
+
+void SettingsPage::requestEdit(int row)
+{
+    const ReminderTable &table = settings_.table;
+    // The blank row of an empty table holds no reminder to edit.
+    const bool blank = table.cell(row, ReminderTable::TimeCell).empty() &&
+                       table.cell(row, ReminderTable::CommentCell).empty() &&
+                       table.cell(row, ReminderTable::DurationCell).empty();
+    if (row >= 1 && row < table.rowCount() && !blank) emit editRequested(row);
+}
+
+bool SettingsPage::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == grid_ && event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == Qt::Key_F2 &&
+        static_cast<QKeyEvent *>(event)->modifiers() == Qt::NoModifier) {
+        requestEdit(settings_.table.currentRow());
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void SettingsPage::keyPressEvent(QKeyEvent *event)

@@ -31,18 +31,22 @@ public:
 
 signals:
     void addRequested();
+    // A double-click on a reminder's row, or F2 on the current row: `row` is the table's (1-based).
+    void editRequested(int row);
     void applyRequested();
     void cancelRequested();
     void quitRequested();
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void createControls();
     void setTabOrder();
     void describeForScreenReaders();
     void deleteReminder();
+    void requestEdit(int row);
 
     Settings &settings_;
     ReminderGridModel *gridModel_ = nullptr;

@@ -5,6 +5,18 @@
 #include <QSystemTrayIcon>
 #include <utility>
 
+namespace {
+
+// The program's icon as the toolkit draws a disabled one, at the sizes notification areas ask for.
+QIcon DimmedIcon(const QIcon &icon)
+{
+    QIcon dimmed;
+    for (int size : {16, 22, 24, 32, 48, 64}) dimmed.addPixmap(icon.pixmap(QSize(size, size), QIcon::Disabled));
+    return dimmed;
+}
+
+}  // namespace
+
 TrayIcon::TrayIcon(QString tip, QObject *parent) : QObject(parent), tip_(std::move(tip)) {}
 
 TrayIcon::~TrayIcon() = default;
@@ -15,7 +27,8 @@ void TrayIcon::add()
 {
     // Made on first use: tests of the window use their own icon and never touch the desktop's.
     if (!icon_) {
-        icon_ = std::make_unique<QSystemTrayIcon>(QGuiApplication::windowIcon());
+        icon_ = std::make_unique<QSystemTrayIcon>(dimmed_ ? DimmedIcon(QGuiApplication::windowIcon())
+                                                          : QGuiApplication::windowIcon());
         icon_->setToolTip(tip_);
         // No context menu is attached: the program shell opens its own menu where it wants it
         // relative to the pointer.
@@ -33,3 +46,17 @@ void TrayIcon::remove()
 }
 
 bool TrayIcon::isShown() const { return icon_ && icon_->isVisible(); }
+
+void TrayIcon::setTip(const QString &tip)
+{
+    if (tip == tip_) return;
+    tip_ = tip;
+    if (icon_) icon_->setToolTip(tip_);
+}
+
+void TrayIcon::setDimmed(bool dimmed)
+{
+    if (dimmed == dimmed_) return;
+    dimmed_ = dimmed;
+    if (icon_) icon_->setIcon(dimmed_ ? DimmedIcon(QGuiApplication::windowIcon()) : QGuiApplication::windowIcon());
+}

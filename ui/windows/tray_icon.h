@@ -23,6 +23,10 @@ public:
     // Removing an icon that is not there does nothing.
     virtual void remove();
     virtual bool isShown() const;
+    // What the tip says; kept for an icon added later.
+    virtual void setTip(const QString &tip);
+    // Drawn dimmed while the reminders are paused.
+    virtual void setDimmed(bool dimmed);
 
 signals:
     void leftPressed();
@@ -30,5 +34,6 @@ signals:
 
 private:
     QString tip_;
+    bool dimmed_ = false;
     std::unique_ptr<QSystemTrayIcon> icon_;
 };

@@ -222,10 +222,17 @@ Q_DECLARE_METATYPE(ProgramState)
 Q_DECLARE_METATYPE(std::optional<ProgramState>)
 Q_DECLARE_METATYPE(From)
 Q_DECLARE_METATYPE(Event)
+Q_DECLARE_METATYPE(PauseLength)
 
 class ReminderControllerTest : public QObject {
     Q_OBJECT
 private slots:
+    void snoozeRingsTheReminderOnceMore_data();
+    void snoozeRingsTheReminderOnceMore();
+    void pauseKeepsTheRemindersInsideItQuiet_data();
+    void pauseKeepsTheRemindersInsideItQuiet();
+    void tipTellsTheNextReminderOrThePause_data();
+    void tipTellsTheNextReminderOrThePause();
     void transitions_data();
     void transitions();
     void missedRemindersRingLateInTurn_data();
@@ -684,6 +691,185 @@ void ReminderControllerTest::failureIsToldOnceTheStateHasChanged()
     }
     QCOMPARE(statesWhenTold, QList<ProgramState>{to});
     QVERIFY(!c.ticker()->isActive());
+}
+
+void ReminderControllerTest::snoozeRingsTheReminderOnceMore_data()
+{
+    QTest::addColumn<QString>("meanwhile");  // what happens between the snooze and its moment
+    QTest::addColumn<QStringList>("seen");   // on screen at 12:05:01, and after each click from then
+
+    // 12:00 lunch (2 s) rang and was put off 5 minutes at 12:00:01.
+    QTest::newRow("rings once more, once") << "" << QStringList{"lunch 2", "-"};
+    QTest::newRow("inside a pause, silent") << "pause" << QStringList{"-"};
+    QTest::newRow("an Apply keeps it") << "apply" << QStringList{"lunch 2", "-"};
+    QTest::newRow("an Apply that changed its comment drops it") << "apply changed" << QStringList{"-"};
+    // Tea at 12:05:00 is up when the snooze comes due: lunch rings as tea's pop-up ends.
+    QTest::newRow("in turn after another pop-up") << "tea" << QStringList{"tea 0", "lunch 2", "-"};
+}
+
+void ReminderControllerTest::snoozeRingsTheReminderOnceMore()
+{
+    QFETCH(QString, meanwhile);
+    QFETCH(QStringList, seen);
+
+    ControllerUnderTest c;
+    QVERIFY(c.folder.writeIni(TimerIni(meanwhile == "tea" ? QStringList{"12:00,lunch,2", "12:05,tea,0", "18:00,home,0"}
+                                                          : QStringList{"12:00,lunch,2", "18:00,home,0"})));
+    c.controller.start();
+    c.countdownRunsOut();
+    QCOMPARE(OnScreen(c), QStringLiteral("lunch 2"));
+    c.clock.moment = c.at(QTime(12, 0, 1));
+    c.controller.snoozeAlarm(5 * 60 * 1000);
+    QCOMPARE(c.controller.ringEnd(), RingEnd::Snooze);
+    QCOMPARE(c.controller.state(), ProgramState::Withdrawn);
+
+    c.clock.moment = c.at(QTime(12, 1));
+    if (meanwhile == "pause") c.controller.pauseReminders(PauseLength::Hour);
+    if (meanwhile.startsWith("apply")) {
+        c.controller.editSettings();
+        if (meanwhile == "apply changed")
+            c.controller.settings().table.setCell(1, ReminderTable::CommentCell, "dinner");
+        QVERIFY(c.controller.applyEdits());
+    }
+    if (meanwhile == "tea") {
+        QCOMPARE(c.countdown()->deadline(), c.at(QTime(12, 5)));
+        c.countdownRunsOut();
+    }
+    if (c.controller.state() != ProgramState::Ringing) {
+        QVERIFY(c.countdown()->isActive());
+        if (c.countdown()->deadline() <= c.at(QTime(12, 5, 1))) c.countdownRunsOut();
+    }
+    QStringList onScreen{OnScreen(c)};
+    while (c.controller.state() == ProgramState::Ringing) {
+        c.clock.moment = c.clock.moment.addSecs(10);
+        c.controller.dismissAlarm();
+        onScreen << OnScreen(c);
+    }
+    QCOMPARE(onScreen, seen);
+    // Once only: next comes the evening's reminder.
+    if (!c.controller.isPaused()) QCOMPARE(c.countdown()->deadline(), c.at(QTime(18, 0)));
+}
+
+void ReminderControllerTest::pauseKeepsTheRemindersInsideItQuiet_data()
+{
+    QTest::addColumn<PauseLength>("length");
+    QTest::addColumn<QTime>("pausedAt");
+    QTest::addColumn<QTime>("resumedAt");  // 再開 pressed; none: the pause runs to its end
+    QTest::addColumn<QTime>("endsAt");     // when the pause is over
+    QTest::addColumn<bool>("noonRings");
+    QTest::addColumn<QDateTime>("armedAfter");  // the countdown's deadline once the pause is over
+    QTest::addColumn<bool>("slept");            // the countdown's word of what fell inside has not come
+
+    // Withdrawn at 11:00 with 12:00 lunch and 18:00 home.
+    const QDateTime noon = ControllerUnderTest::at(QTime(12, 0));
+    const QDateTime evening = ControllerUnderTest::at(QTime(18, 0));
+    QTest::newRow("an hour across noon") << PauseLength::Hour << QTime(11, 30) << QTime() << QTime(12, 30) << false
+                                         << evening << false;
+    QTest::newRow("half an hour across noon")
+        << PauseLength::HalfHour << QTime(11, 45) << QTime() << QTime(12, 15) << false << evening << false;
+    QTest::newRow("half an hour before noon")
+        << PauseLength::HalfHour << QTime(11, 0) << QTime() << QTime(11, 30) << true << noon << false;
+    // Until midnight: the next is tomorrow's noon.
+    QTest::newRow("the rest of the day") << PauseLength::RestOfDay << QTime(11, 0) << QTime() << QTime(0, 0) << false
+                                         << noon.addDays(1) << false;
+    // Resumed after noon: noon does not ring late.
+    QTest::newRow("resumed after noon") << PauseLength::Hour << QTime(11, 30) << QTime(12, 10) << QTime(12, 10) << false
+                                        << evening << false;
+    // The machine slept across noon: the countdown's word of it has not come when 再開 is pressed.
+    QTest::newRow("resumed after a sleep across noon")
+        << PauseLength::Hour << QTime(11, 30) << QTime(12, 10) << QTime(12, 10) << false << evening << true;
+    QTest::newRow("resumed before noon") << PauseLength::Hour << QTime(11, 30) << QTime(11, 50) << QTime(11, 50) << true
+                                         << noon << false;
+}
+
+void ReminderControllerTest::pauseKeepsTheRemindersInsideItQuiet()
+{
+    QFETCH(PauseLength, length);
+    QFETCH(QTime, pausedAt);
+    QFETCH(QTime, resumedAt);
+    QFETCH(QTime, endsAt);
+    QFETCH(bool, noonRings);
+    QFETCH(QDateTime, armedAfter);
+    QFETCH(bool, slept);
+
+    ControllerUnderTest c;
+    QVERIFY(c.reach(From::Withdrawn));
+    c.clock.moment = c.at(pausedAt);
+    c.controller.pauseReminders(length);
+    QVERIFY(c.controller.isPaused());
+    QVERIFY(c.tray.dimmed);
+    auto *pauseEnd = c.controller.findChild<QTimer *>(QStringLiteral("pauseEnd"));
+    QVERIFY(pauseEnd && pauseEnd->isActive());
+    const QDateTime end = endsAt == QTime(0, 0) ? c.at(endsAt).addDays(1) : c.at(endsAt);
+    if (!resumedAt.isValid()) QCOMPARE(pauseEnd->interval(), int(c.clock.moment.msecsTo(end)));
+
+    // Every moment that comes due while paused: the countdown still runs out at it.
+    bool rang = false;
+    while (!slept && c.countdown()->isActive() && c.countdown()->deadline() < end) {
+        c.countdownRunsOut();
+        rang = rang || c.controller.state() == ProgramState::Ringing;
+    }
+    c.clock.moment = end;
+    if (resumedAt.isValid()) {
+        c.controller.resumeReminders();
+    } else {
+        // Its timer runs out now, as the clock says it should.
+        pauseEnd->start(0);
+        QTRY_VERIFY(!c.controller.isPaused());
+    }
+    QVERIFY(!c.controller.isPaused());
+    QVERIFY(!c.tray.dimmed);
+    QCOMPARE(c.controller.state(), ProgramState::Withdrawn);
+    QVERIFY(c.countdown()->isActive());
+    QCOMPARE(c.countdown()->deadline(), armedAfter);
+    if (noonRings) {
+        c.countdownRunsOut();
+        rang = c.controller.state() == ProgramState::Ringing;
+    }
+    QCOMPARE(rang, noonRings);
+}
+
+void ReminderControllerTest::tipTellsTheNextReminderOrThePause_data()
+{
+    QTest::addColumn<QByteArray>("ini");
+    QTest::addColumn<QString>("then");  // "", "pause", "noon rang", "resume", "snooze"
+    QTest::addColumn<QString>("tip");
+
+    QTest::newRow("next reminder") << kTwoReminders << "" << QStringLiteral("Brantel\n次: 12:00 lunch");
+    QTest::newRow("after a ring") << kTwoReminders << "noon rang" << QStringLiteral("Brantel\n次: 18:00 home");
+    QTest::newRow("moved by the offset") << QByteArray("10\r\nTrue\r\nFalse\r\n0\r\n12:00,lunch,2\x95\x62\r\n") << ""
+                                         << QStringLiteral("Brantel\n次: 12:00 lunch (11:50に表示)");
+    QTest::newRow("nothing armed") << QByteArray("0\r\nTrue\r\nFalse\r\n0\r\n,,\r\n") << ""
+                                   << QStringLiteral("Brantel");
+    QTest::newRow("paused") << kTwoReminders << "pause" << QStringLiteral("Brantel\n一時停止中 (11:30まで)");
+    QTest::newRow("resumed") << kTwoReminders << "resume" << QStringLiteral("Brantel\n次: 12:00 lunch");
+    // Put off at 12:00:01 for 5 minutes, ahead of the evening's reminder.
+    QTest::newRow("snoozed") << kTwoReminders << "snooze"
+                             << QStringLiteral("Brantel\n次: 12:00 lunch (12:05:01に表示)");
+}
+
+void ReminderControllerTest::tipTellsTheNextReminderOrThePause()
+{
+    QFETCH(QByteArray, ini);
+    QFETCH(QString, then);
+    QFETCH(QString, tip);
+
+    ControllerUnderTest c;
+    QVERIFY(c.folder.writeIni(ini));
+    c.controller.start();
+    if (then == "noon rang") {
+        c.countdownRunsOut();
+        c.clock.moment = c.at(QTime(12, 0, 3));
+        c.controller.dismissAlarm();
+    } else if (then == "snooze") {
+        c.countdownRunsOut();
+        c.clock.moment = c.at(QTime(12, 0, 1));
+        c.controller.snoozeAlarm(5 * 60 * 1000);
+    } else if (then == "pause" || then == "resume") {
+        c.controller.pauseReminders(PauseLength::HalfHour);
+        if (then == "resume") c.controller.resumeReminders();
+    }
+    QCOMPARE(c.tray.tip, tip);
 }
 
 QTEST_MAIN(ReminderControllerTest)

@@ -121,6 +121,27 @@ void runAddFlow(Settings &state, const std::function<void(AddReminderDialog &)> 
     QVERIFY2(!leftOpen, "the dialog was still open after the test's steps");
 }
 
+// Runs the edit flow for row `row` of `state`, as runAddFlow does for an add; gives the dialog's title.
+QString runEditFlow(Settings &state, int row, const std::function<void(AddReminderDialog &)> &drive)
+{
+    QString title;
+    bool leftOpen = false;
+    QTimer::singleShot(0, [&] {
+        auto *dialog = qobject_cast<AddReminderDialog *>(QApplication::activeModalWidget());
+        if (!dialog) return;
+        title = dialog->windowTitle();
+        drive(*dialog);
+        if (dialog->isVisible()) {
+            leftOpen = true;
+            dialog->cancel();
+        }
+    });
+    editReminder(nullptr, state, row, TimeLocale());
+    if (title.isEmpty()) qWarning("the edit flow showed no modal dialog");
+    if (leftOpen) qWarning("the dialog was still open after the test's steps");
+    return title;
+}
+
 void clickOk(AddReminderDialog &dialog) { QTest::mouseClick(okButton(dialog), Qt::LeftButton); }
 void clickCancel(AddReminderDialog &dialog) { QTest::mouseClick(cancelButton(dialog), Qt::LeftButton); }
 void clickDelete(AddReminderDialog &dialog) { QTest::mouseClick(deleteEntryButton(dialog), Qt::LeftButton); }
@@ -192,6 +213,10 @@ private slots:
     void storedCells_data();
     void storedCells();
     void tableIsSortedAfterEachAdd();
+    void editFlowReplacesTheRow_data();
+    void editFlowReplacesTheRow();
+    void editKeepsTheBytesOfWhatWasNotChanged();
+    void editTakesACommentComposedByTheInputMethod();
     void firstReminderGoesIntoRowOne();
     void unparsableRowStopsTheSortButTheAddStands();
 };
@@ -819,6 +844,176 @@ void AddReminderDialogTest::unparsableRowStopsTheSortButTheAddStands()
     QCOMPARE(failedText, QByteArray("noon"));
     QCOMPARE(rowsOf(state.table), QStringList({"12:00|A|60秒", "noon|B|60秒", "9:00|t|60秒"}));
     QCOMPARE(historyOf(state), QStringList({"a", "t"}));
+}
+
+namespace {
+// What an edit step leaves alone.
+const QString kAsIs = QStringLiteral("<as is>");
+}  // namespace
+
+void AddReminderDialogTest::editFlowReplacesTheRow_data()
+{
+    QTest::addColumn<QStringList>("history");
+    QTest::addColumn<int>("row");
+    QTest::addColumn<QString>("time");       // typed over the time field, or kAsIs
+    QTest::addColumn<QString>("comment");    // typed over the comment, or kAsIs
+    QTest::addColumn<int>("pick");           // an entry picked from the list, or -1
+    QTest::addColumn<bool>("deleteFirst");   // the list's first entry picked and deleted first
+    QTest::addColumn<QString>("seconds");    // typed over the seconds, or kAsIs
+    QTest::addColumn<QString>("close");      // "ok" or "cancel"
+    QTest::addColumn<QStringList>("shown");  // the dialog's time, comment and seconds as it opened
+    QTest::addColumn<QStringList>("rowsAfter");
+    QTest::addColumn<QStringList>("historyAfter");
+    QTest::addColumn<int>("currentAfter");
+
+    // The table the edits start from: 8:00 "x" 60秒, 9:05 "会議" ∞, 12:00 with no comment 10秒.
+    const QStringList rows{QStringLiteral("8:00|x|60秒"), QStringLiteral("9:05|会議|∞"), QStringLiteral("12:00||10秒")};
+    const QStringList ab{"a", "b"};
+    QTest::newRow("OK unchanged") << ab << 2 << kAsIs << kAsIs << -1 << false << kAsIs << "ok"
+                                  << QStringList{"9:05", QStringLiteral("会議"), ""} << rows << ab << 2;
+    // The default comments an empty history offers do not become history by an unchanged edit.
+    QTest::newRow("OK unchanged, empty history")
+        << QStringList() << 3 << kAsIs << kAsIs << -1 << false << kAsIs << "ok"
+        << QStringList{"12:00", QStringLiteral("入力または選択"), "10"} << rows << QStringList() << 3;
+    QTest::newRow("time changed, the table sorts again and the row stays current")
+        << ab << 1 << "13:00" << kAsIs << -1 << false << kAsIs << "ok" << QStringList{"8:00", "x", "60"}
+        << QStringList{QStringLiteral("9:05|会議|∞"), QStringLiteral("12:00||10秒"), QStringLiteral("13:00|x|60秒")}
+        << ab << 3;
+    QTest::newRow("comment typed joins the history") << ab << 2 << kAsIs << QStringLiteral("打合せ") << -1 << false
+                                                     << kAsIs << "ok" << QStringList{"9:05", QStringLiteral("会議"), ""}
+                                                     << QStringList{rows[0], QStringLiteral("9:05|打合せ|∞"), rows[2]}
+                                                     << QStringList{"a", "b", QStringLiteral("打合せ")} << 2;
+    QTest::newRow("comment typed, from an empty history")
+        << QStringList() << 1 << kAsIs << "y" << -1 << false << kAsIs << "ok" << QStringList{"8:00", "x", "60"}
+        << QStringList{"8:00|y|60秒", rows[1], rows[2]} << QStringList{"電車の時間", "終電の時間", "y"} << 1;
+    QTest::newRow("comment picked leaves the history")
+        << ab << 1 << kAsIs << kAsIs << 1 << false << kAsIs << "ok" << QStringList{"8:00", "x", "60"}
+        << QStringList{"8:00|b|60秒", rows[1], rows[2]} << ab << 1;
+    QTest::newRow("comment emptied") << ab << 2 << kAsIs << "" << -1 << false << kAsIs << "ok"
+                                     << QStringList{"9:05", QStringLiteral("会議"), ""}
+                                     << QStringList{rows[0], "9:05||∞", rows[2]} << ab << 2;
+    QTest::newRow("seconds changed") << ab << 2 << kAsIs << kAsIs << -1 << false << "30"
+                                     << "ok" << QStringList{"9:05", QStringLiteral("会議"), ""}
+                                     << QStringList{rows[0], QStringLiteral("9:05|会議|30秒"), rows[2]} << ab << 2;
+    // The time field folds full-width digits as they are typed: still a change.
+    QTest::newRow("time typed in full-width digits")
+        << ab << 1 << QStringLiteral("１３:００") << kAsIs << -1 << false << kAsIs << "ok"
+        << QStringList{"8:00", "x", "60"}
+        << QStringList{QStringLiteral("9:05|会議|∞"), QStringLiteral("12:00||10秒"), QStringLiteral("13:00|x|60秒")}
+        << ab << 3;
+    QTest::newRow("seconds typed in full-width digits")
+        << ab << 2 << kAsIs << kAsIs << -1 << false << QStringLiteral("３０") << "ok"
+        << QStringList{"9:05", QStringLiteral("会議"), ""}
+        << QStringList{rows[0], QStringLiteral("9:05|会議|30秒"), rows[2]} << ab << 2;
+    QTest::newRow("seconds emptied") << ab << 1 << kAsIs << kAsIs << -1 << false << ""
+                                     << "ok" << QStringList{"8:00", "x", "60"}
+                                     << QStringList{"8:00|x|∞", rows[1], rows[2]} << ab << 1;
+    QTest::newRow("Cancel leaves the row")
+        << ab << 2 << "13:00"
+        << "z" << -1 << false << "30"
+        << "cancel" << QStringList{"9:05", QStringLiteral("会議"), ""} << rows << ab << 2;
+    // Deleted entries stand, as after an add's Cancel.
+    QTest::newRow("Cancel after deleting an entry")
+        << ab << 2 << kAsIs << kAsIs << -1 << true << kAsIs << "cancel"
+        << QStringList{"9:05", QStringLiteral("会議"), ""} << rows << QStringList{"b"} << 2;
+}
+
+void AddReminderDialogTest::editFlowReplacesTheRow()
+{
+    QFETCH(QStringList, history);
+    QFETCH(int, row);
+    QFETCH(QString, time);
+    QFETCH(QString, comment);
+    QFETCH(int, pick);
+    QFETCH(bool, deleteFirst);
+    QFETCH(QString, seconds);
+    QFETCH(QString, close);
+    QFETCH(QStringList, shown);
+    QFETCH(QStringList, rowsAfter);
+    QFETCH(QStringList, historyAfter);
+    QFETCH(int, currentAfter);
+
+    Settings state = stateWithHistory(history);
+    for (const QString &text :
+         {QStringLiteral("8:00,x,60秒"), QStringLiteral("9:05,会議,∞"), QStringLiteral("12:00,,10秒")})
+        state.table.setRowText(state.table.placeNewReminder(), ToShiftJis(text).value());
+    state.table.setCurrentRow(row);
+    QStringList opened;
+    const QString title = runEditFlow(state, row, [&](AddReminderDialog &dialog) {
+        opened << timeField(dialog)->text() << commentField(dialog)->currentText() << secondsField(dialog)->text();
+        if (deleteFirst) {
+            pickEntry(dialog, 0);
+            clickDelete(dialog);
+        }
+        if (time != kAsIs) replaceText(timeField(dialog), time);
+        if (comment != kAsIs) replaceText(commentField(dialog)->lineEdit(), comment);
+        if (pick >= 0) pickEntry(dialog, pick);
+        if (seconds != kAsIs) replaceText(secondsField(dialog), seconds);
+        if (close == "ok")
+            clickOk(dialog);
+        else
+            clickCancel(dialog);
+    });
+    QCOMPARE(title, QStringLiteral("時刻編集"));
+    QCOMPARE(opened, shown);
+    QCOMPARE(shownTexts(), QStringList());
+    QCOMPARE(rowsOf(state.table), rowsAfter);
+    QCOMPARE(historyOf(state), historyAfter);
+    QCOMPARE(state.historyCount, static_cast<std::int32_t>(historyAfter.size()));
+    QCOMPARE(state.table.currentRow(), currentAfter);
+}
+
+// The dialog shows only the start of a long comment, decoded, and no seconds for a cell that the
+// add never writes: left unchanged, the row keeps its own bytes all the same.
+void AddReminderDialogTest::editKeepsTheBytesOfWhatWasNotChanged()
+{
+    const Bytes longComment = longText(3000);
+    const Bytes undecodable = "@ÿþz";
+    Settings state = stateWithHistory({"a"});
+    for (const Bytes &comment : {longComment, undecodable}) {
+        const int row = state.table.placeNewReminder();
+        state.table.setCell(row, ReminderTable::TimeCell, "07:30:00");
+        state.table.setCell(row, ReminderTable::CommentCell, comment);
+        state.table.setCell(row, ReminderTable::DurationCell, "300");
+    }
+    const ReminderTable before = state.table;
+    for (int row : {1, 2}) {
+        runEditFlow(state, row, [](AddReminderDialog &dialog) {
+            QCOMPARE(secondsField(dialog)->text(), QString());
+            clickOk(dialog);
+        });
+        QCOMPARE(shownTexts(), QStringList());
+        for (int r = 1; r < before.rowCount(); ++r) QCOMPARE(bytes(state.table.rowText(r)), bytes(before.rowText(r)));
+    }
+    QCOMPARE(historyOf(state), QStringList{"a"});
+
+    // Only what was changed is taken from the dialog.
+    runEditFlow(state, 1, [](AddReminderDialog &dialog) {
+        replaceText(secondsField(dialog), "9");
+        clickOk(dialog);
+    });
+    QCOMPARE(shownTexts(), QStringList{kShortNotice});
+    QVERIFY(state.table.cell(1, ReminderTable::CommentCell) == longComment);
+    QCOMPARE(bytes(state.table.cell(1, ReminderTable::TimeCell)), QByteArray("07:30:00"));
+    QCOMPARE(bytes(state.table.cell(1, ReminderTable::DurationCell)), bytes("9" + ::sjis::kSecondsMark));
+}
+
+// Japanese is typed through the input method: its committed text changes the comment as keys do.
+void AddReminderDialogTest::editTakesACommentComposedByTheInputMethod()
+{
+    Settings state = stateWithHistory({"a"});
+    addRow(state.table, "8:00", "x");
+    runEditFlow(state, 1, [](AddReminderDialog &dialog) {
+        QLineEdit *field = commentField(dialog)->lineEdit();
+        field->setFocus();
+        field->selectAll();
+        QInputMethodEvent commit;
+        commit.setCommitString(QStringLiteral("打合せ"));
+        QApplication::sendEvent(field, &commit);
+        clickOk(dialog);
+    });
+    QCOMPARE(rowsOf(state.table), QStringList{QStringLiteral("8:00|打合せ|60秒")});
+    QCOMPARE(historyOf(state), QStringList({"a", QStringLiteral("打合せ")}));
 }
 
 QTEST_MAIN(AddReminderDialogTest)

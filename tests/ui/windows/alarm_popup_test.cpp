@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -78,6 +79,8 @@ private slots:
     void leavingThePopupForTheSettingsEndsIt();
     void clickOnAnyPartOfThePanelDismisses_data();
     void clickOnAnyPartOfThePanelDismisses();
+    void rightClickOpensTheSnoozeMenu_data();
+    void rightClickOpensTheSnoozeMenu();
     void beepFollowsTheLoadedSetting_data();
     void beepFollowsTheLoadedSetting();
     void showFromTheIconUndoesTheCompactLayout();
@@ -215,6 +218,53 @@ void AlarmPopupTest::clickOnAnyPartOfThePanelDismisses()
     QVERIFY(!w.window->isVisible());
     QVERIFY(w.tray.shown);
     QVERIFY(w.alarmCountdown()->isActive());
+}
+
+void AlarmPopupTest::rightClickOpensTheSnoozeMenu_data()
+{
+    QTest::addColumn<QString>("choice");  // the menu item's object name, or "" for none
+    QTest::addColumn<int>("minutes");
+    QTest::newRow("5分後に再通知") << "snooze5Action" << 5;
+    QTest::newRow("10分後に再通知") << "snooze10Action" << 10;
+    QTest::newRow("30分後に再通知") << "snooze30Action" << 30;
+    // The display time runs out while the menu is open: the menu goes with the pop-up.
+    QTest::newRow("display time over") << "" << 0;
+}
+
+void AlarmPopupTest::rightClickOpensTheSnoozeMenu()
+{
+    QFETCH(QString, choice);
+    QFETCH(int, minutes);
+    PopupUnderTest w;
+    QVERIFY(w.ringAt(QStringLiteral("noon_meeting_no_beep_5s.ini"), QTime(12, 0)));
+    QTest::mouseClick(w.child<QWidget>("commentMemo")->findChild<QWidget *>(QStringLiteral("qt_scrollarea_viewport")),
+                      Qt::RightButton, {}, QPoint(4, 4));
+    // A right click does not dismiss; it opens the menu.
+    QVERIFY(w.popupShown());
+    auto *menu = w.child<QMenu>("snoozeMenu");
+    QVERIFY(menu->isVisible());
+    QStringList texts;
+    for (const QAction *action : menu->actions()) texts << action->text();
+    QCOMPARE(texts, QStringList({"5分後に再通知", "10分後に再通知", "30分後に再通知"}));
+
+    const QDateTime snoozedAt = w.clock.moment;
+    if (choice.isEmpty()) {
+        for (int i = 0; i < 6 && w.popupShown(); ++i) w.tick();
+        QVERIFY(!w.popupShown());
+        QVERIFY(!menu->isVisible());
+        // Nothing put off: tomorrow's ring is next.
+        QCOMPARE(w.alarmCountdown()->deadline(), QDateTime(TestDay().addDays(1), QTime(12, 0)));
+        return;
+    }
+    menu->findChild<QAction *>(choice)->trigger();
+    QVERIFY(!w.popupShown());
+    QVERIFY(w.tray.shown);
+    QCOMPARE(w.alarmCountdown()->deadline(), snoozedAt.addSecs(60 * minutes));
+    // It rings once more as its own pop-up.
+    w.clock.moment = w.alarmCountdown()->deadline();
+    emit w.alarmCountdown()->timeout();
+    QVERIFY(w.popupShown());
+    QCOMPARE(w.controller->ring().comment, QStringLiteral("会議"));
 }
 
 void AlarmPopupTest::beepFollowsTheLoadedSetting_data()

@@ -14,6 +14,7 @@
 #include <QTableView>
 #include <QTimer>
 #include <QWindow>
+#include <functional>
 #include <optional>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -84,6 +85,12 @@ private slots:
     void deleteRemovesTheSelectedRow();
     void addButtonPutsTheNewReminderInTimeOrder();
     void addThatCannotSortReportsTheBadTime();
+    void doubleClickOrF2EditsTheRow_data();
+    void doubleClickOrF2EditsTheRow();
+    void noEditUnlessAskedOnAReminder_data();
+    void noEditUnlessAskedOnAReminder();
+    void enterOnTheGridAppliesRatherThanEdits();
+    void cancelDropsAnEdit();
     void applyThatCannotWriteKeepsTheEdits_data();
     void applyThatCannotWriteKeepsTheEdits();
     void closeAndMinimiseApplyOnlyAValidOffset_data();
@@ -573,6 +580,158 @@ void MainWindowTest::addThatCannotSortReportsTheBadTime()
     QCOMPARE(GridText(w, 0, 0), QStringLiteral("9:00"));
 }
 
+namespace {
+
+// Runs `open` on the window and, when an edit dialog comes up, types `comment` over its comment
+// and presses OK. Gives the dialog's title and the time it showed, or nothing when none came.
+std::optional<QStringList> EditThroughTheDialog(const std::function<void()> &open, const QString &comment)
+{
+    std::optional<QStringList> shown;
+    QTimer::singleShot(0, [&] {
+        auto *dialog = qobject_cast<AddReminderDialog *>(QApplication::activeModalWidget());
+        if (!dialog) return;
+        shown = QStringList{dialog->windowTitle(), dialog->findChild<QLineEdit *>(QStringLiteral("timeField"))->text()};
+        QLineEdit *field = dialog->findChild<QComboBox *>(QStringLiteral("commentField"))->lineEdit();
+        field->selectAll();
+        QTest::sendKeyEvent(QTest::Click, field, Qt::Key_unknown, comment, Qt::NoModifier);
+        QTest::mouseClick(dialog->findChild<QPushButton *>(QStringLiteral("okButton")), Qt::LeftButton);
+        if (dialog->isVisible()) dialog->cancel();
+    });
+    open();
+    // A dialog that never came would leave the shot to fire at the next test: fire it now.
+    QCoreApplication::processEvents();
+    return shown;
+}
+
+// A double-click as the mouse gives it: a click, then the second press.
+void DoubleClickGridAt(QTableView *grid, QPoint point)
+{
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, point);
+    QTest::mouseDClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, point);
+}
+
+void DoubleClickGridRow(QTableView *grid, int row)
+{
+    DoubleClickGridAt(grid, grid->visualRect(grid->model()->index(row, 1)).center());
+}
+
+}  // namespace
+
+void MainWindowTest::doubleClickOrF2EditsTheRow_data()
+{
+    QTest::addColumn<bool>("byKey");
+    QTest::newRow("double-click") << false;
+    QTest::newRow("F2 on the current row") << true;
+}
+
+void MainWindowTest::doubleClickOrF2EditsTheRow()
+{
+    QFETCH(bool, byKey);
+    WindowUnderTest w;
+    QVERIFY(w.folder.useFixture(QStringLiteral("two_reminders_15_before.ini")));
+    w.start();
+    w.controller->editSettings();
+    auto *grid = w.child<QTableView>("reminderGrid");
+    const std::optional<QStringList> shown = EditThroughTheDialog(
+        [&] {
+            if (byKey) {
+                QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier,
+                                  grid->visualRect(grid->model()->index(1, 1)).center());
+                QTest::keyClick(grid, Qt::Key_F2);
+            } else {
+                DoubleClickGridRow(grid, 1);
+            }
+        },
+        QStringLiteral("最終"));
+
+    QCOMPARE(shown, QStringList({QStringLiteral("時刻編集"), QStringLiteral("23:10")}));
+    QCOMPARE(GridText(w, 1, 1), QStringLiteral("最終"));
+    QCOMPARE(w.controller->settings().historyCount, 3);
+    // Nothing reaches the file before Apply; then the edited row does, and the new history entry.
+    QCOMPARE(w.folder.iniBytes(), ProgramFolder::fixtureBytes(QStringLiteral("two_reminders_15_before.ini")));
+    QTest::mouseClick(w.child<QPushButton>("applyButton"), Qt::LeftButton);
+    QVERIFY(IsWithdrawn(w));
+    QCOMPARE(w.folder.iniBytes(), QByteArray("15\r\nTrue\r\nFalse\r\n3\r\n\x93\x64\x8E\xD4\x82\xCC\x8E\x9E\x8A\xD4\r\n"
+                                             "\x8F\x49\x93\x64\x82\xCC\x8E\x9E\x8A\xD4\r\n\x8D\xC5\x8F\x49\r\n"
+                                             "07:30,\x93\x64\x8E\xD4\x82\xCC\x8E\x9E\x8A\xD4,60\x95\x62\r\n"
+                                             "23:10,\x8D\xC5\x8F\x49,\x81\x87\r\n"));
+}
+
+void MainWindowTest::noEditUnlessAskedOnAReminder_data()
+{
+    QTest::addColumn<QByteArray>("ini");
+    QTest::addColumn<QString>("where");
+    const QByteArray twoRows = ProgramFolder::fixtureBytes(QStringLiteral("two_reminders_15_before.ini"));
+    QTest::newRow("the empty table's blank row") << QByteArray("0\r\nTrue\r\nFalse\r\n0\r\n") << "row";
+    QTest::newRow("F2 on the empty table") << QByteArray("0\r\nTrue\r\nFalse\r\n0\r\n") << "F2";
+    QTest::newRow("the header") << twoRows << "header";
+    QTest::newRow("below the last row") << twoRows << "below";
+    QTest::newRow("a single click on a row") << twoRows << "click";
+}
+
+void MainWindowTest::noEditUnlessAskedOnAReminder()
+{
+    QFETCH(QByteArray, ini);
+    QFETCH(QString, where);
+    WindowUnderTest w;
+    QVERIFY(w.folder.writeIni(ini));
+    w.start();
+    w.controller->editSettings();
+    auto *grid = w.child<QTableView>("reminderGrid");
+    const std::optional<QStringList> shown = EditThroughTheDialog(
+        [&] {
+            if (where == "row") {
+                DoubleClickGridRow(grid, 0);
+            } else if (where == "F2") {
+                QTest::keyClick(grid, Qt::Key_F2);
+            } else if (where == "header") {
+                QHeaderView *header = grid->horizontalHeader();
+                const QPoint point(header->sectionPosition(1) + 10, header->height() / 2);
+                QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier, point);
+                QTest::mouseDClick(header->viewport(), Qt::LeftButton, Qt::NoModifier, point);
+            } else if (where == "click") {
+                QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier,
+                                  grid->visualRect(grid->model()->index(1, 1)).center());
+            } else {
+                DoubleClickGridAt(grid, QPoint(20, grid->viewport()->height() - 5));
+            }
+        },
+        QStringLiteral("x"));
+    QCOMPARE(shown, std::nullopt);
+    QCOMPARE(w.folder.iniBytes(), ini);
+    QVERIFY(w.window->isVisible());
+}
+
+void MainWindowTest::enterOnTheGridAppliesRatherThanEdits()
+{
+    WindowUnderTest w;
+    QVERIFY(w.folder.useFixture(QStringLiteral("two_reminders_15_before.ini")));
+    w.start();
+    w.controller->editSettings();
+    auto *grid = w.child<QTableView>("reminderGrid");
+    grid->setFocus();
+    grid->setCurrentIndex(grid->model()->index(1, 0));
+    const std::optional<QStringList> shown = EditThroughTheDialog([&] { QTest::keyClick(grid, Qt::Key_Return); }, "x");
+    QCOMPARE(shown, std::nullopt);
+    QVERIFY(IsWithdrawn(w));
+}
+
+void MainWindowTest::cancelDropsAnEdit()
+{
+    WindowUnderTest w;
+    QVERIFY(w.folder.useFixture(QStringLiteral("two_reminders_15_before.ini")));
+    w.start();
+    w.controller->editSettings();
+    auto *grid = w.child<QTableView>("reminderGrid");
+    QVERIFY(EditThroughTheDialog([&] { DoubleClickGridRow(grid, 0); }, QStringLiteral("始発")));
+    QCOMPARE(GridText(w, 0, 1), QStringLiteral("始発"));
+    QTest::mouseClick(w.child<QPushButton>("cancelButton"), Qt::LeftButton);
+    QVERIFY(IsWithdrawn(w));
+    QCOMPARE(GridText(w, 0, 1), QStringLiteral("電車の時間"));
+    QCOMPARE(w.controller->settings().historyCount, 2);
+    QCOMPARE(w.folder.iniBytes(), ProgramFolder::fixtureBytes(QStringLiteral("two_reminders_15_before.ini")));
+}
+
 void MainWindowTest::applyThatCannotWriteKeepsTheEdits_data()
 {
     QTest::addColumn<DiskFailure>("failure");
@@ -789,14 +948,37 @@ void MainWindowTest::rightPressOpensTheMenuLeftOfAndAboveThePointer()
     auto *menu = w.child<QMenu>("trayMenu");
     QVERIFY(menu->isVisible());
     QCOMPARE(menu->pos(), QPoint(430, 390));
-    const QList<QAction *> items = menu->actions();
-    QCOMPARE(items.size(), 2);
-    QCOMPARE(items[0]->text(), QStringLiteral("表示"));
-    QCOMPARE(items[1]->text(), QStringLiteral("終了"));
+    const auto shownItems = [menu] {
+        QStringList texts;
+        for (const QAction *action : menu->actions()) {
+            if (action->isVisible()) texts << action->text();
+        }
+        return texts;
+    };
+    QCOMPARE(shownItems(), QStringList({"表示", "一時停止", "終了"}));
+    auto *pauses = w.child<QMenu>("pauseMenu");
+    QStringList pauseTexts;
+    for (const QAction *action : pauses->actions()) pauseTexts << action->text();
+    QCOMPARE(pauseTexts, QStringList({"30分", "1時間", "今日はもう鳴らさない"}));
     // The menu costs no window.
     QVERIFY(!w.shell->hasWindow());
 
-    items[0]->trigger();
+    // A pause: the icon dims, and 再開 takes 一時停止's place until it is pressed.
+    w.child<QAction>("pauseHourAction")->trigger();
+    menu->hide();
+    QVERIFY(w.controller->isPaused());
+    QVERIFY(w.tray.dimmed);
+    emit w.tray.rightPressed();
+    QCOMPARE(shownItems(), QStringList({"表示", "再開", "終了"}));
+    w.child<QAction>("resumeAction")->trigger();
+    menu->hide();
+    QVERIFY(!w.controller->isPaused());
+    QVERIFY(!w.tray.dimmed);
+    emit w.tray.rightPressed();
+    QCOMPARE(shownItems(), QStringList({"表示", "一時停止", "終了"}));
+    QVERIFY(!w.shell->hasWindow());
+
+    menu->actions().first()->trigger();
     menu->hide();
     QVERIFY(w.shell->hasWindow());
     QVERIFY(w.shell->window().isVisible());
