@@ -255,10 +255,12 @@ void AlarmAnnouncementTest::iconMenuItemsAreHeardAsWritten()
     QAccessibleInterface *iface = accessible(menu);
     QStringList items;
     for (int i = 0; i < iface->childCount(); ++i) {
-        QCOMPARE(iface->child(i)->role(), QAccessible::MenuItem);
-        items << iface->child(i)->text(QAccessible::Name);
+        QAccessibleInterface *item = iface->child(i);
+        QCOMPARE(item->role(), QAccessible::MenuItem);
+        // 再開 waits hidden until a pause: a screen reader skips what is invisible.
+        if (!item->state().invisible) items << item->text(QAccessible::Name);
     }
-    QCOMPARE(items, QStringList({"表示", "終了"}));
+    QCOMPARE(items, QStringList({"表示", "一時停止", "終了"}));
     menu->close();
 }
 
