@@ -67,13 +67,15 @@ void tellScreenReaders(QObject *object, QAccessible::Event type)
     QAccessible::updateAccessibility(&event);
 }
 
+constexpr char kKeyboardWatchName[] = "alarmKeyboardWatch";
+
 // Tells screen readers that the pop-up's description may have changed whenever its window gains or
 // loses the keyboard: one that keeps what it has read would go on offering Escape, or not.
 class KeyboardWatch : public QObject {
 public:
     explicit KeyboardWatch(QWidget *popup) : QObject(popup)
     {
-        setObjectName(QStringLiteral("alarmKeyboardWatch"));
+        setObjectName(QLatin1String(kKeyboardWatchName));
         popup->installEventFilter(this);
     }
 
@@ -110,7 +112,9 @@ QString alarmAlertDescription(bool hasKeyboard)
 
 void announceAlarm(QWidget *popup, const QString &reminderTime, const QString &comment)
 {
-    if (!popup->findChild<KeyboardWatch *>(QString(), Qt::FindDirectChildrenOnly)) new KeyboardWatch(popup);
+    // Found by its name: without a meta-object of its own, a search by type would take any child for it.
+    if (!popup->findChild<QObject *>(QLatin1String(kKeyboardWatchName), Qt::FindDirectChildrenOnly))
+        new KeyboardWatch(popup);
     popup->setAccessibleName(alarmAlertName(reminderTime, comment));
     tellScreenReaders(popup, QAccessible::DescriptionChanged);
     // The value labels tell nothing as their texts change (the clock would speak every second); a
