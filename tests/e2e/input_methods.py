@@ -17,6 +17,7 @@ add dialog's comment, and leaves it on.
 
 import os
 import subprocess
+import time
 
 from Xlib import XK
 
@@ -300,6 +301,10 @@ def conversion_left_for_the_time(context, framework):
     framework.turn_on(run)
     convert_meeting(run)
     run.click_client(dialog, *DIALOG_TIME)
+    # The click commits the conversion through the input method's own connection, which answers
+    # in its own time; under a slow (sanitizer) build a ctrl+a sent at once was seen to go astray,
+    # leaving the click's cursor in "12:00". The user, too, looks before typing.
+    time.sleep(0.5)
     run.key("ctrl+a")
     run.type_text("9:05")
     click_ok(run)
