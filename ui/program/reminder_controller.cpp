@@ -49,11 +49,12 @@ ReminderController::ReminderController(QString folder, const Clock &clock, Alert
       countdown_(new AlarmCountdown(this)),
       ticker_(new SecondTicker(clock, this)),
       preparation_(new QTimer(this)),
-      pauseEnd_(new QTimer(this))
+      pauseEnd_(new AlarmCountdown(this))
 {
     pauseEnd_->setObjectName(QStringLiteral("pauseEnd"));
-    pauseEnd_->setSingleShot(true);
-    connect(pauseEnd_, &QTimer::timeout, this, &ReminderController::resumeReminders);
+    // The end is one moment on the wall clock whatever the clock or the zone do meanwhile: a set
+    // clock leaves it pending for that moment, and one set past it runs it out.
+    connect(pauseEnd_, &AlarmCountdown::timeout, this, &ReminderController::resumeReminders);
     preparation_->setObjectName(QStringLiteral("alarmPreparation"));
     preparation_->setSingleShot(true);
     connect(preparation_, &QTimer::timeout, this, [this] {
@@ -304,11 +305,11 @@ void ReminderController::endRing(RingEnd ending)
     reportFailures();
 }
 
-void ReminderController::snoozeAlarm(qint64 delayMs)
+void ReminderController::snoozeAlarm(int minutes)
 {
     if (state_ != ProgramState::Ringing) return;
     Ring again = ring_;
-    again.moment = clock_.now().addMSecs(delayMs);
+    again.moment = clock_.now().addMSecs(minutes * snoozeMinuteMs_);
     snoozes_.snooze(again.moment.toMSecsSinceEpoch(), loadedRows_.cell(ring_.row, ReminderTable::TimeCell),
                     loadedRows_.cell(ring_.row, ReminderTable::CommentCell), again);
     endRing(RingEnd::Snooze);
@@ -322,7 +323,7 @@ void ReminderController::pauseReminders(PauseLength length)
     accountUntil(now);
     const QDateTime midnight = now.date().addDays(1).startOfDay();
     pause_ = Pause::starting(length, now.toMSecsSinceEpoch(), now.msecsTo(midnight));
-    pauseEnd_->start(int(std::max<qint64>(0, now.msecsTo(QDateTime::fromMSecsSinceEpoch(pause_->endMs())))));
+    pauseEnd_->start(QDateTime::fromMSecsSinceEpoch(pause_->endMs()));
     trayIcon_.setDimmed(true);
     if (countdownRuns() && !ringNextDue()) armNextAlarm();
     showNextInTip();

@@ -85,11 +85,14 @@ public:
     void dismissAlarm(RingEnd ending = RingEnd::Click);
     // The pop-up is on screen: its icon leaves the notification area now.
     void popupOnScreen();
-    // Ends the pop-up and has the same reminder ring once more, as its own pop-up, `delayMs` from
+    // Ends the pop-up and has the same reminder ring once more, as its own pop-up, `minutes` from
     // now (the pop-up's 5分後に再通知 and the like). It then counts as any reminder due: in turn after
     // another pop-up, silent inside a pause. An Apply keeps it while a row still has its time and
     // comment. It lives in memory only.
-    void snoozeAlarm(qint64 delayMs);
+    void snoozeAlarm(int minutes);
+    // How long a snooze's minute lasts. Only the end-to-end tests' build of the program shortens
+    // it, so that a reminder put off rings again within a scenario.
+    void setSnoozeMinute(qint64 ms) { snoozeMinuteMs_ = ms; }
     // Ends the program without saving.
     void quit();
     // Keeps the reminders quiet for `length` from now (the icon's 一時停止): a reminder whose moment
@@ -192,9 +195,12 @@ private:
     QTimer *preparation_;
     // Reminders put off from their pop-up.
     SnoozeQueue<Ring> snoozes_;
-    // While the reminders keep quiet, and the timer that ends it.
+    qint64 snoozeMinuteMs_ = 60 * 1000;
+    // While the reminders keep quiet, and the countdown to its end. The pause ends at a moment of
+    // the wall clock, as the reminders it silences come at theirs: a clock set past its end, or a
+    // sleep across it, ends it there and then.
     std::optional<Pause> pause_;
-    QTimer *pauseEnd_;
+    AlarmCountdown *pauseEnd_;
     // What entering Ringing leaves for the moment the pop-up is on screen.
     std::function<void()> onPopupOnScreen_;
 };

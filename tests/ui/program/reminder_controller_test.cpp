@@ -719,7 +719,7 @@ void ReminderControllerTest::snoozeRingsTheReminderOnceMore()
     c.countdownRunsOut();
     QCOMPARE(OnScreen(c), QStringLiteral("lunch 2"));
     c.clock.moment = c.at(QTime(12, 0, 1));
-    c.controller.snoozeAlarm(5 * 60 * 1000);
+    c.controller.snoozeAlarm(5);
     QCOMPARE(c.controller.ringEnd(), RingEnd::Snooze);
     QCOMPARE(c.controller.state(), ProgramState::Withdrawn);
 
@@ -798,10 +798,11 @@ void ReminderControllerTest::pauseKeepsTheRemindersInsideItQuiet()
     c.controller.pauseReminders(length);
     QVERIFY(c.controller.isPaused());
     QVERIFY(c.tray.dimmed);
-    auto *pauseEnd = c.controller.findChild<QTimer *>(QStringLiteral("pauseEnd"));
+    // Its end is a moment of the wall clock, like the reminders it keeps quiet.
+    auto *pauseEnd = c.controller.findChild<AlarmCountdown *>(QStringLiteral("pauseEnd"));
     QVERIFY(pauseEnd && pauseEnd->isActive());
     const QDateTime end = endsAt == QTime(0, 0) ? c.at(endsAt).addDays(1) : c.at(endsAt);
-    if (!resumedAt.isValid()) QCOMPARE(pauseEnd->interval(), int(c.clock.moment.msecsTo(end)));
+    if (!resumedAt.isValid()) QCOMPARE(pauseEnd->deadline(), end);
 
     // Every moment that comes due while paused: the countdown still runs out at it.
     bool rang = false;
@@ -813,9 +814,8 @@ void ReminderControllerTest::pauseKeepsTheRemindersInsideItQuiet()
     if (resumedAt.isValid()) {
         c.controller.resumeReminders();
     } else {
-        // Its timer runs out now, as the clock says it should.
-        pauseEnd->start(0);
-        QTRY_VERIFY(!c.controller.isPaused());
+        // Its countdown runs out now, as the clock says it should.
+        emit pauseEnd->timeout();
     }
     QVERIFY(!c.controller.isPaused());
     QVERIFY(!c.tray.dimmed);
@@ -864,7 +864,7 @@ void ReminderControllerTest::tipTellsTheNextReminderOrThePause()
     } else if (then == "snooze") {
         c.countdownRunsOut();
         c.clock.moment = c.at(QTime(12, 0, 1));
-        c.controller.snoozeAlarm(5 * 60 * 1000);
+        c.controller.snoozeAlarm(5);
     } else if (then == "pause" || then == "resume") {
         c.controller.pauseReminders(PauseLength::HalfHour);
         if (then == "resume") c.controller.resumeReminders();
