@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Runs the end-to-end suite against a built Brantel:
-#   tests/e2e/run.sh [build/Brantel [--floor-tray build/bench/minimal_tray/minimal_tray]] [--part K/N] [scenario...]
+#   tests/e2e/run.sh [build/Brantel [--floor-tray build/bench/minimal_tray/minimal_tray]
+#       [--short-snooze build/short-snooze/Brantel]] [--part K/N] [scenario...]
 # Needs Xvfb, openbox, trayer, xdotool, xclip, imagemagick, python3-xlib and python3-tk
 # (scripts/packages.txt).
 set -uo pipefail

@@ -70,16 +70,17 @@ def scenario_on(**desktop):
 
 
 class Context:
-    def __init__(self, binary, floor_tray=None):
+    def __init__(self, binary, floor_tray=None, short_snooze=None):
         self.binary = binary
         self.floor_tray = floor_tray  # bench/minimal_tray, as the build names it
+        self.short_snooze = short_snooze  # the program whose snooze minute lasts a second
         self.desktop = None
         self.runs = []
         self.notes = []
         self.box_heights = []  # (lines, client height) of the message boxes seen
 
-    def start(self, ini=None, extra_env=None):
-        run = Brantel(self.desktop, self.binary, ini, extra_env)
+    def start(self, ini=None, extra_env=None, binary=None):
+        run = Brantel(self.desktop, binary or self.binary, ini, extra_env)
         self.runs.append(run)
         return run.start()
 
@@ -888,23 +889,34 @@ def pause_across_a_reminder_then_resume(context):
 
 @scenario
 def snooze_from_the_popup_menu(context):
+    # The build's program whose snooze minute lasts a second: 5分後に再通知 brings the same reminder
+    # back five seconds on, as its own pop-up.
+    expect(context.short_snooze is not None, "no short-snooze program given (--short-snooze PROGRAM)")
     when, moment = clock_time(7)
-    original = timer_ini.build(rows=[(when, "後で", "10秒")])
-    run = context.start(original)
+    original = timer_ini.build(rows=[(when, "後で確認する", "10秒")])
+    run = context.start(original, binary=context.short_snooze)
     run.wait_withdrawn_and_docked()
     popup, shown_at = wait_popup(run, moment)
+    popup_shows_alarm(run, popup)
+    texts = [region_pixels(run, popup, region) for region in (REMINDER_TIME_LABEL, COMMENT_MEMO)]
     # A right click opens the pop-up's own menu, and leaves the pop-up up.
     run.click_client(popup, COMMENT_MEMO[0] + 40, COMMENT_MEMO[1] + 12, button=3)
     menu = wait_for(lambda: run.popups() and run.popups()[0], 5, "the pop-up's menu")
     context.note("snooze menu: " + menu.describe())
     expect(run.shown_main() is not None, "the pop-up went at a right click")
     # 5分後に再通知, the first of three: the pop-up closes and Brantel withdraws.
+    snoozed_at = time.time()
     run.click(menu.x + menu.width // 2, menu.y + menu.height // 6)
     run.wait_withdrawn_and_docked(timeout=5)
     expect(time.time() < shown_at + 9, "the scenario was too slow: the display time was nearly over")
-    # Not again within the display time's span; it comes back in five minutes, which the
-    # controller's and the pop-up's tests drive by their clock.
-    stays(lambda: run.shown_main() is None, 3, "no pop-up right after the snooze")
+    popup, _ = wait_popup(run, snoozed_at + 5)
+    # The same reminder: its time and comment as the first pop-up showed them.
+    expect_equal([region_pixels(run, popup, region) for region in (REMINDER_TIME_LABEL, COMMENT_MEMO)],
+                 texts, "the snoozed pop-up's time and comment, against the first pop-up's")
+    run.click_client(popup, COMMENT_MEMO[0] + 40, COMMENT_MEMO[1] + 12)
+    run.wait_withdrawn_and_docked(timeout=5)
+    # Once only.
+    stays(lambda: run.shown_main() is None, 7, "no pop-up after the snoozed one")
     expect_equal(run.ini(), original, "Timer.ini after a snooze")
 
 

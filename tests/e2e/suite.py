@@ -1,9 +1,12 @@
 #!/usr/bin/python3 -B
 """End-to-end suite: the real Brantel in Xvfb with openbox and trayer, driven like a user would.
 
-Usage: suite.py BRANTEL_BINARY [--floor-tray MINIMAL_TRAY] [--part K/N] [SCENARIO_NAME ...]
+Usage: suite.py BRANTEL_BINARY [--floor-tray MINIMAL_TRAY] [--short-snooze BRANTEL_BINARY]
+                [--part K/N] [SCENARIO_NAME ...]
 --floor-tray names the build's bench/minimal_tray, which the harness check docks first (the build
 runs the suite with it; without it that check fails).
+--short-snooze names the build's program whose snooze minute lasts a second, with which the
+snooze scenario watches a reminder put off ring again (without it that scenario fails).
 With --part K/N, runs only every N-th scenario starting from the K-th, so that N suites can run
 side by side, each on its own desktop (most of a scenario's time is waiting for a reminder).
 Prints one line per scenario and a closing line "N passed, N failed"; exits non-zero on any
@@ -51,12 +54,12 @@ def main(argv):
         return 2
     binary = os.path.abspath(argv[1])
     names = argv[2:]
-    floor_tray = None
-    if names and names[0] == "--floor-tray":
+    programs = {"--floor-tray": None, "--short-snooze": None}
+    while names and names[0] in programs:
         if len(names) < 2:
             print(__doc__)
             return 2
-        floor_tray = os.path.abspath(names[1])
+        programs[names[0]] = os.path.abspath(names[1])
         names = names[2:]
     part, parts = 1, 1
     if names and names[0] == "--part":
@@ -92,7 +95,7 @@ def main(argv):
     passed = failed = 0
     started = time.monotonic()
     for scenario in selected:
-        context = scenarios.Context(binary, floor_tray)
+        context = scenarios.Context(binary, programs["--floor-tray"], programs["--short-snooze"])
         begun = time.monotonic()
         try:
             with Desktop(**scenario.desktop) as desktop:

@@ -37,6 +37,11 @@ int main(int argc, char *argv[])
     AlertSound alertSound;
     TrayIcon trayIcon(title);
     ReminderController controller(folder + QLatin1Char('/'), clock, alertSound, trayIcon);
+#ifdef BRANTEL_TEST_SNOOZE_MINUTE_MS
+    // The end-to-end tests' build, never installed: a reminder put off for "5 minutes" rings again
+    // while the scenario watches.
+    controller.setSnoozeMinute(BRANTEL_TEST_SNOOZE_MINUTE_MS);
+#endif
     ProgramShell shell(controller, trayIcon);
     shell.listenTo(instance);
     // Not QCoreApplication::quit(): that asks every window to close first.

@@ -60,15 +60,15 @@ AlarmPage::AlarmPage(QWidget *parent) : QFrame(parent)
     const struct {
         const char *name;
         QString text;
-        qint64 minutes;
+        int minutes;
     } snoozes[] = {{"snooze5Action", QStringLiteral("5分後に再通知"), 5},
                    {"snooze10Action", QStringLiteral("10分後に再通知"), 10},
                    {"snooze30Action", QStringLiteral("30分後に再通知"), 30}};
     for (const auto &snooze : snoozes) {
         QAction *action = snoozeMenu_->addAction(snooze.text);
         action->setObjectName(QLatin1String(snooze.name));
-        const qint64 delayMs = snooze.minutes * 60 * 1000;
-        connect(action, &QAction::triggered, this, [this, delayMs] { emit snoozeRequested(delayMs); });
+        const int minutes = snooze.minutes;
+        connect(action, &QAction::triggered, this, [this, minutes] { emit snoozeRequested(minutes); });
     }
 
     // A click anywhere on the panel dismisses the pop-up, whichever of its parts is hit.

@@ -29,8 +29,8 @@ public:
 signals:
     // A click (RingEnd::Click) or Escape (RingEnd::Escape).
     void dismissRequested(RingEnd ending);
-    // 5分後に再通知, 10分後に再通知 or 30分後に再通知 from the menu: the delay in milliseconds.
-    void snoozeRequested(qint64 delayMs);
+    // 5分後に再通知, 10分後に再通知 or 30分後に再通知 from the menu.
+    void snoozeRequested(int minutes);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
