@@ -1,8 +1,9 @@
 #include "text/shift_jis_text.h"
 
-#include <QStringDecoder>
 #include <QStringEncoder>
 #include <algorithm>
+
+#include "shift_jis_table.h"
 
 namespace {
 
@@ -24,8 +25,8 @@ QString WithWindowsForms(QString text)
     return text;
 }
 
-// Plain ASCII is the same in the Windows code page: such text needs no converter, and so loads
-// none of the conversion tables until a Japanese text is met.
+// Plain ASCII is the same in the Windows code page: such text needs no table, and the encoder's
+// conversion tables are loaded only when a Japanese text is met.
 bool isAscii(const Bytes &bytes)
 {
     return std::all_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
@@ -41,8 +42,30 @@ bool IsAscii(const QString &text)
 QString FromShiftJis(const Bytes &bytes)
 {
     if (isAscii(bytes)) return QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size()));
-    QStringDecoder decoder("CP932");
-    return decoder.decode(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())));
+    // Decoded by the table taken from the toolkit's converter: the same text, without the
+    // converter's own tables in memory.
+    using namespace shift_jis_table;
+    QString text;
+    text.reserve(static_cast<qsizetype>(bytes.size()));
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(bytes[i]);
+        const int row = kLeadRow[byte];
+        if (row < 0) {
+            text += QChar(kSingle[byte]);
+            continue;
+        }
+        // A first byte at the very end waits for a second that never comes, and shows nothing.
+        if (i + 1 == bytes.size()) break;
+        const char16_t pair = kPairs[std::size_t(row) * 256 + static_cast<unsigned char>(bytes[i + 1])];
+        if (pair == 0) {
+            // The next byte cannot follow this one: it stands on its own.
+            text += QChar(kLoneLead);
+            continue;
+        }
+        text += QChar(pair);
+        ++i;
+    }
+    return text;
 }
 
 QString ShownStartOf(const Bytes &bytes) { return FromShiftJis(sjis::longestStartWithin(bytes, kShownTextBytes)); }

@@ -28,5 +28,5 @@ std::optional<Bytes> ToShiftJis(const QString &text);
 bool IsShiftJisText(const QString &text);
 
 // Whether `text` is plain ASCII, which is the same in Shift-JIS and needs no converter: the
-// conversion tables are loaded only when a text that is not ASCII is met.
+// encoder's conversion tables are loaded only when a text that is not ASCII is typed.
 bool IsAscii(const QString &text);

@@ -1,4 +1,6 @@
 #include <QCoreApplication>
+#include <QRandomGenerator>
+#include <QStringDecoder>
 #include <QTest>
 #include <algorithm>
 
@@ -25,6 +27,15 @@ std::optional<std::int64_t> MillisecondsOf(const QString &text, const TimeLocale
     return timeOfDayToMilliseconds(*time);
 }
 
+// What the toolkit's own converter reads from `bytes`, plain ASCII taken as it is.
+QString ConverterReading(const QByteArray &bytes)
+{
+    if (std::all_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+        return QString::fromLatin1(bytes);
+    QStringDecoder decoder("CP932");
+    return decoder.decode(bytes);
+}
+
 }  // namespace
 
 class TextCrossingTest : public QObject {
@@ -34,6 +45,7 @@ private slots:
     void jisFormsEncodeToTheirShiftJisCodes();
     void textWithoutShiftJisFormIsRefused();
     void programTextsCrossBothWays();
+    void bytesReadAsTheConverterReadsThem();
     void timeLocaleComesFromTheUsersLocale_data();
     void timeLocaleComesFromTheUsersLocale();
     void japaneseTimesReadUnderTheJapaneseLocale_data();
@@ -77,6 +89,41 @@ void TextCrossingTest::programTextsCrossBothWays()
     const auto back = ToShiftJis(QStringLiteral("終電の時間,23:10"));
     QVERIFY(back.has_value());
     QCOMPARE(FromShiftJis(*back), QStringLiteral("終電の時間,23:10"));
+}
+
+void TextCrossingTest::bytesReadAsTheConverterReadsThem()
+{
+    // Every byte and pair of bytes, alone, before a plain letter, before a pair of its own and at
+    // the end of a text; then texts of random bytes, which a damaged Timer.ini may hold.
+    QList<QByteArray> texts;
+    for (int first = 0; first < 256; ++first) {
+        texts << QByteArray(1, char(first));
+        for (int second = 0; second < 256; ++second) {
+            const QByteArray pair = QByteArray(1, char(first)) + char(second);
+            texts << pair << pair + 'A' << pair + "\x89\xef"
+                  << "A" + pair + char(first);
+        }
+    }
+    QRandomGenerator random(20261217);
+    for (int i = 0; i < 20000; ++i) {
+        QByteArray text(1 + random.bounded(16), Qt::Uninitialized);
+        for (char &byte : text) byte = char(random.bounded(256));
+        texts << text;
+    }
+    int mismatches = 0;
+    for (const QByteArray &text : std::as_const(texts)) {
+        const QString read = FromShiftJis(Bytes(text.constData(), static_cast<std::size_t>(text.size())));
+        const QString wanted = ConverterReading(text);
+        if (read != wanted && ++mismatches <= 5)
+            qWarning("%s: read %s, the converter reads %s", text.toHex(' ').constData(),
+                     QByteArray::fromRawData(reinterpret_cast<const char *>(read.utf16()), read.size() * 2)
+                         .toHex(' ')
+                         .constData(),
+                     QByteArray::fromRawData(reinterpret_cast<const char *>(wanted.utf16()), wanted.size() * 2)
+                         .toHex(' ')
+                         .constData());
+    }
+    QCOMPARE(mismatches, 0);
 }
 
 void TextCrossingTest::timeLocaleComesFromTheUsersLocale_data()
