@@ -217,40 +217,46 @@ def apply_and_read(run):
     return run.ini()
 
 
-def comment_converted(context, framework):
-    """Tab to the comment, turn Japanese on, kaigi, Space, Return: 会議 is the comment."""
+def expect_meeting_applied(run, time_text, display, what, offset="0"):
+    """設定反映, then Timer.ini holds the one reminder 会議 at `time_text`, with 会議 in the history."""
+    wanted = timer_ini.build(offset=offset, history=DEFAULT_HISTORY + [MEETING],
+                             rows=[(time_text, MEETING, display)])
+    expect_equal(apply_and_read(run), wanted, "Timer.ini after " + what)
+
+
+def converting_in_the_comment(context, framework):
+    """A fresh Brantel's add dialog: Tab to the comment, Japanese turned on, kaigi converted to
+    会議 and still underlined. Returns the run and the dialog."""
     run = context.start()
     run.wait_main_shown()
-    open_add_dialog(run)
+    dialog = open_add_dialog(run)
     run.key("Tab", "ctrl+a")
     framework.turn_on(run)
     convert_meeting(run)
+    return run, dialog
+
+
+def comment_converted(context, framework):
+    """Tab to the comment, turn Japanese on, kaigi, Space, Return: 会議 is the comment."""
+    run, _ = converting_in_the_comment(context, framework)
     run.key("Return")
     click_ok(run)
-    expect_equal(apply_and_read(run), timer_ini.build(history=DEFAULT_HISTORY + [MEETING],
-                                                      rows=[("12:00", MEETING, "60秒")]),
-                 "Timer.ini after 会議 was converted in the comment")
+    expect_meeting_applied(run, "12:00", "60秒", "会議 was converted in the comment")
     return run
 
 
 def numbers_after_the_comment(context, framework):
     """The comment first; then, with the input method still on, back to the time with Shift+Tab,
     9:05, two Tabs to the display time and 30."""
-    run = context.start()
-    run.wait_main_shown()
-    open_add_dialog(run)
-    run.key("Tab", "ctrl+a")
-    framework.turn_on(run)
-    convert_meeting(run)
+    run, _ = converting_in_the_comment(context, framework)
     run.key("Return")
     run.key("shift+Tab", "ctrl+a")
     run.type_text("9:05")
     run.key("Tab", "Tab", "ctrl+a")
     run.type_text("30")
     click_ok(run)
-    expect_equal(apply_and_read(run), timer_ini.build(history=DEFAULT_HISTORY + [MEETING],
-                                                      rows=[("9:05", MEETING, "30秒")]),
-                 "Timer.ini after the time and display time were typed with the input method on")
+    expect_meeting_applied(run, "9:05", "30秒",
+                           "the time and display time were typed with the input method on")
     return run
 
 
@@ -269,37 +275,24 @@ def numbers_around_the_comment(context, framework):
     run.key("Tab", "ctrl+a")
     run.type_text("30")
     click_ok(run)
-    expect_equal(apply_and_read(run), timer_ini.build(history=DEFAULT_HISTORY + [MEETING],
-                                                      rows=[("9:05", MEETING, "30秒")]),
-                 "Timer.ini after the display time was typed after the comment, input method on")
+    expect_meeting_applied(run, "9:05", "30秒",
+                           "the display time was typed after the comment, input method on")
     return run
 
 
 def conversion_left_at_ok(context, framework):
     """会議 still underlined, not confirmed, when OK is clicked: it is the comment all the same,
     and joins the history."""
-    run = context.start()
-    run.wait_main_shown()
-    open_add_dialog(run)
-    run.key("Tab", "ctrl+a")
-    framework.turn_on(run)
-    convert_meeting(run)
+    run, _ = converting_in_the_comment(context, framework)
     click_ok(run)
-    expect_equal(apply_and_read(run), timer_ini.build(history=DEFAULT_HISTORY + [MEETING],
-                                                      rows=[("12:00", MEETING, "60秒")]),
-                 "Timer.ini after OK was clicked during the conversion of 会議")
+    expect_meeting_applied(run, "12:00", "60秒", "OK was clicked during the conversion of 会議")
     return run
 
 
 def conversion_left_for_the_time(context, framework):
     """会議 still underlined when the user clicks the time field and types 9:05 there: the
     comment keeps 会議, and the time takes plain digits."""
-    run = context.start()
-    run.wait_main_shown()
-    dialog = open_add_dialog(run)
-    run.key("Tab", "ctrl+a")
-    framework.turn_on(run)
-    convert_meeting(run)
+    run, dialog = converting_in_the_comment(context, framework)
     run.click_client(dialog, *DIALOG_TIME)
     # The click commits the conversion through the input method's own connection, which answers
     # in its own time; under a slow (sanitizer) build a ctrl+a sent at once was seen to go astray,
@@ -308,28 +301,20 @@ def conversion_left_for_the_time(context, framework):
     run.key("ctrl+a")
     run.type_text("9:05")
     click_ok(run)
-    expect_equal(apply_and_read(run), timer_ini.build(history=DEFAULT_HISTORY + [MEETING],
-                                                      rows=[("9:05", MEETING, "60秒")]),
-                 "Timer.ini after the time was clicked during the conversion of 会議")
+    expect_meeting_applied(run, "9:05", "60秒",
+                           "the time was clicked during the conversion of 会議")
     return run
 
 
 def offset_with_input_method_on(context, framework):
     """Japanese turned on in the add dialog stays on in the main window: the offset 15 typed
     there is the offset stored."""
-    run = context.start()
-    run.wait_main_shown()
-    open_add_dialog(run)
-    run.key("Tab", "ctrl+a")
-    framework.turn_on(run)
-    convert_meeting(run)
+    run, _ = converting_in_the_comment(context, framework)
     run.key("Return")
     click_ok(run)
     set_offset_field(run, "15")
-    expect_equal(apply_and_read(run),
-                 timer_ini.build(offset="15", history=DEFAULT_HISTORY + [MEETING],
-                                 rows=[("12:00", MEETING, "60秒")]),
-                 "Timer.ini after the offset was typed with the input method on")
+    expect_meeting_applied(run, "12:00", "60秒", "the offset was typed with the input method on",
+                           offset="15")
     return run
 
 

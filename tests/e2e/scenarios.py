@@ -302,6 +302,17 @@ def wait_popup(run, moment, timeout_after_moment=3):
     return popup, seen_at
 
 
+def one_reminder_rings(context, comment, display, binary=None):
+    """Starts Brantel with one reminder due 7 s on, waits for it withdrawn and docked, then for
+    the reminder's pop-up. Returns the run, Timer.ini as written, the pop-up and when it came."""
+    when, moment = clock_time(7)
+    original = timer_ini.build(rows=[(when, comment, display)])
+    run = context.start(original, binary=binary)
+    run.wait_withdrawn_and_docked()
+    popup, shown_at = wait_popup(run, moment)
+    return run, original, popup, shown_at
+
+
 # How soon after the pop-up comes its sound must reach the speaker.
 HEARD_WITHIN = 2.0
 
@@ -738,11 +749,7 @@ def deleted_reminder_rings_until_applied(context):
 def popup_close_box_dismisses(context):
     # openbox draws the close box even on the compact layout, which asks for none: a click on
     # it must neither end the program nor apply anything, only dismiss the pop-up.
-    when, moment = clock_time(7)
-    original = timer_ini.build(rows=[(when, "資料を印刷する", "∞")])
-    run = context.start(original)
-    run.wait_withdrawn_and_docked()
-    popup, _ = wait_popup(run, moment)
+    run, original, popup, _ = one_reminder_rings(context, "資料を印刷する", "∞")
     run.click(*title_bar_button(popup, CLOSE_BOX))
     run.wait_withdrawn_and_docked(timeout=5)
     expect(run.running(), "the program ended at the pop-up's close box")
@@ -892,11 +899,8 @@ def snooze_from_the_popup_menu(context):
     # The build's program whose snooze minute lasts a second: 5分後に再通知 brings the same reminder
     # back five seconds on, as its own pop-up.
     expect(context.short_snooze is not None, "no short-snooze program given (--short-snooze PROGRAM)")
-    when, moment = clock_time(7)
-    original = timer_ini.build(rows=[(when, "後で確認する", "10秒")])
-    run = context.start(original, binary=context.short_snooze)
-    run.wait_withdrawn_and_docked()
-    popup, shown_at = wait_popup(run, moment)
+    run, original, popup, shown_at = one_reminder_rings(context, "後で確認する", "10秒",
+                                                        binary=context.short_snooze)
     popup_shows_alarm(run, popup)
     texts = [region_pixels(run, popup, region) for region in (REMINDER_TIME_LABEL, COMMENT_MEMO)]
     # A right click opens the pop-up's own menu, and leaves the pop-up up.
@@ -1238,11 +1242,7 @@ def keys_do_not_reach_under_the_popup(context):
 
 @scenario
 def second_start_ends_the_popup(context):
-    when, moment = clock_time(7)
-    original = timer_ini.build(rows=[(when, "会議", "3秒")])
-    run = context.start(original)
-    run.wait_withdrawn_and_docked()
-    _, shown_at = wait_popup(run, moment)
+    run, original, _, shown_at = one_reminder_rings(context, "会議", "3秒")
     second = context.desktop.spawn("second Brantel", [run.program],
                                    cwd=context.desktop.runtime_dir)
     wait_for(lambda: second.poll() is not None, 10, "the second copy to exit")
@@ -1325,10 +1325,7 @@ def first_showing_does_not_jump(context):
         expect_full_layout(run, run.wait_main_shown())
         context.desktop.end_process(run.process)
         # A start into the notification area shows the window first as the pop-up.
-        when, moment = clock_time(7)
-        run = context.start(timer_ini.build(rows=[(when, "会議", "∞")]))
-        run.wait_withdrawn_and_docked()
-        wait_popup(run, moment)
+        run = one_reminder_rings(context, "会議", "∞")[0]
         expect_no_jump(context, run, recorder, (FULL_SIZE[0], COMPACT_HEIGHT),
                        "the first pop-up")
     finally:
