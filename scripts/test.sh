@@ -11,15 +11,15 @@ jobs=$(nproc)
 
 step() { echo "=== $* ($(date +%T))"; }
 
-# Configures, builds and runs the whole CTest suite in the folder $1, with extra cmake options.
-build_and_test() {
+# Configures the build folder $1, with extra cmake options.
+configure() {
     local folder=$1
     shift
     # A warning fails the tests: the sources stay free of warnings at -Wall -Wextra.
     cmake -S . -B "$folder" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_COMPILE_WARNING_AS_ERROR=ON "$@"
-    cmake --build "$folder" -j "$jobs"
-    ctest --test-dir "$folder" --output-on-failure -j "$jobs"
 }
+
+run_tests() { ctest --test-dir "$1" --output-on-failure -j "$jobs"; }
 
 step "formatting"
 # Before any build, so that a formatting slip fails in seconds. Debian 12's clang-format (14)
@@ -27,13 +27,27 @@ step "formatting"
 find model ui tests bench \( -name '*.cpp' -o -name '*.h' \) -print0 | xargs -0 clang-format --dry-run --Werror
 
 step "tests"
-build_and_test build
+configure build
+cmake --build build -j "$jobs"
+# Unoptimised but for -O1: the sanitizers need no more, and the build is much quicker.
+configure build-asan -DBRANTEL_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
+# The sanitizer build compiles meanwhile, at the lowest priority: the end-to-end scenarios spend
+# most of their time waiting for a reminder's moment, and have the processor whenever they ask.
+setsid nice -n 19 cmake --build build-asan -j "$jobs" >build-asan/build.log 2>&1 &
+sanitizer_build=$!
+trap 'kill -- -"$sanitizer_build" 2>/dev/null || true' EXIT
+run_tests build
 
 step "tests under sanitizers"
+if ! wait "$sanitizer_build"; then
+    cat build-asan/build.log
+    exit 1
+fi
+trap - EXIT
+echo "built in build-asan (build-asan/build.log)"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-# Unoptimised but for -O1: the sanitizers need no more, and the build is much quicker.
-build_and_test build-asan -DBRANTEL_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
+run_tests build-asan
 unset ASAN_OPTIONS UBSAN_OPTIONS
 
 step "fuzzing"
