@@ -28,14 +28,18 @@ find model ui tests bench \( -name '*.cpp' -o -name '*.h' \) -print0 | xargs -0 
 
 step "tests"
 configure build
-cmake --build build -j "$jobs"
 # Unoptimised but for -O1: the sanitizers need no more, and the build is much quicker.
 configure build-asan -DBRANTEL_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
-# The sanitizer build compiles meanwhile, at the lowest priority: the end-to-end scenarios spend
-# most of their time waiting for a reminder's moment, and have the processor whenever they ask.
-setsid nice -n 19 cmake --build build-asan -j "$jobs" >build-asan/build.log 2>&1 &
+# The sanitizer build compiles meanwhile, at the lowest priority: it takes what the first build
+# leaves of the processors (a link keeps only one busy), then what the first pass's tests leave, and
+# the end-to-end scenarios spend most of their time waiting for a reminder's moment.
+setsid nice -n 19 bash -c 'cmake --build build-asan -j "$1" >build-asan/build.log 2>&1
+    status=$?
+    echo "(build ended $(date +%T))" >>build-asan/build.log
+    exit $status' sanitizer-build "$jobs" &
 sanitizer_build=$!
 trap 'kill -- -"$sanitizer_build" 2>/dev/null || true' EXIT
+cmake --build build -j "$jobs"
 run_tests build
 
 step "tests under sanitizers"
@@ -44,7 +48,7 @@ if ! wait "$sanitizer_build"; then
     exit 1
 fi
 trap - EXIT
-echo "built in build-asan (build-asan/build.log)"
+echo "built in build-asan: $(tail -n 1 build-asan/build.log)"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 run_tests build-asan
