@@ -28,7 +28,8 @@ public:
     };
 
     explicit AlarmCountdown(QObject *parent = nullptr);
-    // Tests choose the timing and the files that name the local time zone.
+    // Tests choose the timing and the files that name the local time zone; a countdown to an
+    // instant that no zone change moves names none.
     AlarmCountdown(Timing timing, const QStringList &zoneFiles, QObject *parent = nullptr);
     ~AlarmCountdown() override;
 

@@ -49,11 +49,13 @@ ReminderController::ReminderController(QString folder, const Clock &clock, Alert
       countdown_(new AlarmCountdown(this)),
       ticker_(new SecondTicker(clock, this)),
       preparation_(new QTimer(this)),
-      pauseEnd_(new AlarmCountdown(this))
+      // The pause's end is an instant, which a change of time zone does not move: no zone files
+      // to watch for it.
+      pauseEnd_(new AlarmCountdown(AlarmCountdown::Timing::WallClock, {}, this))
 {
     pauseEnd_->setObjectName(QStringLiteral("pauseEnd"));
-    // The end is one moment on the wall clock whatever the clock or the zone do meanwhile: a set
-    // clock leaves it pending for that moment, and one set past it runs it out.
+    // The end is one moment on the wall clock whatever the clock does meanwhile: a set clock leaves
+    // it pending for that moment, and one set past it runs it out.
     connect(pauseEnd_, &AlarmCountdown::timeout, this, &ReminderController::resumeReminders);
     preparation_->setObjectName(QStringLiteral("alarmPreparation"));
     preparation_->setSingleShot(true);
