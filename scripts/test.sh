@@ -32,12 +32,17 @@ configure build
 configure build-asan -DBRANTEL_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
 # The sanitizer build compiles meanwhile, at the lowest priority: it takes what the first build
 # leaves of the processors (a link keeps only one busy), then what the first pass's tests leave, and
-# the end-to-end scenarios spend most of their time waiting for a reminder's moment.
-setsid nice -n 19 bash -c 'cmake --build build-asan -j "$1" >build-asan/build.log 2>&1
+# the end-to-end scenarios spend most of their time waiting for a reminder's moment. It stays in
+# this session, where the scheduler weighs its priority against the first build's (a session of
+# its own would get an equal share whatever its priority), in a process group of its own (set -m)
+# that an early exit ends whole.
+set -m
+nice -n 19 bash -c 'cmake --build build-asan -j "$1" >build-asan/build.log 2>&1
     status=$?
     echo "(build ended $(date +%T))" >>build-asan/build.log
     exit $status' sanitizer-build "$jobs" &
 sanitizer_build=$!
+set +m
 trap 'kill -- -"$sanitizer_build" 2>/dev/null || true' EXIT
 cmake --build build -j "$jobs"
 run_tests build
