@@ -83,7 +83,6 @@ void WindowPresenter::placeAtDesignPosition()
 
 void WindowPresenter::forgetDesignPosition()
 {
-    lastOnScreen_ = designPosition_;
     designPosition_.reset();
     firstScreen_.clear();
 }
@@ -106,22 +105,8 @@ void WindowPresenter::showOnceFrameKnown(std::function<void()> show)
     showWhenFrameKnown(std::move(show));
 }
 
-void WindowPresenter::comeBackWhereLeft()
-{
-    if (window_->isVisible() || designPosition_ || !lastOnScreen_) return;
-    QRect frame(*lastOnScreen_, outerSize_->outerSize());
-    if (const QScreen *screen = window_->screen()) frame = fittedFrame(frame, screen->availableGeometry());
-    // Not mapped: the client area goes inside the frame to come, as on the first showing.
-    const QMargins margins = outerSize_->frame();
-    window_->setGeometry(QRect(frame.topLeft() + QPoint(margins.left(), margins.top()), window_->size()));
-}
-
 void WindowPresenter::showWhenFrameKnown(std::function<void()> show)
 {
-    show = [this, show = std::move(show)] {
-        comeBackWhereLeft();
-        show();
-    };
     createNativeWindow();
     if (window_->isVisible() || outerSize_->frameKnown() || !frameRequest_->isPending()) {
         show();
@@ -157,16 +142,6 @@ void WindowPresenter::withdraw()
 
 bool WindowPresenter::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == window_ && event->type() == QEvent::Move) {
-        // Only where the window stands on screen counts: the window system also reports places
-        // for it as it is minimised or withdrawn, which depend on how the window manager lets go.
-        const QWindow *handle = window_->windowHandle();
-        if (!designPosition_ && window_->isVisible() && !(window_->windowState() & Qt::WindowMinimized) && handle &&
-            handle->isExposed()) {
-            lastOnScreen_ = window_->frameGeometry().topLeft();
-        }
-        return false;
-    }
     if (watched == window_ && event->type() == QEvent::WindowStateChange) {
         // A hidden window is not minimised by the user, whatever the window system reports for it
         // while it withdraws.

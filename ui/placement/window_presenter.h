@@ -69,8 +69,6 @@ private:
     void keepWholeOnScreen();
     void placeAtDesignPosition();
     void forgetDesignPosition();
-    // A window shown again after it was withdrawn comes back where its frame last stood on screen.
-    void comeBackWhereLeft();
 
     QWidget *window_;
     OuterSizeHolder *outerSize_;
@@ -82,10 +80,6 @@ private:
     // Where the window's frame goes on its first showing, until it is on screen with its frame
     // known.
     std::optional<QPoint> designPosition_;
-    // Where the frame stood while the window was last on screen, not minimised: where the user left
-    // it. The window system's own record of a withdrawn window's place is not kept to, since it
-    // depends on how the window manager let go of the window as it was minimised and withdrawn.
-    std::optional<QPoint> lastOnScreen_;
     // The minimised/maximised state this program last asked for; any other is the user's doing.
     Qt::WindowStates intendedState_ = Qt::WindowNoState;
     bool minimiseWhenExposed_ = false;
