@@ -15,9 +15,10 @@ import install_home
 import timer_ini
 from desktop import end_with_parent
 from program import Brantel
-from scenarios import (APPLY_BUTTON, CANCEL_BUTTON, FULL_SIZE, click_button, expect,
-                       expect_equal, expect_full_layout, far_time, scenario, show_from_icon)
-from wait import stays, wait_for
+from scenarios import (APPLY_BUTTON, CANCEL_BUTTON, FULL_SIZE, WINDOW_POSITION, click_button,
+                       expect, expect_equal, expect_full_layout, far_time, scenario,
+                       show_from_icon)
+from wait import WaitTimeout, stays, wait_for
 from xstate import XState
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -162,6 +163,14 @@ def notification_area_after_the_program(context):
     desktop.start_tray()
     run.wait_docked()
     window = show_from_icon(run)
+    # Restored from the task bar, the window slides back to its place as the window manager
+    # animates it: its place is the one it comes to rest at.
+    try:
+        window = wait_for(lambda: run.shown_main() if run.shown_main() is not None and
+                          run.shown_main().outer == WINDOW_POSITION + FULL_SIZE else None, 2,
+                          "the window shown from the late icon to come to rest at its place")
+    except WaitTimeout:
+        window = run.shown_main() or window
     expect_full_layout(run, window, "the window shown from the late icon")
     click_button(run, CANCEL_BUTTON)
     run.wait_withdrawn_and_docked()
