@@ -462,10 +462,9 @@ def icon_left_click_and_menu(context):
     wait_for(lambda: not run.docked_icons(), 5, "the icon to go after 表示")
     wait_for(lambda: not run.popups(), 5, "the menu to close")
     click_button(run, CANCEL_BUTTON)
-    icon = run.wait_withdrawn_and_docked()
-    # "終了" (second item) ends the program at once, without a question.
-    run.click(icon.x + icon.width // 2, icon.y + icon.height // 2, button=3)
-    menu = wait_for(lambda: run.popups() and run.popups()[0], 5, "the icon's menu")
+    run.wait_withdrawn_and_docked()
+    # "終了" (the last of 表示, 一時停止 and 終了) ends the program at once, without a question.
+    menu = open_icon_menu(run)
     run.click(menu.x + menu.width // 2, menu.y + 3 * menu.height // 4)
     expect_equal(run.wait_exit(5), 0, "exit status after 終了")
     expect_equal(run.ini(), original, "Timer.ini after 終了")
@@ -861,8 +860,7 @@ def edit_row_by_double_click(context):
 
 
 def open_icon_menu(run):
-    icon = run.wait_docked()
-    run.click(icon.x + icon.width // 2, icon.y + icon.height // 2, button=3)
+    run.click_center(run.wait_docked(), button=3)
     return wait_for(lambda: run.popups() and run.popups()[0], 5, "the icon's menu")
 
 
