@@ -7,7 +7,6 @@
 // the same bytes to the same text. It fails, writing nothing, where the converter behaves in a way
 // the table cannot hold.
 #include <QByteArray>
-#include <QFile>
 #include <QSaveFile>
 #include <QString>
 #include <QStringDecoder>
@@ -95,7 +94,8 @@ int main(int argc, char *argv[])
            "// Each byte alone; 0 for the first byte of a pair.\n"
            "constexpr char16_t kSingle[256] = {";
     for (int byte = 0; byte < 256; ++byte) out << (byte % 16 ? " " : "\n    ") << single[byte] << ',';
-    out << "\n};\n\n// Where a first byte's row of pairs starts in kPairs, or -1.\nconstexpr short kLeadRow[256] = {";
+    out << "\n};\n\n// The row of a first byte's pairs in kPairs, 256 entries to a row; -1 for any other "
+           "byte.\nconstexpr short kLeadRow[256] = {";
     for (int byte = 0; byte < 256; ++byte)
         out << (byte % 16 ? " " : "\n    ") << (leadIndex[byte] < 0 ? -1 : leadIndex[byte]) << ',';
     out << "\n};\n\n// What a first byte shows when its second byte cannot follow it.\nconstexpr char16_t kLoneLead = "
