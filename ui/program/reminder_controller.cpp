@@ -10,7 +10,6 @@
 #include <utility>
 
 #include "alarm_texts.h"
-#include "missed_alarms.h"
 #include "platform/alarm_countdown.h"
 #include "platform/alert_sound.h"
 #include "program/clock.h"
@@ -24,17 +23,11 @@ namespace {
 
 std::int64_t msSinceMidnight(const QDateTime &moment) { return moment.time().msecsSinceStartOfDay(); }
 
+QDateTime instant(std::int64_t ms) { return QDateTime::fromMSecsSinceEpoch(ms); }
+
 // How long before its moment the pop-up is made ready: long enough for building the window and
 // its fonts on a slow machine.
 constexpr qint64 kPrepareAheadMs = 3000;
-
-// A missed reminder rings late only while its moment is at most this old: after a longer sleep
-// (a night, a weekend) a stack of stale pop-ups would help nobody.
-constexpr qint64 kLateLimitMs = 60 * 60 * 1000;
-
-// A clock set back by at most this much is taken for a correction (a time server's, say): what has
-// just rung does not ring again.
-constexpr qint64 kClockCorrectionMs = 5000;
 
 }  // namespace
 
@@ -60,10 +53,10 @@ ReminderController::ReminderController(QString folder, const Clock &clock, Alert
     preparation_->setObjectName(QStringLiteral("alarmPreparation"));
     preparation_->setSingleShot(true);
     connect(preparation_, &QTimer::timeout, this, [this] {
-        if (!countdownRuns() || !loaded_ || schedule_.alarmRow == 0) return;
+        if (!countdownRuns() || !armed_) return;
         // A reminder the pause keeps quiet needs no pop-up made ready.
-        if (pause_ && pause_->silences(countdown_->deadline().toMSecsSinceEpoch())) return;
-        approaching_ = Ring::of(*loaded_, loadedRows_, schedule_.alarmRow, countdown_->deadline());
+        if (agenda_.silences(countdown_->deadline().toMSecsSinceEpoch())) return;
+        approaching_ = Ring::of(agenda_.times(), loadedBeep_, loadedRows_, armed_->row, countdown_->deadline());
         emit alarmApproaching();
     });
     countdown_->setObjectName(QStringLiteral("alarmCountdown"));
@@ -85,7 +78,7 @@ QString ReminderController::settingsPath() const { return folder_ + QStringLiter
 void ReminderController::start()
 {
     // Nothing from before the start-up rings.
-    accountedUntil_ = clock_.now();
+    agenda_.startAt(clock_.now().toMSecsSinceEpoch());
     switch (reloadSettings()) {
     case Reload::Loaded: withdrawOrWaitOnTaskBar(); break;
     case Reload::NoFile:
@@ -115,7 +108,7 @@ ReminderController::Reload ReminderController::reloadSettings()
     accountUntil(clock_.now());
     // Not edited since, the settings share their rows with the last load: the load may write over
     // them without copying them first. A failed read leaves the settings as they were.
-    const bool unedited = loaded_ && settings_.table.sharesRowsWith(loadedRows_);
+    const bool unedited = agenda_.holdsALoad() && settings_.table.sharesRowsWith(loadedRows_);
     if (unedited) loadedRows_ = ReminderTable();
     LoadResult load;
     const bool read = runKeepingFailure([this, &load] {
@@ -124,7 +117,8 @@ ReminderController::Reload ReminderController::reloadSettings()
     if (read || unedited) loadedRows_ = settings_.table;
     emit settingsReloaded();
     if (!read) return Reload::Unreadable;
-    loaded_ = std::move(load);
+    agenda_.setReminders(std::move(load.loadedTimes), load.offsetMinutes, load.direction);
+    loadedBeep_ = load.beepOnAlarm;
     armNextAlarm();
     return Reload::Loaded;
 }
@@ -184,27 +178,20 @@ void ReminderController::armNextAlarm()
     if (!countdownRuns()) return;
     const auto tip = qScopeGuard([this] { showNextInTip(); });
     preparation_->stop();
-    if (!loaded_) {
-        countdown_->stop();
-        return;
-    }
     // Every moment up to the accounted one has rung or waits, so the next is the first after it,
     // however close: a reminder seconds after a pop-up's dismissal rings at its own moment.
-    schedule_ = scheduleNextAlarm(loaded_->loadedTimes, loaded_->offsetMinutes, loaded_->direction,
-                                  msSinceMidnight(accountedUntil_));
+    armed_ = agenda_.nextRing(zone_);
     const std::optional<std::int64_t> snoozeDue = snoozes_.nextDueMs();
-    if (schedule_.alarmRow == 0 && !snoozeDue) {
+    if (!armed_ && !snoozeDue) {
         countdown_->stop();
         return;
     }
-    const QDateTime deadline = schedule_.alarmRow == 0 ? QDateTime()
-                                                       : AlarmCountdown::deadlineFor(
-                                                             accountedUntil_, schedule_.daysAhead, schedule_.momentMs);
-    if (snoozeDue && (!deadline.isValid() || *snoozeDue < deadline.toMSecsSinceEpoch())) {
+    if (snoozeDue && (!armed_ || *snoozeDue < armed_->instantMs)) {
         // A reminder put off comes first; its pop-up is made as it rings.
-        countdown_->start(QDateTime::fromMSecsSinceEpoch(*snoozeDue));
+        countdown_->start(instant(*snoozeDue));
         return;
     }
+    const QDateTime deadline = instant(armed_->instantMs);
     countdown_->start(deadline);
     preparation_->start(int(std::max<qint64>(0, clock_.now().msecsTo(deadline) - kPrepareAheadMs)));
 }
@@ -218,34 +205,17 @@ void ReminderController::catchUp(const QDateTime &until)
 
 void ReminderController::accountUntil(const QDateTime &until)
 {
-    if (!loaded_ || !accountedUntil_.isValid()) {
-        accountedUntil_ = until;
-        return;
-    }
-    if (until < accountedUntil_) {
-        // The clock was set back. By a correction's worth, what has just rung does not ring
-        // again; further, the moments passed over come again.
-        if (until.msecsTo(accountedUntil_) <= kClockCorrectionMs) return;
-        accountedUntil_ = until;
+    const Agenda::Accounting accounting = agenda_.accountUntil(until.toMSecsSinceEpoch(), zone_);
+    if (accounting.clockSetBackTo) {
         due_.erase(std::remove_if(due_.begin(), due_.end(), [&](const Ring &due) { return due.moment > until; }),
                    due_.end());
-        return;
     }
-    const QDateTime from = std::max(accountedUntil_, until.addMSecs(-kLateLimitMs));
-    const std::int64_t fromMs = msSinceMidnight(from);
-    for (const MissedAlarm &alarm :
-         missedAlarms(loaded_->loadedTimes, loaded_->offsetMinutes, loaded_->direction, fromMs, from.msecsTo(until))) {
-        // Within the span, a moment not after `from`'s time of day lies on the next day.
-        const int daysAhead = alarm.momentMs > fromMs ? 0 : 1;
-        const QDateTime moment = AlarmCountdown::deadlineFor(from, daysAhead, alarm.momentMs);
-        // The user asked for quiet: a moment inside the pause is accounted for, and never rings.
-        if (pause_ && pause_->silences(moment.toMSecsSinceEpoch())) continue;
-        due_.push_back(Ring::of(*loaded_, loadedRows_, alarm.row, moment));
-    }
-    accountedUntil_ = until;
+    if (!accounting.moved || accounting.clockSetBackTo) return;
+    for (const AgendaRing &owed : accounting.owed)
+        due_.push_back(Ring::of(agenda_.times(), loadedBeep_, loadedRows_, owed.row, instant(owed.instantMs)));
     // Reminders put off that are due now take their turn by their moment among the others.
     for (auto &snoozed : snoozes_.takeDue(until.toMSecsSinceEpoch())) {
-        if (pause_ && pause_->silences(snoozed.dueMs)) continue;
+        if (agenda_.silences(snoozed.dueMs)) continue;
         const auto place = std::upper_bound(
             due_.begin(), due_.end(), snoozed.reminder.moment,
             [](const QDateTime &moment, const Ring &due) { return moment < due.moment; });
@@ -260,7 +230,7 @@ bool ReminderController::ringNextDue()
     while (!due_.empty()) {
         Ring due = std::move(due_.front());
         due_.pop_front();
-        if (due.moment.msecsTo(now) > kLateLimitMs) continue;
+        if (!Agenda::isStillOwed(due.moment.toMSecsSinceEpoch(), now.toMSecsSinceEpoch())) continue;
         ring_ = std::move(due);
         clockText_ = FromShiftJis(::clockText(msSinceMidnight(now)));
         leaveAndEnter(ProgramState::Ringing);
@@ -324,8 +294,9 @@ void ReminderController::pauseReminders(PauseLength length)
     // What came due before the pause still rings; the pause starts now.
     accountUntil(now);
     const QDateTime midnight = now.date().addDays(1).startOfDay();
-    pause_ = Pause::starting(length, now.toMSecsSinceEpoch(), now.msecsTo(midnight));
-    pauseEnd_->start(QDateTime::fromMSecsSinceEpoch(pause_->endMs()));
+    const Pause pause = Pause::starting(length, now.toMSecsSinceEpoch(), now.msecsTo(midnight));
+    agenda_.setPause(pause);
+    pauseEnd_->start(instant(pause.endMs()));
     trayIcon_.setDimmed(true);
     if (countdownRuns() && !ringNextDue()) armNextAlarm();
     showNextInTip();
@@ -333,10 +304,10 @@ void ReminderController::pauseReminders(PauseLength length)
 
 void ReminderController::resumeReminders()
 {
-    if (!pause_) return;
+    if (!agenda_.pause()) return;
     // Up to now the pause held: what fell inside it is accounted for, silent.
-    accountUntil(std::min(clock_.now(), QDateTime::fromMSecsSinceEpoch(pause_->endMs())));
-    pause_.reset();
+    accountUntil(std::min(clock_.now(), instant(agenda_.pause()->endMs())));
+    agenda_.endPause();
     pauseEnd_->stop();
     trayIcon_.setDimmed(false);
     if (countdownRuns() && !ringNextDue()) armNextAlarm();
@@ -346,9 +317,8 @@ void ReminderController::resumeReminders()
 void ReminderController::showNextInTip()
 {
     std::optional<std::int64_t> pauseEndMs;
-    if (pause_) pauseEndMs = msSinceMidnight(QDateTime::fromMSecsSinceEpoch(pause_->endMs()));
+    if (agenda_.pause()) pauseEndMs = msSinceMidnight(instant(agenda_.pause()->endMs()));
     std::optional<NextReminder> next;
-    const int row = schedule_.alarmRow;
     const auto *snoozed = snoozes_.next();
     const bool snoozeFirst = snoozed && countdown_->isActive() &&
                              countdown_->deadline().toMSecsSinceEpoch() == snoozed->dueMs;
@@ -358,12 +328,10 @@ void ReminderController::showNextInTip()
         const QDateTime due = QDateTime::fromMSecsSinceEpoch(snoozed->dueMs);
         next = NextReminder{snoozed->timeCell, snoozed->comment, time ? timeOfDayToMilliseconds(*time) : -1,
                             msSinceMidnight(due)};
-    } else if (loaded_ && row > 0 && countdown_->isActive()) {
-        const std::optional<std::int64_t> timeMs = loaded_->loadedTimes.millisecondsAt(std::size_t(row - 1));
-        if (timeMs) {
-            next = NextReminder{loadedRows_.cell(row, ReminderTable::TimeCell),
-                                loadedRows_.cell(row, ReminderTable::CommentCell), *timeMs, schedule_.momentMs};
-        }
+    } else if (armed_ && countdown_->isActive()) {
+        next = NextReminder{loadedRows_.cell(armed_->row, ReminderTable::TimeCell),
+                            loadedRows_.cell(armed_->row, ReminderTable::CommentCell), armed_->when.set.ms,
+                            armed_->when.popup.ms};
     }
     trayIcon_.setTip(FromShiftJis(trayTipText(next, pauseEndMs)));
 }

@@ -9,8 +9,9 @@
 #include <functional>
 #include <optional>
 
-#include "alarm_scheduler.h"
+#include "agenda.h"
 #include "pause.h"
+#include "platform/system_time_zone.h"
 #include "program/program_state.h"
 #include "program/ring.h"
 #include "program/ring_end.h"
@@ -55,7 +56,7 @@ public:
     Settings &settings() { return settings_; }
     const TimeLocale &timeLocale() const { return timeLocale_; }
     // The row of the last load that the countdown is armed for.
-    int alarmRow() const { return schedule_.alarmRow; }
+    int alarmRow() const { return armed_ ? armed_->row : 0; }
     // While Ringing: the ringing reminder, whole.
     const Ring &ring() const { return ring_; }
     // The reminder about to ring (alarmApproaching()).
@@ -101,7 +102,7 @@ public:
     void pauseReminders(PauseLength length);
     // Ends the pause now (再開); what fell inside it stays silent, and the next reminder is armed.
     void resumeReminders();
-    bool isPaused() const { return pause_.has_value(); }
+    bool isPaused() const { return agenda_.pause().has_value(); }
 
     // The pop-up's ticker, for tests that drive it.
     SecondTicker *ticker() const { return ticker_; }
@@ -169,15 +170,16 @@ private:
     ProgramState state_ = ProgramState::Starting;
     // The settings being edited, from the last reload on.
     Settings settings_;
-    // What the last reload that read Timer.ini loaded, for the alarms until the next one: the
-    // times and settings, and the table as it read it (sharing its rows with settings_.table until
-    // the user first edits them).
-    std::optional<LoadResult> loaded_;
+    // What rings when, from the last reload that read Timer.ini until the next one: its times,
+    // offset and direction, with the pause; the moment up to which every ring was accounted for.
+    Agenda agenda_;
+    SystemTimeZone zone_;
+    // The rest of that load: its beep, and the table as it read it (sharing its rows with
+    // settings_.table until the user first edits them).
+    bool loadedBeep_ = false;
     ReminderTable loadedRows_;
-    // The armed alarm.
-    AlarmSchedule schedule_;
-    // Every reminder due up to this moment has rung, waits in due_, or was too old to ring.
-    QDateTime accountedUntil_;
+    // The ring the countdown is armed for, unless a snooze comes first.
+    std::optional<AgendaRing> armed_;
     // Reminders that came due, on time or late, waiting for their pop-up: oldest first.
     std::deque<Ring> due_;
     ProgramState ringingOver_ = ProgramState::Withdrawn;
@@ -196,10 +198,9 @@ private:
     // Reminders put off from their pop-up.
     SnoozeQueue<Ring> snoozes_;
     qint64 snoozeMinuteMs_ = 60 * 1000;
-    // While the reminders keep quiet, and the countdown to its end. The pause ends at a moment of
-    // the wall clock, as the reminders it silences come at theirs: a clock set past its end, or a
-    // sleep across it, ends it there and then.
-    std::optional<Pause> pause_;
+    // The countdown to the pause's end. The pause ends at a moment of the wall clock, as the
+    // reminders it silences come at theirs: a clock set past its end, or a sleep across it, ends it
+    // there and then.
     AlarmCountdown *pauseEnd_;
     // What entering Ringing leaves for the moment the pop-up is on screen.
     std::function<void()> onPopupOnScreen_;

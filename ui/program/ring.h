@@ -18,8 +18,10 @@ struct Ring {
     bool beep = false;
     int row = 0;  // the row of the load it came from
 
-    // Row `row` of `load` (its time parsed) at `moment`; `loadedRows` is the table that load read.
-    static Ring of(const LoadResult &load, const ReminderTable &loadedRows, int row, const QDateTime &moment);
+    // Row `row` of a load at `moment`: `times` and `loadedRows` are the times and the table that
+    // load read, `beep` its beep setting.
+    static Ring of(const LoadedTimes &times, bool beep, const ReminderTable &loadedRows, int row,
+                   const QDateTime &moment);
 
     // What the pop-up shows is the same, whenever it came due.
     bool showsTheSameAs(const Ring &other) const
