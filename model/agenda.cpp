@@ -17,14 +17,42 @@ std::int64_t floorDiv(std::int64_t a, std::int64_t b)
 
 }  // namespace
 
-void Agenda::setReminders(LoadedTimes times, std::int32_t offsetMinutes, OffsetDirection direction)
+void Agenda::setReminders(ReminderTable rows, LoadedTimes times, std::int32_t offsetMinutes, OffsetDirection direction)
 {
+    rows_ = std::move(rows);
     times_ = std::move(times);
+    // What the user put off is the reminder with its time and its words: edited or gone, it is not
+    // put off any more.
+    snoozes_.erase(std::remove_if(snoozes_.begin(), snoozes_.end(),
+                                  [this](const Snooze &snoozed) {
+                                      const int row = rows_.rowOf(snoozed.reminder);
+                                      return row == 0 || rows_.cell(row, ReminderTable::TimeCell) != snoozed.timeCell ||
+                                             rows_.cell(row, ReminderTable::CommentCell) != snoozed.comment;
+                                  }),
+                   snoozes_.end());
     shiftMs_ = (direction == OffsetDirection::Before ? -1 : 1) * std::int64_t{offsetMinutes} * 60'000;
     loaded_ = true;
 }
 
 bool Agenda::ringsOn(std::size_t, CalendarDate) const { return true; }
+
+void Agenda::snooze(ReminderId reminder, std::int64_t dueMs)
+{
+    const int row = rows_.rowOf(reminder);
+    if (row == 0) return;
+    const auto place = std::upper_bound(snoozes_.begin(), snoozes_.end(), dueMs,
+                                        [](std::int64_t due, const Snooze &s) { return due < s.dueMs; });
+    snoozes_.insert(place, Snooze{dueMs, reminder, rows_.cell(row, ReminderTable::TimeCell),
+                                  rows_.cell(row, ReminderTable::CommentCell)});
+}
+
+AgendaRing Agenda::ringOf(const Snooze &snoozed, const LocalTimeZone &zone) const
+{
+    const LocalMoment popup = zone.localAt(snoozed.dueMs);
+    const int row = rows_.rowOf(snoozed.reminder);
+    const std::int64_t time = times_.millisecondsAt(static_cast<std::size_t>(row - 1)).value_or(0);
+    return AgendaRing{snoozed.reminder, Occurrence{LocalMoment{popup.date, time}, popup}, snoozed.dueMs, true};
+}
 
 std::optional<Occurrence> Agenda::occurrenceAfter(std::size_t index, const LocalMoment &after) const
 {
@@ -50,14 +78,22 @@ std::optional<AgendaRing> Agenda::nextRing(const LocalTimeZone &zone) const
 {
     if (!loaded_) return std::nullopt;
     const LocalMoment after = zone.localAt(accountedUntilMs_);
-    std::optional<AgendaRing> next;
+    std::optional<std::size_t> nextIndex;
+    std::optional<Occurrence> next;
     for (std::size_t i = 0; i < times_.size(); ++i) {
         const std::optional<Occurrence> occurrence = occurrenceAfter(i, after);
         if (!occurrence) continue;
-        if (!next || occurrence->popup < next->when.popup) next = AgendaRing{static_cast<int>(i) + 1, *occurrence, 0};
+        if (!next || occurrence->popup < next->popup) {
+            next = occurrence;
+            nextIndex = i;
+        }
     }
-    if (next) next->instantMs = zone.instantOf(next->when.popup);
-    return next;
+    std::optional<AgendaRing> snoozed;
+    if (!snoozes_.empty()) snoozed = ringOf(snoozes_.front(), zone);
+    if (!next) return snoozed;
+    const AgendaRing ring{rows_.idAt(static_cast<int>(*nextIndex) + 1), *next, zone.instantOf(next->popup), false};
+    // A reminder put off comes first only when it is due before the row.
+    return snoozed && snoozed->instantMs < ring.instantMs ? snoozed : ring;
 }
 
 Agenda::Accounting Agenda::accountUntil(std::int64_t untilMs, const LocalTimeZone &zone)
@@ -73,10 +109,8 @@ Agenda::Accounting Agenda::accountUntil(std::int64_t untilMs, const LocalTimeZon
         if (accountedUntilMs_ - untilMs <= kClockCorrectionMs) return accounting;
         accountedUntilMs_ = untilMs;
         accounting.clockSetBackTo = untilMs;
-        accounting.moved = true;
         return accounting;
     }
-    accounting.moved = true;
     // Nothing older than the late limit is owed, however long the span: after a sleep of days only
     // the last of it counts. The span is open at its start: a moment just at the limit still rings,
     // as isStillOwed() has it.
@@ -92,10 +126,17 @@ Agenda::Accounting Agenda::accountUntil(std::int64_t untilMs, const LocalTimeZon
             if (instant <= fromMs || instant > untilMs) continue;
             // The user asked for quiet: a ring inside the pause is accounted for, and never rings.
             if (silences(instant)) continue;
-            accounting.owed.push_back(AgendaRing{static_cast<int>(i) + 1, *o, instant});
+            accounting.owed.push_back(AgendaRing{rows_.idAt(static_cast<int>(i) + 1), *o, instant, false});
         }
     }
     // Rows were visited in order, so a stable sort keeps equal moments in row order.
+    // The snoozes due join them, each after the rows of its moment: they are in due order already.
+    const auto due = std::find_if(snoozes_.begin(), snoozes_.end(),
+                                  [untilMs](const Snooze &s) { return s.dueMs > untilMs; });
+    for (auto s = snoozes_.begin(); s != due; ++s) {
+        if (!silences(s->dueMs)) accounting.owed.push_back(ringOf(*s, zone));
+    }
+    snoozes_.erase(snoozes_.begin(), due);
     std::stable_sort(accounting.owed.begin(), accounting.owed.end(),
                      [](const AgendaRing &a, const AgendaRing &b) { return a.instantMs < b.instantMs; });
     accountedUntilMs_ = untilMs;

@@ -41,14 +41,27 @@ std::string Show(const LocalMoment &m)
            std::to_string(m.ms / 1000 % 60) + "." + std::to_string(m.ms % 1000);
 }
 
+// A table of `count` rows, whose time cells are "1", "2", ... (the agenda reads the times it is
+// given, not the cells).
+ReminderTable TableOf(std::size_t count)
+{
+    ReminderTable table;
+    table.setRowCount(static_cast<int>(count) + 1);
+    for (std::size_t r = 1; r <= count; ++r)
+        table.setCell(static_cast<int>(r), ReminderTable::TimeCell, std::to_string(r));
+    return table;
+}
+
 Agenda AgendaOf(const std::vector<std::optional<TimeOfDay>> &times, std::int32_t offset, OffsetDirection direction,
                 const LocalMoment &now)
 {
     Agenda agenda;
-    agenda.setReminders(times, offset, direction);
+    agenda.setReminders(TableOf(times.size()), times, offset, direction);
     agenda.startAt(Instant(now));
     return agenda;
 }
+
+int RowOf(const Agenda &agenda, const AgendaRing &ring) { return agenda.rows().rowOf(ring.reminder); }
 
 // ---- The next ring: reminder times × offset × now → which row, its set day and its pop-up.
 
@@ -72,7 +85,7 @@ TEST_P(NextRingTest, ChoosesTheRowItsDayAndItsPopup)
     const auto &c = GetParam();
     const Agenda agenda = AgendaOf(c.times, c.offsetMinutes, c.direction, c.now);
     const std::optional<AgendaRing> next = agenda.nextRing(kZone);
-    ASSERT_EQ(next ? next->row : 0, c.row);
+    ASSERT_EQ(next ? RowOf(agenda, *next) : 0, c.row);
     if (!next) return;
     EXPECT_EQ(Show(next->when.set), Show(c.set));
     EXPECT_EQ(Show(next->when.popup), Show(c.popup));
@@ -222,10 +235,11 @@ TEST(AgendaNextRing, PopupIsAlwaysAheadWithinADayAndTheOffsetFromItsSetMoment)
 
 using Owed = std::vector<std::tuple<int, std::string, std::int64_t>>;  // row, set moment, pop-up instant
 
-Owed OwedOf(const Agenda::Accounting &accounting)
+Owed OwedOf(const Agenda &agenda, const Agenda::Accounting &accounting)
 {
     Owed owed;
-    for (const AgendaRing &ring : accounting.owed) owed.emplace_back(ring.row, Show(ring.when.set), ring.instantMs);
+    for (const AgendaRing &ring : accounting.owed)
+        owed.emplace_back(RowOf(agenda, ring), Show(ring.when.set), ring.instantMs);
     return owed;
 }
 
@@ -253,7 +267,7 @@ TEST_P(OwedRingsTest, AreTheRingsOfTheSpanOldestFirstWithinTheLateLimit)
     const auto &c = GetParam();
     Agenda agenda = AgendaOf(c.times, c.offsetMinutes, c.direction, c.from);
     const Agenda::Accounting accounting = agenda.accountUntil(Instant(c.until), kZone);
-    EXPECT_EQ(OwedOf(accounting), c.owed);
+    EXPECT_EQ(OwedOf(agenda, accounting), c.owed);
     EXPECT_EQ(agenda.accountedUntil(), Instant(c.until));
 }
 
@@ -404,12 +418,12 @@ TEST(AgendaPause, SilencesTheRingsInsideItOnly)
     Agenda agenda = AgendaOf({At(11, 45), At(12, 0), At(12, 20)}, 0, kBefore, Local(0, 11, 40));
     agenda.setPause(Pause::starting(PauseLength::HalfHour, Instant(Local(0, 11, 50)), Ms(12, 10)));
     ASSERT_TRUE(agenda.silences(Instant(Local(0, 12, 0))));
-    EXPECT_EQ(OwedOf(agenda.accountUntil(Instant(Local(0, 11, 55)), kZone)),
+    EXPECT_EQ(OwedOf(agenda, agenda.accountUntil(Instant(Local(0, 11, 55)), kZone)),
               (Owed{Ring(1, Local(0, 11, 45), Local(0, 11, 45))}));
     const std::optional<AgendaRing> next = agenda.nextRing(kZone);
     ASSERT_TRUE(next);
-    EXPECT_EQ(next->row, 2);
-    EXPECT_EQ(OwedOf(agenda.accountUntil(Instant(Local(0, 12, 30)), kZone)),
+    EXPECT_EQ(RowOf(agenda, *next), 2);
+    EXPECT_EQ(OwedOf(agenda, agenda.accountUntil(Instant(Local(0, 12, 30)), kZone)),
               (Owed{Ring(3, Local(0, 12, 20), Local(0, 12, 20))}));
     agenda.endPause();
     EXPECT_FALSE(agenda.silences(Instant(Local(0, 12, 0))));
@@ -420,22 +434,21 @@ TEST(AgendaPause, SilencesTheRingsInsideItOnly)
 TEST(AgendaClockSetBack, ByACorrectionChangesNothingFurtherRingsAgain)
 {
     Agenda agenda = AgendaOf({At(12, 0), At(18, 0)}, 0, kBefore, Local(0, 11, 0));
-    ASSERT_EQ(OwedOf(agenda.accountUntil(Instant(Local(0, 12, 0, 2)), kZone)),
+    ASSERT_EQ(OwedOf(agenda, agenda.accountUntil(Instant(Local(0, 12, 0, 2)), kZone)),
               (Owed{Ring(1, Local(0, 12, 0), Local(0, 12, 0))}));
 
     const Agenda::Accounting corrected = agenda.accountUntil(Instant(Local(0, 12, 0)), kZone);
-    EXPECT_FALSE(corrected.moved);
+    EXPECT_TRUE(corrected.owed.empty());
     EXPECT_FALSE(corrected.clockSetBackTo);
     EXPECT_EQ(agenda.accountedUntil(), Instant(Local(0, 12, 0, 2)));
-    EXPECT_EQ(agenda.nextRing(kZone)->row, 2);
+    EXPECT_EQ(RowOf(agenda, *agenda.nextRing(kZone)), 2);
 
     const Agenda::Accounting setBack = agenda.accountUntil(Instant(Local(0, 11, 30)), kZone);
-    EXPECT_TRUE(setBack.moved);
     EXPECT_EQ(setBack.clockSetBackTo, Instant(Local(0, 11, 30)));
     EXPECT_TRUE(setBack.owed.empty());
     const std::optional<AgendaRing> next = agenda.nextRing(kZone);
     ASSERT_TRUE(next);
-    EXPECT_EQ(next->row, 1);
+    EXPECT_EQ(RowOf(agenda, *next), 1);
     EXPECT_EQ(Show(next->when.popup), Show(Local(0, 12, 0)));
 }
 
@@ -445,9 +458,152 @@ TEST(AgendaWithoutALoad, OwesNothingAndMovesOn)
     Agenda agenda;
     agenda.startAt(Instant(Local(0, 9, 0)));
     const Agenda::Accounting accounting = agenda.accountUntil(Instant(Local(0, 8, 0)), kZone);
-    EXPECT_FALSE(accounting.moved);
+    EXPECT_TRUE(accounting.owed.empty());
+    EXPECT_FALSE(accounting.clockSetBackTo);
     EXPECT_EQ(agenda.accountedUntil(), Instant(Local(0, 8, 0)));
     EXPECT_FALSE(agenda.nextRing(kZone));
 }
+
+// ---- Snoozes: the reminder put off, named by its identity.
+
+// 12:00 lunch, 12:05 tea and 18:00 home, no offset, from 11:00.
+Agenda LunchTeaHome()
+{
+    ReminderTable table;
+    table.setRowCount(4);
+    table.setRowText(1, "12:00,lunch,2\x95\x62");
+    table.setRowText(2, "12:05,tea,\x81\x87");
+    table.setRowText(3, "18:00,home,\x81\x87");
+    Agenda agenda;
+    agenda.setReminders(table, {At(12, 0), At(12, 5), At(18, 0)}, 0, kBefore);
+    agenda.startAt(Instant(Local(0, 11, 0)));
+    return agenda;
+}
+
+struct Named {
+    std::string comment;
+    bool snoozed;
+    std::int64_t instantMs;
+    bool operator==(const Named &o) const
+    {
+        return comment == o.comment && snoozed == o.snoozed && instantMs == o.instantMs;
+    }
+};
+void PrintTo(const Named &n, std::ostream *os) { *os << n.comment << (n.snoozed ? " again " : " ") << n.instantMs; }
+
+std::vector<Named> NamesOf(const Agenda &agenda, const std::vector<AgendaRing> &rings)
+{
+    std::vector<Named> names;
+    for (const AgendaRing &ring : rings) {
+        names.push_back(
+            {agenda.rows().cell(RowOf(agenda, ring), ReminderTable::CommentCell), ring.snoozed, ring.instantMs});
+    }
+    return names;
+}
+
+TEST(AgendaSnooze, EachRingsOnceInTheOrderOfItsMomentAfterTheRowsOfThatMoment)
+{
+    Agenda agenda = LunchTeaHome();
+    const ReminderId lunch = agenda.rows().idAt(1);
+    const ReminderId home = agenda.rows().idAt(3);
+    const std::int64_t tea = Instant(Local(0, 12, 5));
+    ASSERT_EQ(NamesOf(agenda, agenda.accountUntil(Instant(Local(0, 12, 1)), kZone).owed),
+              (std::vector<Named>{{"lunch", false, Instant(Local(0, 12, 0))}}));
+    agenda.snooze(home, tea + 1000);
+    agenda.snooze(lunch, tea);  // at tea's very moment: after tea
+    agenda.snooze(home, tea);   // the same moment again: after the one made first
+    // Tea comes first, as the row does at a moment it shares with a snooze.
+    std::optional<AgendaRing> next = agenda.nextRing(kZone);
+    ASSERT_TRUE(next);
+    EXPECT_EQ(NamesOf(agenda, {*next}), (std::vector<Named>{{"tea", false, tea}}));
+
+    EXPECT_EQ(NamesOf(agenda, agenda.accountUntil(tea, kZone).owed),
+              (std::vector<Named>{{"tea", false, tea}, {"lunch", true, tea}, {"home", true, tea}}));
+    next = agenda.nextRing(kZone);
+    ASSERT_TRUE(next);
+    EXPECT_EQ(NamesOf(agenda, {*next}), (std::vector<Named>{{"home", true, tea + 1000}}));
+    // The snooze's set moment is its reminder's time on the day it comes again.
+    EXPECT_EQ(Show(next->when.set), Show(Local(0, 18, 0)));
+    EXPECT_EQ(NamesOf(agenda, agenda.accountUntil(tea + 1000, kZone).owed),
+              (std::vector<Named>{{"home", true, tea + 1000}}));
+    // Each once only: next comes the evening's row.
+    EXPECT_TRUE(agenda.accountUntil(tea + 2000, kZone).owed.empty());
+    EXPECT_EQ(NamesOf(agenda, {*agenda.nextRing(kZone)}),
+              (std::vector<Named>{{"home", false, Instant(Local(0, 18, 0))}}));
+}
+
+TEST(AgendaSnooze, ComesFirstWhenDueBeforeTheNextRowAndIsSilentInsideAPause)
+{
+    Agenda agenda = LunchTeaHome();
+    ASSERT_TRUE(agenda.accountUntil(Instant(Local(0, 12, 0)), kZone).owed.size() == 1);
+    const std::int64_t due = Instant(Local(0, 12, 3));
+    agenda.snooze(agenda.rows().idAt(1), due);
+    EXPECT_EQ(NamesOf(agenda, {*agenda.nextRing(kZone)}), (std::vector<Named>{{"lunch", true, due}}));
+
+    agenda.setPause(Pause::starting(PauseLength::HalfHour, Instant(Local(0, 12, 1)), Ms(11, 59)));
+    EXPECT_TRUE(agenda.accountUntil(Instant(Local(0, 12, 10)), kZone).owed.empty());
+    EXPECT_EQ(NamesOf(agenda, {*agenda.nextRing(kZone)}),
+              (std::vector<Named>{{"home", false, Instant(Local(0, 18, 0))}}));
+}
+
+// A reload keeps the snooze while its reminder, found again by its identity, still has the time
+// and the comment it was put off with.
+struct KeepCase {
+    const char *name;
+    void (*change)(ReminderTable &table);  // the edits before the reload; lunch is row 1
+    bool kept;
+};
+void PrintTo(const KeepCase &c, std::ostream *os) { *os << c.name; }
+
+class AgendaSnoozeKeepTest : public testing::TestWithParam<KeepCase> {};
+
+TEST_P(AgendaSnoozeKeepTest, AReloadKeepsItWhileItsReminderIsUnchanged)
+{
+    Agenda agenda = LunchTeaHome();
+    agenda.snooze(agenda.rows().idAt(1), Instant(Local(0, 12, 30)));
+    ReminderTable edited = agenda.rows();
+    GetParam().change(edited);
+    // What a reload reads back: the edited rows as written, their identities carried over.
+    ReminderTable reloaded;
+    reloaded.setRowCount(edited.rowCount());
+    for (int r = 1; r < edited.rowCount(); ++r) reloaded.setRowText(r, edited.rowText(r));
+    reloaded.carryIdsFrom(edited);
+    agenda.setReminders(reloaded, {At(12, 0), At(12, 5), At(18, 0)}, 0, kBefore);
+
+    const std::vector<AgendaRing> owed = agenda.accountUntil(Instant(Local(0, 12, 30)), kZone).owed;
+    const bool snoozeRang = std::any_of(owed.begin(), owed.end(), [](const AgendaRing &r) { return r.snoozed; });
+    EXPECT_EQ(snoozeRang, GetParam().kept);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Edits, AgendaSnoozeKeepTest,
+    testing::Values(
+        KeepCase{"Unchanged", [](ReminderTable &) {}, true},
+        KeepCase{"DisplayTimeChanged", [](ReminderTable &t) { t.setCell(1, ReminderTable::DurationCell, "5\x95\x62"); },
+                 true},
+        KeepCase{"MovedBySort",
+                 [](ReminderTable &t) {
+                     t.setCell(2, ReminderTable::TimeCell, "11:00");
+                     t.sortByTime(TimeLocale());
+                 },
+                 true},
+        KeepCase{"CommentChanged", [](ReminderTable &t) { t.setCell(1, ReminderTable::CommentCell, "dinner"); }, false},
+        KeepCase{"TimeChanged", [](ReminderTable &t) { t.setCell(1, ReminderTable::TimeCell, "12:01"); }, false},
+        KeepCase{"Deleted",
+                 [](ReminderTable &t) {
+                     t.setCurrentRow(1);
+                     t.deleteCurrentRow();
+                 },
+                 false},
+        // Another row with lunch's time and comment is another reminder.
+        KeepCase{"DeletedWithATwinLeft",
+                 [](ReminderTable &t) {
+                     const int twin = t.placeNewReminder();
+                     t.setRowText(twin, t.rowText(1));
+                     t.setCurrentRow(1);
+                     t.deleteCurrentRow();
+                 },
+                 false}),
+    [](const testing::TestParamInfo<KeepCase> &info) { return info.param.name; });
 
 }  // namespace

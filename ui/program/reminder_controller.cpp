@@ -53,10 +53,10 @@ ReminderController::ReminderController(QString folder, const Clock &clock, Alert
     preparation_->setObjectName(QStringLiteral("alarmPreparation"));
     preparation_->setSingleShot(true);
     connect(preparation_, &QTimer::timeout, this, [this] {
-        if (!countdownRuns() || !armed_) return;
+        if (!countdownRuns() || !armed_ || armed_->snoozed) return;
         // A reminder the pause keeps quiet needs no pop-up made ready.
         if (agenda_.silences(countdown_->deadline().toMSecsSinceEpoch())) return;
-        approaching_ = Ring::of(agenda_.times(), loadedBeep_, loadedRows_, armed_->row, countdown_->deadline());
+        approaching_ = Ring::of(agenda_, loadedBeep_, armed_->reminder, countdown_->deadline());
         emit alarmApproaching();
     });
     countdown_->setObjectName(QStringLiteral("alarmCountdown"));
@@ -79,7 +79,7 @@ void ReminderController::start()
 {
     // Nothing from before the start-up rings.
     agenda_.startAt(clock_.now().toMSecsSinceEpoch());
-    switch (reloadSettings()) {
+    switch (reloadSettings(agenda_.rows())) {
     case Reload::Loaded: withdrawOrWaitOnTaskBar(); break;
     case Reload::NoFile:
         // The full layout, where the first reminders are made.
@@ -94,11 +94,12 @@ void ReminderController::start()
     reportFailures();
 }
 
-ReminderController::Reload ReminderController::reloadSettings()
+ReminderController::Reload ReminderController::reloadSettings(const ReminderTable &previous)
 {
-    settings_.table.setCell(0, ReminderTable::TimeCell, sjis::kHeaderTime);
-    settings_.table.setCell(0, ReminderTable::CommentCell, sjis::kHeaderComment);
-    settings_.table.setCell(0, ReminderTable::DurationCell, sjis::kHeaderDuration);
+    Settings &settings = edits_.loadInto();
+    settings.table.setCell(0, ReminderTable::TimeCell, sjis::kHeaderTime);
+    settings.table.setCell(0, ReminderTable::CommentCell, sjis::kHeaderComment);
+    settings.table.setCell(0, ReminderTable::DurationCell, sjis::kHeaderDuration);
     if (!QFileInfo(settingsPath()).isFile()) {
         emit settingsReloaded();
         return Reload::NoFile;
@@ -106,26 +107,26 @@ ReminderController::Reload ReminderController::reloadSettings()
     // What came due under the old load, while the countdown's word of it may still be on its way,
     // is owed before the new load replaces it; each carries its texts, and rings as that load had it.
     accountUntil(clock_.now());
-    // Not edited since, the settings share their rows with the last load: the load may write over
-    // them without copying them first. A failed read leaves the settings as they were.
-    const bool unedited = agenda_.holdsALoad() && settings_.table.sharesRowsWith(loadedRows_);
-    if (unedited) loadedRows_ = ReminderTable();
+    // A failed read leaves the settings as they were.
     LoadResult load;
-    const bool read = runKeepingFailure([this, &load] {
-        load = loadSettingsFile(QFile::encodeName(settingsPath()).toStdString(), settings_, timeLocale_);
+    const bool read = runKeepingFailure([this, &load, &settings] {
+        load = loadSettingsFile(QFile::encodeName(settingsPath()).toStdString(), settings, timeLocale_);
     });
-    if (read || unedited) loadedRows_ = settings_.table;
+    // The reminders the load finds unchanged are the ones the program held.
+    if (read) settings.table.carryIdsFrom(previous);
     emit settingsReloaded();
     if (!read) return Reload::Unreadable;
-    agenda_.setReminders(std::move(load.loadedTimes), load.offsetMinutes, load.direction);
+    agenda_.setReminders(settings.table, std::move(load.loadedTimes), load.offsetMinutes, load.direction);
     loadedBeep_ = load.beepOnAlarm;
     armNextAlarm();
     return Reload::Loaded;
 }
 
-bool ReminderController::cancelEdits()
+bool ReminderController::cancelEdits() { return reloadAndWithdraw(agenda_.rows()); }
+
+bool ReminderController::reloadAndWithdraw(const ReminderTable &previous)
 {
-    const Reload reload = reloadSettings();
+    const Reload reload = reloadSettings(previous);
     if (reload == Reload::Loaded) withdrawOrWaitOnTaskBar();
     ringNextDue();
     reportFailures();
@@ -135,14 +136,14 @@ bool ReminderController::cancelEdits()
 bool ReminderController::applyEdits()
 {
     const bool saved = runKeepingFailure(
-        [this] { saveSettingsFile(QFile::encodeName(settingsPath()).toStdString(), settings_); });
+        [this] { saveSettingsFile(QFile::encodeName(settingsPath()).toStdString(), edits_.settings()); });
     if (!saved) {
         reportFailures();
         return false;
     }
-    // A reminder put off still rings while the user kept it: its time and its comment.
-    snoozes_.keepThoseIn(settings_.table);
-    return cancelEdits();
+    // The rows just written are the reminders as the user left them, each with its identity.
+    const ReminderTable written = edits_.settings().table;
+    return reloadAndWithdraw(written);
 }
 
 void ReminderController::withdrawOrWaitOnTaskBar()
@@ -181,19 +182,15 @@ void ReminderController::armNextAlarm()
     // Every moment up to the accounted one has rung or waits, so the next is the first after it,
     // however close: a reminder seconds after a pop-up's dismissal rings at its own moment.
     armed_ = agenda_.nextRing(zone_);
-    const std::optional<std::int64_t> snoozeDue = snoozes_.nextDueMs();
-    if (!armed_ && !snoozeDue) {
+    if (!armed_) {
         countdown_->stop();
-        return;
-    }
-    if (snoozeDue && (!armed_ || *snoozeDue < armed_->instantMs)) {
-        // A reminder put off comes first; its pop-up is made as it rings.
-        countdown_->start(instant(*snoozeDue));
         return;
     }
     const QDateTime deadline = instant(armed_->instantMs);
     countdown_->start(deadline);
-    preparation_->start(int(std::max<qint64>(0, clock_.now().msecsTo(deadline) - kPrepareAheadMs)));
+    // A reminder put off has its pop-up made as it rings.
+    if (!armed_->snoozed)
+        preparation_->start(int(std::max<qint64>(0, clock_.now().msecsTo(deadline) - kPrepareAheadMs)));
 }
 
 void ReminderController::catchUp(const QDateTime &until)
@@ -210,16 +207,14 @@ void ReminderController::accountUntil(const QDateTime &until)
         due_.erase(std::remove_if(due_.begin(), due_.end(), [&](const Ring &due) { return due.moment > until; }),
                    due_.end());
     }
-    if (!accounting.moved || accounting.clockSetBackTo) return;
-    for (const AgendaRing &owed : accounting.owed)
-        due_.push_back(Ring::of(agenda_.times(), loadedBeep_, loadedRows_, owed.row, instant(owed.instantMs)));
-    // Reminders put off that are due now take their turn by their moment among the others.
-    for (auto &snoozed : snoozes_.takeDue(until.toMSecsSinceEpoch())) {
-        if (agenda_.silences(snoozed.dueMs)) continue;
+    // Each takes its turn by its moment among those still waiting; it carries its texts, and rings
+    // as the load in force now has it.
+    for (const AgendaRing &owed : accounting.owed) {
+        Ring ring = Ring::of(agenda_, loadedBeep_, owed.reminder, instant(owed.instantMs));
         const auto place = std::upper_bound(
-            due_.begin(), due_.end(), snoozed.reminder.moment,
+            due_.begin(), due_.end(), ring.moment,
             [](const QDateTime &moment, const Ring &due) { return moment < due.moment; });
-        due_.insert(place, std::move(snoozed.reminder));
+        due_.insert(place, std::move(ring));
     }
 }
 
@@ -267,7 +262,7 @@ void ReminderController::endRing(RingEnd ending)
         enterUnlessIn(ProgramState::Editing);
         return;
     }
-    if (reloadSettings() == Reload::Loaded) {
+    if (reloadSettings(agenda_.rows()) == Reload::Loaded) {
         withdrawOrWaitOnTaskBar();
     } else {
         // Nothing to withdraw with (Timer.ini gone or unreadable): the full layout stays on screen
@@ -280,10 +275,7 @@ void ReminderController::endRing(RingEnd ending)
 void ReminderController::snoozeAlarm(int minutes)
 {
     if (state_ != ProgramState::Ringing) return;
-    Ring again = ring_;
-    again.moment = clock_.now().addMSecs(minutes * snoozeMinuteMs_);
-    snoozes_.snooze(again.moment.toMSecsSinceEpoch(), loadedRows_.cell(ring_.row, ReminderTable::TimeCell),
-                    loadedRows_.cell(ring_.row, ReminderTable::CommentCell), again);
+    agenda_.snooze(ring_.reminder, clock_.now().addMSecs(minutes * snoozeMinuteMs_).toMSecsSinceEpoch());
     endRing(RingEnd::Snooze);
 }
 
@@ -319,19 +311,12 @@ void ReminderController::showNextInTip()
     std::optional<std::int64_t> pauseEndMs;
     if (agenda_.pause()) pauseEndMs = msSinceMidnight(instant(agenda_.pause()->endMs()));
     std::optional<NextReminder> next;
-    const auto *snoozed = snoozes_.next();
-    const bool snoozeFirst = snoozed && countdown_->isActive() &&
-                             countdown_->deadline().toMSecsSinceEpoch() == snoozed->dueMs;
-    if (snoozeFirst) {
-        // The reminder put off, at the moment it comes again.
-        const auto time = tryParseTime(snoozed->timeCell, timeLocale_);
-        const QDateTime due = QDateTime::fromMSecsSinceEpoch(snoozed->dueMs);
-        next = NextReminder{snoozed->timeCell, snoozed->comment, time ? timeOfDayToMilliseconds(*time) : -1,
-                            msSinceMidnight(due)};
-    } else if (armed_ && countdown_->isActive()) {
-        next = NextReminder{loadedRows_.cell(armed_->row, ReminderTable::TimeCell),
-                            loadedRows_.cell(armed_->row, ReminderTable::CommentCell), armed_->when.set.ms,
-                            armed_->when.popup.ms};
+    if (armed_ && countdown_->isActive()) {
+        // The armed ring, or the reminder put off at the moment it comes again.
+        const ReminderTable &rows = agenda_.rows();
+        const int row = rows.rowOf(armed_->reminder);
+        next = NextReminder{rows.cell(row, ReminderTable::TimeCell), rows.cell(row, ReminderTable::CommentCell),
+                            armed_->when.set.ms, armed_->when.popup.ms};
     }
     trayIcon_.setTip(FromShiftJis(trayTipText(next, pauseEndMs)));
 }
@@ -400,7 +385,7 @@ void ReminderController::enter(ProgramState state, ProgramState previous)
         preparation_->stop();
         pauseEnd_->stop();
         due_.clear();
-        snoozes_.clear();
+        agenda_.dropSnoozes();
         trayIcon_.remove();
         emit programEnding();
         break;

@@ -15,8 +15,8 @@
 #include "program/program_state.h"
 #include "program/ring.h"
 #include "program/ring_end.h"
+#include "settings_edits.h"
 #include "settings_file.h"
-#include "snooze_queue.h"
 #include "time_of_day.h"
 
 class AlarmCountdown;
@@ -51,12 +51,13 @@ public:
     // settings as the user left them, when that was Editing; otherwise it reloads and withdraws.
     ProgramState ringingOver() const { return ringingOver_; }
     QString settingsPath() const;
-    // The settings as the window edits them; a reload replaces them from Timer.ini. What rings
-    // comes from the last load, whatever the edits.
-    Settings &settings() { return settings_; }
+    // The settings as the window edits them, with the commands that edit them; a reload replaces
+    // them from Timer.ini. What rings comes from the last load, whatever the edits.
+    SettingsEdits &edits() { return edits_; }
+    const Settings &settings() const { return edits_.settings(); }
     const TimeLocale &timeLocale() const { return timeLocale_; }
     // The row of the last load that the countdown is armed for.
-    int alarmRow() const { return armed_ ? armed_->row : 0; }
+    int alarmRow() const { return armed_ && !armed_->snoozed ? agenda_.rows().rowOf(armed_->reminder) : 0; }
     // While Ringing: the ringing reminder, whole.
     const Ring &ring() const { return ring_; }
     // The reminder about to ring (alarmApproaching()).
@@ -129,7 +130,10 @@ private:
     enum class Reload { Loaded, NoFile, Unreadable };
 
     // Only reloads: the settings from Timer.ini and the next alarm from them; the state stays.
-    Reload reloadSettings();
+    // `previous` is the table whose reminders the rows read keep their identities from.
+    Reload reloadSettings(const ReminderTable &previous);
+    // Reloads, withdraws, and rings what came due on the way (cancelEdits()).
+    bool reloadAndWithdraw(const ReminderTable &previous);
     // Leaves the current state and enters `state`, unless the program is in it already.
     void enterUnlessIn(ProgramState state);
     // Leaves the current state and enters `state`, even when it is the same: one pop-up after another.
@@ -169,16 +173,16 @@ private:
 
     ProgramState state_ = ProgramState::Starting;
     // The settings being edited, from the last reload on.
-    Settings settings_;
-    // What rings when, from the last reload that read Timer.ini until the next one: its times,
-    // offset and direction, with the pause; the moment up to which every ring was accounted for.
+    SettingsEdits edits_;
+    // What rings when, from the last reload that read Timer.ini until the next one: the table as it
+    // read it (sharing its rows with settings_.table until the user first edits them), its times,
+    // offset and direction, with the snoozes and the pause; the moment up to which every ring was
+    // accounted for.
     Agenda agenda_;
     SystemTimeZone zone_;
-    // The rest of that load: its beep, and the table as it read it (sharing its rows with
-    // settings_.table until the user first edits them).
+    // The rest of that load: its beep.
     bool loadedBeep_ = false;
-    ReminderTable loadedRows_;
-    // The ring the countdown is armed for, unless a snooze comes first.
+    // The ring the countdown is armed for.
     std::optional<AgendaRing> armed_;
     // Reminders that came due, on time or late, waiting for their pop-up: oldest first.
     std::deque<Ring> due_;
@@ -195,8 +199,6 @@ private:
     SecondTicker *ticker_;
     // Runs out a little before the countdown, to prepare the pop-up. It need not be precise.
     QTimer *preparation_;
-    // Reminders put off from their pop-up.
-    SnoozeQueue<Ring> snoozes_;
     qint64 snoozeMinuteMs_ = 60 * 1000;
     // The countdown to the pause's end. The pause ends at a moment of the wall clock, as the
     // reminders it silences come at theirs: a clock set past its end, or a sleep across it, ends it

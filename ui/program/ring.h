@@ -4,7 +4,8 @@
 #include <QString>
 #include <cstdint>
 
-#include "settings_format.h"
+#include "agenda.h"
+#include "reminder_id.h"
 
 // One reminder as it rings, handed out whole: everything its pop-up shows and does, taken from the
 // load in force when it came due. The table the user may be editing meanwhile plays no part, so a
@@ -16,12 +17,10 @@ struct Ring {
     QString comment;                    // the start of the comment that the pop-up can show
     std::int32_t autoCloseSeconds = 0;  // the display time; 0 or less, until clicked
     bool beep = false;
-    int row = 0;  // the row of the load it came from
+    ReminderId reminder = 0;
 
-    // Row `row` of a load at `moment`: `times` and `loadedRows` are the times and the table that
-    // load read, `beep` its beep setting.
-    static Ring of(const LoadedTimes &times, bool beep, const ReminderTable &loadedRows, int row,
-                   const QDateTime &moment);
+    // The reminder `reminder` of the load `agenda` holds, at `moment`; `beep` is that load's beep.
+    static Ring of(const Agenda &agenda, bool beep, ReminderId reminder, const QDateTime &moment);
 
     // What the pop-up shows is the same, whenever it came due.
     bool showsTheSameAs(const Ring &other) const

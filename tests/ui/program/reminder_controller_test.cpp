@@ -489,7 +489,8 @@ void ReminderControllerTest::reminderWhileEditingHandsTheEditsBack()
     c.controller.start();
     c.controller.editSettings();
     // Edits not yet applied: the offset typed, a row deleted, the beep ticked off.
-    Settings &edited = c.controller.settings();
+    // The edits made here directly, as the window's commands would make them.
+    Settings &edited = c.controller.edits().loadInto();
     edited.offsetText = "7";
     edited.beepOnAlarm = false;
     edited.table.setCurrentRow(3);
@@ -549,7 +550,8 @@ void ReminderControllerTest::ringIsTheLoadedReminderWhateverTheEdits()
     QVERIFY(c.folder.writeIni(TimerIni({"9:00,tea,0", "12:00,lunch,2", "18:00,home,0"})));
     c.controller.start();
     c.controller.editSettings();
-    Settings &edited = c.controller.settings();
+    // The edits made here directly, as the window's commands would make them.
+    Settings &edited = c.controller.edits().loadInto();
     switch (edit) {
     case TableEdit::None: break;
     case TableEdit::RowDeleted:
@@ -728,7 +730,7 @@ void ReminderControllerTest::snoozeRingsTheReminderOnceMore()
     if (meanwhile.startsWith("apply")) {
         c.controller.editSettings();
         if (meanwhile == "apply changed")
-            c.controller.settings().table.setCell(1, ReminderTable::CommentCell, "dinner");
+            c.controller.edits().loadInto().table.setCell(1, ReminderTable::CommentCell, "dinner");
         QVERIFY(c.controller.applyEdits());
     }
     if (meanwhile == "tea") {

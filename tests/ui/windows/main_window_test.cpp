@@ -482,8 +482,9 @@ void MainWindowTest::cancelDiscardsEdits()
     w.controller->editSettings();
     w.child<QTableView>("reminderGrid")->selectRow(0);
     QTest::mouseClick(w.child<QPushButton>("deleteButton"), Qt::LeftButton);
-    w.controller->settings().history.assign(1, "x");
-    w.controller->settings().historyCount = 1;
+    // A history no command gives, set as a load would.
+    w.controller->edits().loadInto().history.assign(1, "x");
+    w.controller->edits().loadInto().historyCount = 1;
     w.child<QLineEdit>("offsetField")->setText(QStringLiteral("99"));
     w.child<QRadioButton>("afterButton")->setChecked(true);
     w.child<QCheckBox>("beepCheckBox")->setChecked(true);
