@@ -1,7 +1,6 @@
 #include "program/reminder_controller.h"
 
 #include <QFile>
-#include <QFileInfo>
 #include <QLocale>
 #include <QScopeGuard>
 #include <QTimer>
@@ -34,7 +33,7 @@ constexpr qint64 kPrepareAheadMs = 3000;
 ReminderController::ReminderController(QString folder, const Clock &clock, AlertSound &alertSound, TrayIcon &trayIcon,
                                        QObject *parent)
     : QObject(parent),
-      folder_(std::move(folder)),
+      store_(QFile::encodeName(folder).toStdString()),
       clock_(clock),
       alertSound_(alertSound),
       trayIcon_(trayIcon),
@@ -73,8 +72,6 @@ ReminderController::ReminderController(QString folder, const Clock &clock, Alert
 
 ReminderController::~ReminderController() = default;
 
-QString ReminderController::settingsPath() const { return folder_ + QStringLiteral("Timer.ini"); }
-
 void ReminderController::start()
 {
     // Nothing from before the start-up rings.
@@ -100,7 +97,7 @@ ReminderController::Reload ReminderController::reloadSettings(const ReminderTabl
     settings.table.setCell(0, ReminderTable::TimeCell, sjis::kHeaderTime);
     settings.table.setCell(0, ReminderTable::CommentCell, sjis::kHeaderComment);
     settings.table.setCell(0, ReminderTable::DurationCell, sjis::kHeaderDuration);
-    if (!QFileInfo(settingsPath()).isFile()) {
+    if (!store_.holdsSettings()) {
         emit settingsReloaded();
         return Reload::NoFile;
     }
@@ -109,9 +106,7 @@ ReminderController::Reload ReminderController::reloadSettings(const ReminderTabl
     accountUntil(clock_.now());
     // A failed read leaves the settings as they were.
     LoadResult load;
-    const bool read = runKeepingFailure([this, &load, &settings] {
-        load = loadSettingsFile(QFile::encodeName(settingsPath()).toStdString(), settings, timeLocale_);
-    });
+    const bool read = runKeepingFailure([this, &load, &settings] { load = store_.load(settings, timeLocale_); });
     // The reminders the load finds unchanged are the ones the program held.
     if (read) settings.table.carryIdsFrom(previous);
     emit settingsReloaded();
@@ -135,8 +130,7 @@ bool ReminderController::reloadAndWithdraw(const ReminderTable &previous)
 
 bool ReminderController::applyEdits()
 {
-    const bool saved = runKeepingFailure(
-        [this] { saveSettingsFile(QFile::encodeName(settingsPath()).toStdString(), edits_.settings()); });
+    const bool saved = runKeepingFailure([this] { store_.save(edits_.settings()); });
     if (!saved) {
         reportFailures();
         return false;

@@ -16,7 +16,7 @@
 #include "program/ring.h"
 #include "program/ring_end.h"
 #include "settings_edits.h"
-#include "settings_file.h"
+#include "settings_store.h"
 #include "time_of_day.h"
 
 class AlarmCountdown;
@@ -50,7 +50,6 @@ public:
     // While Ringing: the state the pop-up came over. Its dismissal goes back to Editing, with the
     // settings as the user left them, when that was Editing; otherwise it reloads and withdraws.
     ProgramState ringingOver() const { return ringingOver_; }
-    QString settingsPath() const;
     // The settings as the window edits them, with the commands that edit them; a reload replaces
     // them from Timer.ini. What rings comes from the last load, whatever the edits.
     SettingsEdits &edits() { return edits_; }
@@ -165,7 +164,8 @@ private:
     // The icon's tip: the armed reminder, or the pause.
     void showNextInTip();
 
-    QString folder_;
+    // Timer.ini, and the program's own files beside it.
+    SettingsStore store_;
     const Clock &clock_;
     AlertSound &alertSound_;
     TrayIcon &trayIcon_;
