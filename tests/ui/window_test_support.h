@@ -14,6 +14,10 @@
 #include "program_fakes.h"
 #include "windows/main_window.h"
 #include "windows/message_box.h"
+#include "windows/tray_icon.h"
+
+// The program's own icon, in a notification area the test controls.
+using FakeTrayIcon = FakeIcon<TrayIcon>;
 
 // Everything a window under test needs, with the boxes answered in advance.
 struct WindowUnderTest {

@@ -16,7 +16,6 @@
 #include "text/shift_jis_text.h"
 #include "text/system_time_locale.h"
 #include "tray_tip.h"
-#include "windows/tray_icon.h"
 
 namespace {
 
@@ -30,8 +29,8 @@ constexpr qint64 kPrepareAheadMs = 3000;
 
 }  // namespace
 
-ReminderController::ReminderController(QString folder, const Clock &clock, AlertSound &alertSound, TrayIcon &trayIcon,
-                                       QObject *parent)
+ReminderController::ReminderController(QString folder, const Clock &clock, AlertSound &alertSound,
+                                       NotificationIcon &trayIcon, QObject *parent)
     : QObject(parent),
       store_(QFile::encodeName(folder).toStdString()),
       clock_(clock),

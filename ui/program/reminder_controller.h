@@ -11,6 +11,7 @@
 
 #include "agenda.h"
 #include "pause.h"
+#include "platform/notification_icon.h"
 #include "platform/system_time_zone.h"
 #include "program/program_state.h"
 #include "program/ring.h"
@@ -24,7 +25,6 @@ class AlertSound;
 class Clock;
 class SecondTicker;
 class QTimer;
-class TrayIcon;
 
 // What the program does, without its windows: the settings being edited and the last load that
 // rings meanwhile, the reload itself, the choice and countdown of the next alarm, the reminders
@@ -39,7 +39,7 @@ class ReminderController : public QObject {
     Q_OBJECT
 public:
     // `folder` holds Timer.ini, with its trailing separator.
-    ReminderController(QString folder, const Clock &clock, AlertSound &alertSound, TrayIcon &trayIcon,
+    ReminderController(QString folder, const Clock &clock, AlertSound &alertSound, NotificationIcon &trayIcon,
                        QObject *parent = nullptr);
     ~ReminderController() override;
 
@@ -168,7 +168,7 @@ private:
     SettingsStore store_;
     const Clock &clock_;
     AlertSound &alertSound_;
-    TrayIcon &trayIcon_;
+    NotificationIcon &trayIcon_;
     TimeLocale timeLocale_;
 
     ProgramState state_ = ProgramState::Starting;

@@ -7,7 +7,6 @@
 #include "program/reminder_controller.h"
 #include "program/second_ticker.h"
 #include "program_fakes.h"
-#include "windows/message_box.h"
 
 // The controller on its own: no window, no program shell. The fakes stand for the clock, the
 // alert sound and the notification area; the test drives the alarm countdown and the ticker.
@@ -58,16 +57,10 @@ struct ControllerUnderTest {
     ProgramFolder folder;
     FakeClock clock;
     RecordingAlertSound sound;
-    FakeTrayIcon tray;
+    FakeNotificationIcon tray;
     ReminderController controller{folder.exeDir(), clock, sound, tray};
 
-    ControllerUnderTest()
-    {
-        MessageBox::setApplicationTitle(QStringLiteral("Brantel"));
-        MessageBox::setAnsweringInAdvance(true);
-        clock.moment = at(QTime(11, 0));
-    }
-    ~ControllerUnderTest() { MessageBox::setAnsweringInAdvance(false); }
+    ControllerUnderTest() { clock.moment = at(QTime(11, 0)); }
 
     static QDateTime at(QTime time) { return QDateTime(TestDay(), time); }
     AlarmCountdown *countdown() const { return controller.countdown(); }
@@ -333,7 +326,6 @@ void ReminderControllerTest::transitions()
     } else {
         c.happen(event);
     }
-    MessageBox::takeShown();
 
     QCOMPARE(c.controller.state(), to);
     QCOMPARE(c.tray.shown, icon);
@@ -546,6 +538,8 @@ void ReminderControllerTest::ringIsTheLoadedReminderWhateverTheEdits()
     QFETCH(TableEdit, edit);
     QFETCH(QString, route);
     ControllerUnderTest c;
+    // A failure would be told, for the error box.
+    QSignalSpy failures(&c.controller, &ReminderController::failed);
     // The ringing reminder is row 2: 12:00, "lunch", 2 seconds, with the beep on.
     QVERIFY(c.folder.writeIni(TimerIni({"9:00,tea,0", "12:00,lunch,2", "18:00,home,0"})));
     c.controller.start();
@@ -592,7 +586,7 @@ void ReminderControllerTest::ringIsTheLoadedReminderWhateverTheEdits()
     QCOMPARE(c.controller.ring().comment, QStringLiteral("lunch"));
     QCOMPARE(c.controller.autoCloseSeconds(), 2);
     QCOMPARE(c.sound.plays, 1);
-    QCOMPARE(MessageBox::takeShown().size(), 0);
+    QCOMPARE(failures.count(), 0);
     // Its display time decides when it ends.
     c.tick();
     c.tick();
