@@ -62,7 +62,7 @@ void Schedule(benchmark::State &run)
 {
     const Loaded loaded = LoadedWithRows(static_cast<int>(run.range(0)));
     Agenda agenda;
-    agenda.setReminders(loaded.result.loadedTimes, 15, OffsetDirection::Before);
+    agenda.setReminders(loaded.state.table, loaded.result.loadedTimes, 15, OffsetDirection::Before);
     // 13:00:01.234 on 2027-01-04.
     agenda.startAt(CalendarDate::fromYmd(2027, 1, 4).daysSinceEpoch() * kMillisecondsPerDay + 13 * 3'600'000LL + 1234);
     const UtcZone zone;

@@ -30,7 +30,7 @@ constexpr qint64 kPrepareAheadMs = 3000;
 }  // namespace
 
 ReminderController::ReminderController(QString folder, const Clock &clock, AlertSound &alertSound,
-                                       NotificationIcon &trayIcon, QObject *parent)
+                                       NotificationIcon &trayIcon, qint64 snoozeMinuteMs, QObject *parent)
     : QObject(parent),
       store_(QFile::encodeName(folder).toStdString()),
       clock_(clock),
@@ -40,6 +40,7 @@ ReminderController::ReminderController(QString folder, const Clock &clock, Alert
       countdown_(new AlarmCountdown(this)),
       ticker_(new SecondTicker(clock, this)),
       preparation_(new QTimer(this)),
+      snoozeMinuteMs_(snoozeMinuteMs),
       // The pause's end is an instant, which a change of time zone does not move: no zone files
       // to watch for it.
       pauseEnd_(new AlarmCountdown(AlarmCountdown::Timing::WallClock, {}, this))
@@ -146,7 +147,7 @@ void ReminderController::withdrawOrWaitOnTaskBar()
 
 void ReminderController::editSettings(RingEnd ending)
 {
-    if (state_ == ProgramState::Starting || state_ == ProgramState::Ending) return;
+    if (!isRunning()) return;
     if (state_ == ProgramState::Ringing) {
         // The user asked for the settings: after any reminders still due, that is where they go.
         ringingOver_ = ProgramState::Editing;
@@ -160,6 +161,11 @@ void ReminderController::quit()
 {
     ringEnd_ = RingEnd::Quit;
     enterUnlessIn(ProgramState::Ending);
+}
+
+bool ReminderController::isRunning() const
+{
+    return state_ != ProgramState::Starting && state_ != ProgramState::Ending;
 }
 
 bool ReminderController::countdownRuns() const
@@ -190,7 +196,12 @@ void ReminderController::catchUp(const QDateTime &until)
 {
     if (!countdownRuns()) return;
     accountUntil(until);
-    if (!ringNextDue()) armNextAlarm();
+    ringOrArm();
+}
+
+void ReminderController::ringOrArm()
+{
+    if (countdownRuns() && !ringNextDue()) armNextAlarm();
 }
 
 void ReminderController::accountUntil(const QDateTime &until)
@@ -213,7 +224,7 @@ void ReminderController::accountUntil(const QDateTime &until)
 
 bool ReminderController::ringNextDue()
 {
-    if (state_ == ProgramState::Starting || state_ == ProgramState::Ending) return false;
+    if (!isRunning()) return false;
     const QDateTime now = clock_.now();
     while (!due_.empty()) {
         Ring due = std::move(due_.front());
@@ -274,7 +285,7 @@ void ReminderController::snoozeAlarm(int minutes)
 
 void ReminderController::pauseReminders(PauseLength length)
 {
-    if (state_ == ProgramState::Starting || state_ == ProgramState::Ending) return;
+    if (!isRunning()) return;
     const QDateTime now = clock_.now();
     // What came due before the pause still rings; the pause starts now.
     accountUntil(now);
@@ -283,7 +294,7 @@ void ReminderController::pauseReminders(PauseLength length)
     agenda_.setPause(pause);
     pauseEnd_->start(instant(pause.endMs()));
     trayIcon_.setDimmed(true);
-    if (countdownRuns() && !ringNextDue()) armNextAlarm();
+    ringOrArm();
     showNextInTip();
 }
 
@@ -295,7 +306,7 @@ void ReminderController::resumeReminders()
     agenda_.endPause();
     pauseEnd_->stop();
     trayIcon_.setDimmed(false);
-    if (countdownRuns() && !ringNextDue()) armNextAlarm();
+    ringOrArm();
     showNextInTip();
 }
 

@@ -39,32 +39,27 @@ class ReminderController : public QObject {
     Q_OBJECT
 public:
     // `folder` holds Timer.ini, with its trailing separator.
+    // `snoozeMinuteMs` is how long a snooze's minute lasts: a minute, but in the end-to-end tests'
+    // build of the program a second, so that a reminder put off rings again within a scenario.
     ReminderController(QString folder, const Clock &clock, AlertSound &alertSound, NotificationIcon &trayIcon,
-                       QObject *parent = nullptr);
+                       qint64 snoozeMinuteMs = kMinuteMs, QObject *parent = nullptr);
+    static constexpr qint64 kMinuteMs = 60 * 1000;
     ~ReminderController() override;
 
     // The start-up: the first reload, then the first state (see the table in program_state.h).
     void start();
 
     ProgramState state() const { return state_; }
-    // While Ringing: the state the pop-up came over. Its dismissal goes back to Editing, with the
-    // settings as the user left them, when that was Editing; otherwise it reloads and withdraws.
-    ProgramState ringingOver() const { return ringingOver_; }
     // The settings as the window edits them, with the commands that edit them; a reload replaces
     // them from Timer.ini. What rings comes from the last load, whatever the edits.
     SettingsEdits &edits() { return edits_; }
-    const Settings &settings() const { return edits_.settings(); }
     const TimeLocale &timeLocale() const { return timeLocale_; }
-    // The row of the last load that the countdown is armed for.
-    int alarmRow() const { return armed_ && !armed_->snoozed ? agenda_.rows().rowOf(armed_->reminder) : 0; }
     // While Ringing: the ringing reminder, whole.
     const Ring &ring() const { return ring_; }
     // The reminder about to ring (alarmApproaching()).
     const Ring &approachingRing() const { return approaching_; }
     // The pop-up's clock, "14時 3分 7秒": set as a reminder rings, then at each tick.
     const QString &clockText() const { return clockText_; }
-    std::int32_t autoCloseSeconds() const { return ring_.autoCloseSeconds; }
-    std::int32_t elapsedTicks() const { return elapsedTicks_; }
     // How the last pop-up ended; read as the program leaves Ringing.
     RingEnd ringEnd() const { return ringEnd_; }
 
@@ -91,9 +86,6 @@ public:
     // another pop-up, silent inside a pause. An Apply keeps it while a row still has its time and
     // comment. It lives in memory only.
     void snoozeAlarm(int minutes);
-    // How long a snooze's minute lasts. Only the end-to-end tests' build of the program shortens
-    // it, so that a reminder put off rings again within a scenario.
-    void setSnoozeMinute(qint64 ms) { snoozeMinuteMs_ = ms; }
     // Ends the program without saving.
     void quit();
     // Keeps the reminders quiet for `length` from now (the icon's 一時停止): a reminder whose moment
@@ -103,10 +95,6 @@ public:
     // Ends the pause now (再開); what fell inside it stays silent, and the next reminder is armed.
     void resumeReminders();
     bool isPaused() const { return agenda_.pause().has_value(); }
-
-    // The pop-up's ticker, for tests that drive it.
-    SecondTicker *ticker() const { return ticker_; }
-    AlarmCountdown *countdown() const { return countdown_; }
 
 signals:
     // The state changed; `state` may equal `previous` when one pop-up follows another. The program
@@ -139,6 +127,8 @@ private:
     void leaveAndEnter(ProgramState state);
     void enter(ProgramState state, ProgramState previous);
     void leave(ProgramState state, ProgramState next);
+    // Past the start-up and not ending: the program answers commands and rings.
+    bool isRunning() const;
     bool countdownRuns() const;
     // Withdrawn, or on the task bar without a notification area.
     void withdrawOrWaitOnTaskBar();
@@ -154,6 +144,8 @@ private:
     // Takes the moments of the last load up to `until` into account: those not yet rung join
     // the reminders due, each with what it shows.
     void accountUntil(const QDateTime &until);
+    // Where the countdown runs: rings the oldest reminder due, or else arms the next alarm.
+    void ringOrArm();
     // Rings the oldest reminder due that is still worth ringing; false when none is.
     bool ringNextDue();
     void tick();
@@ -199,7 +191,7 @@ private:
     SecondTicker *ticker_;
     // Runs out a little before the countdown, to prepare the pop-up. It need not be precise.
     QTimer *preparation_;
-    qint64 snoozeMinuteMs_ = 60 * 1000;
+    const qint64 snoozeMinuteMs_;
     // The countdown to the pause's end. The pause ends at a moment of the wall clock, as the
     // reminders it silences come at theirs: a clock set past its end, or a sleep across it, ends it
     // there and then.

@@ -63,8 +63,12 @@ struct ControllerUnderTest {
     ControllerUnderTest() { clock.moment = at(QTime(11, 0)); }
 
     static QDateTime at(QTime time) { return QDateTime(TestDay(), time); }
-    AlarmCountdown *countdown() const { return controller.countdown(); }
-    SecondTicker *ticker() const { return controller.ticker(); }
+    // The controller's countdown and the pop-up's ticker, which the test drives.
+    AlarmCountdown *countdown() const
+    {
+        return controller.findChild<AlarmCountdown *>(QStringLiteral("alarmCountdown"));
+    }
+    SecondTicker *ticker() const { return controller.findChild<SecondTicker *>(QStringLiteral("popupClockTicker")); }
 
     // The countdown runs out as the clock reaches its deadline.
     void countdownRunsOut()
@@ -197,7 +201,7 @@ QString OnScreen(const ControllerUnderTest &c)
 {
     if (c.controller.state() == ProgramState::Editing) return QStringLiteral("settings");
     if (c.controller.state() != ProgramState::Ringing) return QStringLiteral("-");
-    return QStringLiteral("%1 %2").arg(c.controller.ring().comment).arg(c.controller.autoCloseSeconds());
+    return QStringLiteral("%1 %2").arg(c.controller.ring().comment).arg(c.controller.ring().autoCloseSeconds);
 }
 
 }  // namespace
@@ -489,9 +493,13 @@ void ReminderControllerTest::reminderWhileEditingHandsTheEditsBack()
     edited.table.deleteCurrentRow();
     const QByteArray editedFile = QByteArray::fromStdString(writeSettings(edited));
     QSignalSpy reloads(&c.controller, &ReminderController::settingsReloaded);
+    QSignalSpy states(&c.controller, &ReminderController::stateChanged);
 
     c.countdownRunsOut();
-    QCOMPARE(c.controller.ringingOver(), ProgramState::Editing);
+    // The pop-up came over the editing.
+    QCOMPARE(states.count(), 1);
+    QCOMPARE(states.at(0).at(0).value<ProgramState>(), ProgramState::Ringing);
+    QCOMPARE(states.at(0).at(1).value<ProgramState>(), ProgramState::Editing);
     QStringList seen{OnScreen(c)};
     for (int popup = 0; popup < 2; ++popup) {
         if (byDisplayTime) {
@@ -506,7 +514,7 @@ void ReminderControllerTest::reminderWhileEditingHandsTheEditsBack()
     QCOMPARE(c.controller.state(), ProgramState::Editing);
     // Neither read nor written: the settings are the user's, as they left them.
     QCOMPARE(reloads.count(), 0);
-    QVERIFY(QByteArray::fromStdString(writeSettings(c.controller.settings())) == editedFile);
+    QVERIFY(QByteArray::fromStdString(writeSettings(c.controller.edits().settings())) == editedFile);
     QVERIFY(c.folder.iniBytes() == file);
     // The next alarm comes from the last load, as the edits are not applied yet.
     QCOMPARE(c.countdown()->deadline(), c.at(QTime(18, 0)));
@@ -584,7 +592,7 @@ void ReminderControllerTest::ringIsTheLoadedReminderWhateverTheEdits()
     QCOMPARE(c.controller.state(), ProgramState::Ringing);
     QCOMPARE(c.controller.ring().reminderTime, QStringLiteral("12時 0分"));
     QCOMPARE(c.controller.ring().comment, QStringLiteral("lunch"));
-    QCOMPARE(c.controller.autoCloseSeconds(), 2);
+    QCOMPARE(c.controller.ring().autoCloseSeconds, 2);
     QCOMPARE(c.sound.plays, 1);
     QCOMPARE(failures.count(), 0);
     // Its display time decides when it ends.
@@ -597,7 +605,7 @@ void ReminderControllerTest::ringIsTheLoadedReminderWhateverTheEdits()
         // The reminders after it ring from the new load.
         c.countdownRunsOut();
         QCOMPARE(c.controller.ring().comment, QStringLiteral("other"));
-        QCOMPARE(c.controller.autoCloseSeconds(), 7);
+        QCOMPARE(c.controller.ring().autoCloseSeconds, 7);
     }
 }
 
