@@ -74,8 +74,6 @@ void DayRuleGroup::createControls()
     dateField_->setGeometry(100, 64, 128, 20);
     dateField_->setCalendarPopup(true);
     dateField_->setDisplayFormat(QStringLiteral("yyyy/MM/dd"));
-    // The years whose public holidays the program knows.
-    dateField_->setDateRange(QDate(JapaneseHolidays::kFirstYear, 1, 1), QDate(JapaneseHolidays::kLastYear, 12, 31));
 
     QWidget *previous = weekdayBoxes_[0];
     for (QWidget *next : {static_cast<QWidget *>(weekdayBoxes_[1]), static_cast<QWidget *>(weekdayBoxes_[2]),
