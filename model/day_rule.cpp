@@ -106,3 +106,8 @@ bool momentHasPassed(CalendarDate date, std::int64_t timeMs, CalendarDate today,
 {
     return date < today || (date == today && timeMs < nowMs);
 }
+
+CalendarDate firstOpenDay(std::int64_t timeMs, CalendarDate today, std::int64_t nowMs)
+{
+    return momentHasPassed(today, timeMs, today, nowMs) ? today.plusDays(1) : today;
+}

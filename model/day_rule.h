@@ -108,3 +108,9 @@ inline const Bytes kPastMomentMessage =  // その日時は過ぎています。
 // Whether the reminder's own moment, `timeMs` milliseconds after midnight on `date`, is before
 // "now", `nowMs` after midnight on `today` (all local): a dated reminder set there would never ring.
 bool momentHasPassed(CalendarDate date, std::int64_t timeMs, CalendarDate today, std::int64_t nowMs);
+
+// The `firstOpenDay` the rule's questions take for a reminder at `timeMs` after midnight, "now"
+// being `nowMs` after midnight on `today`: today while today's moment has not passed
+// (momentHasPassed), otherwise tomorrow. A caller that counts a ring as passed once its pop-up has
+// come (an offset before) gives the day after that ring's own day instead.
+CalendarDate firstOpenDay(std::int64_t timeMs, CalendarDate today, std::int64_t nowMs);

@@ -244,7 +244,13 @@ TEST(DayRuleMoments, AMomentHasPassedOnlyBeforeNow)
         SCOPED_TRACE(isoDateText(c.date) + " " + std::to_string(c.timeMs) + " at " + isoDateText(c.today) + " " +
                      std::to_string(c.nowMs));
         EXPECT_EQ(momentHasPassed(c.date, c.timeMs, c.today, c.nowMs), c.passed);
+        // The first day still open is the moment's own day while it has not passed.
+        if (c.date == c.today) {
+            EXPECT_EQ(firstOpenDay(c.timeMs, c.today, c.nowMs), c.passed ? c.today.plusDays(1) : c.today);
+        }
     }
+    EXPECT_EQ(firstOpenDay(kMillisecondsPerDay - 1, D(2027, 12, 31), kMillisecondsPerDay - 1), D(2027, 12, 31));
+    EXPECT_EQ(firstOpenDay(0, D(2027, 12, 31), 1), D(2028, 1, 1));
 }
 
 }  // namespace
