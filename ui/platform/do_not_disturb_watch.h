@@ -44,7 +44,8 @@ private:
 // from another desktop once used would otherwise hold every reminder for good. The switch is on
 // when any of those it follows is. A service that is not running counts as off; none is started
 // for the question, and one that starts later, or again, is asked anew. Until the first answers
-// come the switch counts as off. Nothing here blocks on the bus.
+// come the switch counts as off. No read waits for a service's answer; only Qt D-Bus, as it
+// connects the signals, asks the bus daemon itself who owns the services' names.
 class DesktopDoNotDisturbWatch : public DoNotDisturbWatch {
     Q_OBJECT
 public:
