@@ -1,4 +1,6 @@
 #include <QDBusConnection>
+#include <QDBusPendingCallWatcher>
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QSignalSpy>
@@ -18,6 +20,7 @@ private slots:
     void initTestCase();
     void cleanupTestCase();
     void nothingOfGnomeIsLoadedOffGnome();
+    void noServiceIsStartedForTheQuestion();
     void followsTheNotificationServersInhibited();
     void followsXfcesSwitchAlone();
     void gnomesBannersOffIsDoNotDisturb();
@@ -31,6 +34,7 @@ private:
     static bool nextChangeIs(QSignalSpy &changes, bool on);
     static void setGnomeBanners(bool shown);
     std::unique_ptr<DesktopDoNotDisturbWatch> makeWatch(const QString &desktops);
+    QString startsFile() const { return folder_.filePath(QStringLiteral("services-started")); }
 
     QTemporaryDir folder_;
     QProcess busDaemon_;
@@ -41,7 +45,17 @@ private:
 void DoNotDisturbWatchTest::initTestCase()
 {
     QVERIFY(folder_.isValid());
-    // No service folders: nothing is started on demand, as the watch must not ask for.
+    // The services can be started on demand, as on a desktop where they are installed: each
+    // start would leave a line in a file. The watch must never ask for one.
+    const QString services = folder_.filePath(QStringLiteral("services"));
+    QVERIFY(QDir().mkpath(services));
+    for (const QString &name : {QStringLiteral("org.freedesktop.Notifications"), QStringLiteral("org.xfce.Xfconf")}) {
+        QFile serviceFile(services + QLatin1Char('/') + name + QStringLiteral(".service"));
+        QVERIFY(serviceFile.open(QIODevice::WriteOnly));
+        serviceFile.write(QStringLiteral("[D-BUS Service]\nName=%1\nExec=/bin/sh -c 'echo %1 >> %2'\n")
+                              .arg(name, startsFile())
+                              .toUtf8());
+    }
     const QString config = folder_.filePath(QStringLiteral("bus.conf"));
     QFile configFile(config);
     QVERIFY(configFile.open(QIODevice::WriteOnly));
@@ -50,8 +64,8 @@ void DoNotDisturbWatchTest::initTestCase()
             "<busconfig><type>session</type><listen>unix:path=%1</listen>"
             "<policy context=\"default\"><allow user=\"*\"/><allow send_destination=\"*\" eavesdrop=\"true\"/>"
             "<allow eavesdrop=\"true\"/>"
-            "<allow own=\"*\"/></policy></busconfig>")
-            .arg(folder_.filePath(QStringLiteral("bus")))
+            "<allow own=\"*\"/></policy><servicedir>%2</servicedir></busconfig>")
+            .arg(folder_.filePath(QStringLiteral("bus")), services)
             .toUtf8());
     configFile.close();
     busDaemon_.start(QStringLiteral("dbus-daemon"),
@@ -121,6 +135,17 @@ void DoNotDisturbWatchTest::nothingOfGnomeIsLoadedOffGnome()
     QVERIFY(!maps.readAll().contains("libgio-2.0"));
     QVERIFY(!watch->isOn());
     setGnomeBanners(true);
+}
+
+void DoNotDisturbWatchTest::noServiceIsStartedForTheQuestion()
+{
+    // Neither service runs. A read that had the bus start its service would be answered only
+    // once the start was over; the watch's reads are done when their watchers are gone.
+    auto watch = makeWatch(QStringLiteral("XFCE"));
+    QTRY_VERIFY(watch->findChildren<QDBusPendingCallWatcher *>().isEmpty());
+    QVERIFY(!watch->isOn());
+    QFile starts(startsFile());
+    QVERIFY2(!starts.exists(), starts.open(QIODevice::ReadOnly) ? starts.readAll().constData() : "");
 }
 
 void DoNotDisturbWatchTest::followsTheNotificationServersInhibited()
