@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include "platform/alert_sound.h"
+#include "platform/do_not_disturb_watch.h"
 #include "program/clock.h"
 #include "windows/tray_icon.h"
 
@@ -33,6 +34,12 @@ class RecordingAlertSound : public AlertSound {
 public:
     int plays = 0;
     void play() override { ++plays; }
+};
+
+// The desktop's do-not-disturb switch, turned by the test: changed() follows as from the desktop.
+class FakeDoNotDisturbWatch : public DoNotDisturbWatch {
+public:
+    void turn(bool on) { setOn(on); }
 };
 
 // A notification area the test controls: present or not, and whether the icon is in it.

@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QFile>
 #include <QIcon>
 #include <QImageReader>
 #include <QPixmap>
@@ -43,6 +44,16 @@ int main(int argc, char *argv[])
     controller.setSnoozeMinute(BRANTEL_TEST_SNOOZE_MINUTE_MS);
 #endif
     ProgramShell shell(controller, trayIcon);
+#ifdef BRANTEL_TEST_POPUP_SCREEN_FILE
+    // The end-to-end tests' build only, until the settings dialog keeps the choice in the
+    // program's own file: a line "PopupScreen=UnderPointer" in this file beside Timer.ini puts
+    // the pop-up on the screen under the pointer.
+    if (QFile options(folder + QStringLiteral("/" BRANTEL_TEST_POPUP_SCREEN_FILE)); options.open(QIODevice::ReadOnly)) {
+        for (const QByteArray &line : options.readAll().split('\n')) {
+            if (line.trimmed() == "PopupScreen=UnderPointer") shell.setPopupScreen(PopupScreen::UnderPointer);
+        }
+    }
+#endif
     shell.listenTo(instance);
     // Not QCoreApplication::quit(): that asks every window to close first.
     QObject::connect(&controller, &ReminderController::programEnding, &app, [] { QCoreApplication::exit(0); });

@@ -41,7 +41,7 @@ void ProgramShell::listenTo(SingleInstance &instance)
 MainWindow &ProgramShell::window()
 {
     if (!window_) {
-        window_ = std::make_unique<MainWindow>(controller_);
+        buildWindow();
         window_->showState(controller_.state(), controller_.state());
     }
     return *window_;
@@ -55,8 +55,20 @@ void ProgramShell::handStateToWindow(ProgramState state, ProgramState previous)
     }
     // Nothing to show: the window need not exist for it.
     if (state == ProgramState::Withdrawn || state == ProgramState::Ending) return;
-    window_ = std::make_unique<MainWindow>(controller_);
+    buildWindow();
     window_->showState(state, previous);
+}
+
+void ProgramShell::buildWindow()
+{
+    window_ = std::make_unique<MainWindow>(controller_);
+    window_->setPopupScreen(popupScreen_);
+}
+
+void ProgramShell::setPopupScreen(PopupScreen screen)
+{
+    popupScreen_ = screen;
+    if (window_) window_->setPopupScreen(screen);
 }
 
 void ProgramShell::openTrayMenu()

@@ -3,6 +3,7 @@
 #include <QObject>
 #include <memory>
 
+#include "placement/popup_screen.h"
 #include "program/program_state.h"
 
 class MainWindow;
@@ -29,6 +30,9 @@ public:
     MainWindow &window();
     bool hasWindow() const { return bool(window_); }
 
+    // The screen the pop-up comes on ("表示する画面"), for the window now and the one built later.
+    void setPopupScreen(PopupScreen screen);
+
     // The icon's menu, 表示, 一時停止 (or 再開 while paused) and 終了, which a right press on the icon
     // opens; none before the first.
     QMenu *trayMenu() const { return trayMenu_.get(); }
@@ -37,8 +41,10 @@ private:
     // Hands the state to the window; a state that shows something builds the window first.
     void handStateToWindow(ProgramState state, ProgramState previous);
     void openTrayMenu();
+    void buildWindow();
 
     ReminderController &controller_;
     std::unique_ptr<QMenu> trayMenu_;
     std::unique_ptr<MainWindow> window_;
+    PopupScreen popupScreen_ = PopupScreen::Main;
 };
