@@ -54,7 +54,17 @@ deb=$out/brantel_${version}_${arch}.deb
 echo "Built $deb in $(($(date +%s) - started)) s"
 
 echo "=== lintian"
-lintian --fail-on error,warning --info --display-info "$out"/brantel_"${version}"_"${arch}".changes
+# Informational tags are shown and pass, but for those of the hardening flags: a missing one
+# (immediate binding, fortified functions) is only informational to lintian.
+status=0
+report=$(lintian --fail-on error,warning --info --display-info \
+    "$out"/brantel_"${version}"_"${arch}".changes 2>&1) || status=$?
+printf '%s\n' "$report"
+[[ $status -eq 0 ]] || { echo "lintian: errors or warnings (exit $status)" >&2; exit 1; }
+if grep -q '^[EWI]: .*: hardening-' <<<"$report"; then
+    echo "lintian: a hardening flag is missing" >&2
+    exit 1
+fi
 
 echo "=== AppStream and the menu entry"
 rm -rf "$out/contents"

@@ -18,6 +18,7 @@ import subprocess
 import sys
 import time
 import traceback
+import xml.etree.ElementTree as ElementTree
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "e2e"))
@@ -119,6 +120,52 @@ def installed():
 def package_files():
     listing = subprocess.run(["dpkg", "-L", PACKAGE], capture_output=True, text=True, check=True)
     return [line for line in listing.stdout.splitlines() if line.startswith("/usr/")]
+
+
+# ---- what the package installs -------------------------------------------------------------------
+
+ICON_SIZES = (16, 22, 24, 32, 36, 48, 64, 72, 96, 128, 192, 256, 512)
+DOCS = os.path.normpath(os.path.join(HERE, "..", "..", "docs"))
+
+
+def check_installed_files():
+    """The menu entry, the icons at the hicolor theme's sizes, the AppStream file as a software
+    centre reads it and the manual pages, where the desktop looks for them."""
+    entry = desktop_files.read_desktop_entry(MENU_ENTRY)
+    expect_equal(desktop_files.exec_argv(entry["Exec"]), ["brantel"], "the menu entry's command")
+    expect_equal(entry["Icon"], "brantel", "the menu entry's icon")
+    for size in ICON_SIZES:
+        path = "/usr/share/icons/hicolor/%dx%d/apps/brantel.png" % (size, size)
+        width, height, _ = desktop_files.read_png(path)
+        expect_equal((width, height), (size, size), path)
+    expect(os.path.isfile("/usr/share/icons/hicolor/scalable/apps/brantel.svg"), "no scalable icon")
+
+    lang = "{http://www.w3.org/XML/1998/namespace}lang"
+    component = ElementTree.parse("/usr/share/metainfo/%s.metainfo.xml" % APP_ID).getroot()
+    expect_equal(component.findtext("id"), APP_ID, "the AppStream ID")
+    for tag in ("summary", "description/p"):
+        languages = sorted(e.get(lang, "en") for e in component.findall(tag))
+        expect("en" in languages and "ja" in languages,
+               "the AppStream %s in English and Japanese: %r" % (tag, languages))
+    launchable = component.find("launchable")
+    expect(launchable is not None and launchable.get("type") == "desktop-id" and
+           os.path.join("/usr/share/applications", launchable.text) == MENU_ENTRY,
+           "the AppStream launchable does not name the menu entry")
+    shots = [os.path.basename(e.text) for e in component.findall("screenshots/screenshot/image")]
+    expect_equal(sorted(shots), sorted(n for n in os.listdir(DOCS) if n.endswith(".png")),
+                 "the AppStream screenshots")
+    for shot in component.findall("screenshots/screenshot/image"):
+        width, height, _ = desktop_files.read_png(os.path.join(DOCS, os.path.basename(shot.text)))
+        expect_equal((int(shot.get("width")), int(shot.get("height"))), (width, height),
+                     "the size given for " + shot.text)
+    for page in ("/usr/share/man/man1/brantel.1.gz", "/usr/share/man/ja/man1/brantel.1.gz"):
+        expect(os.path.isfile(page), "no manual page " + page)
+    pages = [subprocess.run(["man", "-l", page], capture_output=True, env=dict(
+        os.environ, LC_ALL="C.UTF-8", MANWIDTH="200")).stdout.decode() for page in (
+        "/usr/share/man/man1/brantel.1.gz", "/usr/share/man/ja/man1/brantel.1.gz")]
+    for text in pages:
+        expect("~/.config}/brantel/Timer.ini" in text, "a manual page does not name Timer.ini's place")
+    expect("説明" in pages[1], "the Japanese manual page is not in Japanese")
 
 
 # ---- scenarios -----------------------------------------------------------------------------------
@@ -277,7 +324,9 @@ def main(argv):
         apt_get("install", deb)
         expect(os.path.realpath(PROGRAM) != PROGRAM and os.access(PROGRAM, os.X_OK),
                "%s is not a link to the installed program" % PROGRAM)
-        results = [run_scenario(move_from_the_per_user_install, deb)]
+        check_installed_files()
+        print("ok   installed files")
+        results = [True, run_scenario(move_from_the_per_user_install, deb)]
         results.append(run_scenario(first_start_ring_and_remove, deb))
     except Exception as exc:
         print("FAIL: %s" % exc)
