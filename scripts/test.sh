@@ -34,7 +34,9 @@ step "Debian package"
 # Built, checked (lintian, appstreamcli, desktop-file-validate), installed, used on the private
 # desktop as an ordinary account and removed again.
 bash scripts/package.sh
-/usr/bin/python3 -B tests/package/package_test.py "build-deb/brantel_$(dpkg-parsechangelog -S Version)_$(dpkg-architecture -q DEB_HOST_ARCH).deb"
+sudo=()
+[[ $(id -u) -eq 0 ]] || sudo=(sudo)
+"${sudo[@]}" /usr/bin/python3 -B tests/package/package_test.py "build-deb/brantel_$(dpkg-parsechangelog -S Version)_$(dpkg-architecture -q DEB_HOST_ARCH).deb"
 
 step "tests under sanitizers"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1

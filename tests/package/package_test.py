@@ -216,7 +216,7 @@ def first_start_ring_and_remove(context):
     click_button(run, ADD_BUTTON)
     dialog = run.wait_dialog(DIALOG_TITLE)
     run.wait_active(dialog)
-    when, moment = clock_time(20)
+    when, moment = clock_time(25)
     comment = "歯医者の予約"
     context.set_clipboard(comment)
     run.key("ctrl+a")
@@ -242,17 +242,17 @@ def first_start_ring_and_remove(context):
         if mode is not None:
             expect_equal(status.st_mode & 0o777, mode, path + "'s permissions")
 
-    # A second start hands over to the first and ends.
+    popup, _ = wait_popup(run, moment)
+    run.click_client(popup, COMMENT_MEMO[0] + 40, COMMENT_MEMO[1] + 12)
+    run.wait_withdrawn_and_docked()
+
+    # A second start hands over to the first and ends: one copy rings for this Timer.ini.
     second = desktop.spawn("second start", [PROGRAM], cwd="/")
     wait_for(lambda: second.poll() is not None, 10, "the second start to end")
     expect_equal(second.returncode, 0, "the second start's exit status")
     expect_full_layout(run, run.wait_main_shown(height=FULL_SIZE[1]),
                        "the window brought forward by a second start")
     click_button(run, CANCEL_BUTTON)
-    run.wait_withdrawn_and_docked()
-
-    popup, _ = wait_popup(run, moment)
-    run.click_client(popup, COMMENT_MEMO[0] + 40, COMMENT_MEMO[1] + 12)
     run.wait_withdrawn_and_docked()
     quit_from_menu(run)
     expect_equal(run.ini(), expected, "Timer.ini after the ring and 終了")
