@@ -5,12 +5,13 @@ suite's private desktop as an ordinary account, then removed.
 Usage: package_test.py build-deb/brantel_VERSION_ARCH.deb
 
 Runs as root (it installs and removes the package) on a machine where no brantel package is
-installed yet, and leaves none installed. Two scenarios, each on a desktop of its own with a fresh
-home folder: the first start after a per-user install (its Timer.ini copied into the config
-folder, the old file untouched), and a first start from nothing (a reminder added through the
-window lands in the config folder and rings; a second start hands over to the first); then the
-package is removed and purged, and the account's files must stay while nothing of the package
-is left under /usr. Prints one line per step and exits non-zero on any failure.
+installed yet, and leaves none installed. Three scenarios, each on a desktop of its own with a
+fresh home folder: the first start after a per-user install (its Timer.ini copied into the config
+folder, the old file untouched); the same with a file the account cannot read (told, nothing
+copied); and a first start from nothing (a reminder added through the window lands in the config
+folder and rings; a second start hands over to the first), after which the package is removed
+and purged: the account's files must stay, and nothing of the package be left under /usr. Prints
+one line per step and exits non-zero on any failure.
 """
 
 import os
@@ -30,7 +31,7 @@ from desktop_integration import InstalledBrantel  # noqa: E402
 from program import describe_failure  # noqa: E402
 from scenarios import (ADD_BUTTON, APPLY_BUTTON, CANCEL_BUTTON, COMMENT_MEMO, DIALOG_OK,  # noqa: E402
                        DIALOG_TITLE, FULL_SIZE, Context, clock_time, expect, expect_equal,
-                       expect_full_layout, far_time, open_icon_menu, wait_popup)
+                       expect_full_layout, expect_message, far_time, open_icon_menu, wait_popup)
 from wait import wait_for  # noqa: E402
 
 PACKAGE = "brantel"
@@ -204,6 +205,26 @@ def move_from_the_per_user_install(context):
     expect_equal(run.folder_entries(), ["Timer.ini"], "files in the config folder after 終了")
 
 
+def unreadable_per_user_file_is_told(context):
+    """A per-user install's Timer.ini that the account may not read: the error box says so, the
+    program goes on as at a first start, and the old file stays as it was."""
+    desktop = context.desktop
+    old_folder = per_user_folder(desktop)
+    os.makedirs(old_folder)
+    desktop.account.give(os.path.join(desktop.home, ".local"))
+    old_ini = os.path.join(old_folder, "Timer.ini")
+    with open(old_ini, "wb") as f:
+        f.write(timer_ini.build(rows=[(far_time(3), "会議", "60秒")]))
+    os.chmod(old_ini, 0)   # still root's: the account cannot read it
+    before = file_state(old_ini)
+    run = start(context)
+    expect_message(context, run, "Brantel", 1, "Return", icon=True)
+    run.wait_main_shown()
+    expect(run.ini() is None, "a Timer.ini in the config folder after the failed copy")
+    expect_equal(run.folder_entries(), ["Timer.ini.lock"], "files in the config folder")
+    expect_equal(file_state(old_ini), before, "the per-user install's Timer.ini (bytes and status)")
+
+
 def first_start_ring_and_remove(context):
     """From nothing: the window, a reminder added and applied, its file in the config folder, its
     ring; a second start hands over; the package removed and purged, the account's files kept."""
@@ -327,6 +348,7 @@ def main(argv):
         check_installed_files()
         print("ok   installed files")
         results = [True, run_scenario(move_from_the_per_user_install, deb)]
+        results.append(run_scenario(unreadable_per_user_file_is_told, deb))
         results.append(run_scenario(first_start_ring_and_remove, deb))
     except Exception as exc:
         print("FAIL: %s" % exc)
