@@ -38,6 +38,7 @@ PACKAGE = "brantel"
 PROGRAM = "/usr/bin/brantel"
 APP_ID = "example.brantel.brantel"
 MENU_ENTRY = "/usr/share/applications/%s.desktop" % APP_ID
+BEFORE_INSTALL = None  # what lay under /usr with the program's name before the install
 
 
 class PackagedBrantel(InstalledBrantel):
@@ -116,6 +117,13 @@ def installed():
     status = subprocess.run(["dpkg-query", "-W", "-f", "${Status}", PACKAGE],
                             capture_output=True, text=True).stdout
     return status.endswith(" installed")
+
+
+def named_after_the_program():
+    """Everything under /usr with the program's name in its path, whoever made it."""
+    found = subprocess.run(["find", "/usr", "-ipath", "*brantel*"], capture_output=True,
+                           text=True, check=True)
+    return sorted(found.stdout.splitlines())
 
 
 def package_files():
@@ -291,6 +299,8 @@ def first_start_ring_and_remove(context):
         expect_equal(home_files(desktop.home), kept, "the account's files after apt-get " + action)
         left = [path for path in files if os.path.lexists(path) and not os.path.isdir(path)]
         expect_equal(left, [], "the package's files left after apt-get " + action)
+        expect_equal(named_after_the_program(), context.before_install,
+                     "what is named after the program under /usr after apt-get " + action)
 
 
 def click_button(run, point):
@@ -304,6 +314,7 @@ def click_button(run, point):
 def run_scenario(scenario, deb):
     context = Context(PROGRAM)
     context.deb = deb
+    context.before_install = BEFORE_INSTALL
     begun = time.monotonic()
     with Desktop(account="brantel-e2e") as desktop:
         context.desktop = desktop
@@ -341,6 +352,8 @@ def main(argv):
     time.tzset()
     os.environ["PYTHONDONTWRITEBYTECODE"] = "1"
     deb = os.path.abspath(argv[1])
+    global BEFORE_INSTALL
+    BEFORE_INSTALL = named_after_the_program()
     try:
         apt_get("install", deb)
         expect(os.path.realpath(PROGRAM) != PROGRAM and os.access(PROGRAM, os.X_OK),
