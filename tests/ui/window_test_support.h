@@ -62,7 +62,7 @@ struct WindowUnderTest {
             if (T *found = window->findChild<T *>(QLatin1String(name))) return found;
         }
         if (T *found = controller->findChild<T *>(QLatin1String(name))) return found;
-        QMenu *menu = shell->trayMenu();
+        QMenu *menu = tray.menu();
         if (!menu) return nullptr;
         if (menu->objectName() == QLatin1String(name)) return qobject_cast<T *>(menu);
         return menu->findChild<T *>(QLatin1String(name));

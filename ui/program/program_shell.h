@@ -15,7 +15,7 @@ class TrayIcon;
 // the error box, and the main window. It alone follows the controller's state and hands each state
 // to the window. The window, its fonts and its styles are built only when first needed (the first
 // start, a press on the icon, a second start, an approaching reminder), so that the program costs
-// no more than its icon while it waits in the notification area.
+// no more than its icon and the icon's menu while it waits in the notification area.
 class ProgramShell : public QObject {
     Q_OBJECT
 public:
@@ -29,16 +29,20 @@ public:
     MainWindow &window();
     bool hasWindow() const { return bool(window_); }
 
-    // The icon's menu, 表示, 一時停止 (or 再開 while paused) and 終了, which a right press on the icon
-    // opens; none before the first.
-    QMenu *trayMenu() const { return trayMenu_.get(); }
-
 private:
+    // The icon's menu, 表示, 一時停止 (or 再開 while paused) and 終了, handed to the icon, which keeps
+    // it: made with the shell, since a notification area over D-Bus reads it as soon as the icon
+    // docks.
+    void createTrayMenu();
+    // While paused, 再開 takes the place of 一時停止.
+    void showPauseInTrayMenu(bool paused);
     // Hands the state to the window; a state that shows something builds the window first.
     void handStateToWindow(ProgramState state, ProgramState previous);
+    // At a host's context click or an X11 tray's right press: the menu left of and above the
+    // pointer.
     void openTrayMenu();
 
     ReminderController &controller_;
-    std::unique_ptr<QMenu> trayMenu_;
+    TrayIcon &trayIcon_;
     std::unique_ptr<MainWindow> window_;
 };

@@ -2,6 +2,7 @@
 
 #include <QGuiApplication>
 #include <QIcon>
+#include <QMenu>
 #include <QSystemTrayIcon>
 #include <utility>
 
@@ -30,8 +31,7 @@ void TrayIcon::add()
         icon_ = std::make_unique<QSystemTrayIcon>(dimmed_ ? DimmedIcon(QGuiApplication::windowIcon())
                                                           : QGuiApplication::windowIcon());
         icon_->setToolTip(tip_);
-        // No context menu is attached: the program shell opens its own menu where it wants it
-        // relative to the pointer.
+        if (menu_) icon_->setContextMenu(menu_.get());
         connect(icon_.get(), &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
             if (reason == QSystemTrayIcon::Trigger) emit leftPressed();
             if (reason == QSystemTrayIcon::Context) emit rightPressed();
@@ -59,4 +59,10 @@ void TrayIcon::setDimmed(bool dimmed)
     if (dimmed == dimmed_) return;
     dimmed_ = dimmed;
     if (icon_) icon_->setIcon(dimmed_ ? DimmedIcon(QGuiApplication::windowIcon()) : QGuiApplication::windowIcon());
+}
+
+void TrayIcon::setMenu(std::unique_ptr<QMenu> menu)
+{
+    if (icon_) icon_->setContextMenu(menu.get());
+    menu_ = std::move(menu);
 }

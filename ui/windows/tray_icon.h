@@ -4,10 +4,11 @@
 #include <QString>
 #include <memory>
 
+class QMenu;
 class QSystemTrayIcon;
 
-// The program's icon in the notification area. The controller adds it as the program withdraws and
-// removes it as the program comes back; at most one icon exists.
+// The program's icon in the notification area, with its menu. The controller adds it as the program
+// withdraws and removes it as the program comes back; at most one icon exists.
 class TrayIcon : public QObject {
     Q_OBJECT
 public:
@@ -27,13 +28,22 @@ public:
     virtual void setTip(const QString &tip);
     // Drawn dimmed while the reminders are paused.
     virtual void setDimmed(bool dimmed);
+    // The icon's menu, kept from now on. A notification area over D-Bus (StatusNotifierItem) shows
+    // the copy the icon exports of it, and an item shown, hidden or dimmed in it changes there at
+    // once; an X11 tray has the toolkit open it at a right press.
+    void setMenu(std::unique_ptr<QMenu> menu);
+    QMenu *menu() const { return menu_.get(); }
 
 signals:
     void leftPressed();
+    // A right press in an X11 tray, or a host's context click (ContextMenu over D-Bus, from a
+    // host that does not show the exported menu itself).
     void rightPressed();
 
 private:
     QString tip_;
     bool dimmed_ = false;
+    // Goes after the icon, which shows it.
+    std::unique_ptr<QMenu> menu_;
     std::unique_ptr<QSystemTrayIcon> icon_;
 };
