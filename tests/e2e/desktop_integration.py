@@ -220,6 +220,24 @@ def start_session_bus(desktop):
     return connection
 
 
+def registered_items(bus, pid):
+    """The items that the process `pid` registered with the watcher on `bus`, as (bus name,
+    object path)."""
+    found = []
+    watcher = bus.get_object(WATCHER, WATCHER_PATH)
+    for entry in watcher.Get(WATCHER, "RegisteredStatusNotifierItems", dbus_interface=PROPERTIES):
+        name, _, path = str(entry).partition("/")
+        try:
+            owner = bus.call_blocking("org.freedesktop.DBus", "/org/freedesktop/DBus",
+                                      "org.freedesktop.DBus", "GetConnectionUnixProcessID", "s",
+                                      (name,))
+        except dbus.exceptions.DBusException:
+            continue  # gone meanwhile
+        if owner == pid:
+            found.append((name, "/" + path))
+    return found
+
+
 class Host:
     """A StatusNotifierHost of the suite's own: it registers with the watcher and then reads and
     presses the items as a panel would, through blocking calls."""
@@ -230,22 +248,9 @@ class Host:
         self.bus.request_name(self.name)
         watcher = self.bus.get_object(WATCHER, WATCHER_PATH)
         watcher.RegisterStatusNotifierHost(self.name, dbus_interface=WATCHER)
-        self.watcher = dbus.Interface(watcher, PROPERTIES)
 
     def items(self, pid):
-        """The items registered by the process `pid`, as (bus name, object path)."""
-        found = []
-        for entry in self.watcher.Get(WATCHER, "RegisteredStatusNotifierItems"):
-            name, _, path = str(entry).partition("/")
-            try:
-                owner = self.bus.call_blocking("org.freedesktop.DBus", "/org/freedesktop/DBus",
-                                               "org.freedesktop.DBus",
-                                               "GetConnectionUnixProcessID", "s", (name,))
-            except dbus.exceptions.DBusException:
-                continue  # gone meanwhile
-            if owner == pid:
-                found.append((name, "/" + path))
-        return found
+        return registered_items(self.bus, pid)
 
     def wait_item(self, pid, timeout=10):
         return wait_for(lambda: self.items(pid) and self.items(pid)[0], timeout,
