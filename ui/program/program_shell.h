@@ -6,7 +6,6 @@
 #include "program/program_state.h"
 
 class MainWindow;
-class QMenu;
 class ReminderController;
 class SingleInstance;
 class TrayIcon;
