@@ -175,7 +175,8 @@ def names(items):
 
 
 def menu_windows(desktop):
-    """The menus on the screen: mapped override-redirect windows, as x, y, width, height."""
+    """The menus on the screen: mapped override-redirect windows on it (not the toolkits' own
+    windows off the screen), as x, y, width, height."""
     found = []
     for window in desktop.x.screen().root.query_tree().children:
         try:
@@ -185,7 +186,8 @@ def menu_windows(desktop):
             geometry = window.get_geometry()
         except Exception:  # gone meanwhile
             continue
-        found.append((geometry.x, geometry.y, geometry.width, geometry.height))
+        if geometry.x + geometry.width > 0 and geometry.y + geometry.height > 0:
+            found.append((geometry.x, geometry.y, geometry.width, geometry.height))
     return found
 
 
@@ -202,6 +204,8 @@ def click_item(run, items, name):
 
 
 def right_click_icon(run, panel, reader):
+    # A menu still closing would take the click for itself.
+    wait_for(lambda: not menu_windows(run.desktop), 5, "the menus to close")
     box = wait_for(panel.icon_box, 10, "the icon drawn in the panel")
     mark = len(reader.events())
     run.click(box[0] + box[2] // 2, box[1] + box[3] // 2, button=3)

@@ -43,7 +43,7 @@ signals:
 private:
     QString tip_;
     bool dimmed_ = false;
-    // Goes after the icon, which shows it.
+    // Declared before the icon, so that it goes after the icon that shows it.
     std::unique_ptr<QMenu> menu_;
     std::unique_ptr<QSystemTrayIcon> icon_;
 };
