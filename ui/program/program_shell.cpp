@@ -20,7 +20,7 @@ const QPoint kTrayMenuOffset(70, 10);
 ProgramShell::ProgramShell(ReminderController &controller, TrayIcon &trayIcon, QObject *parent)
     : QObject(parent), controller_(controller), trayIcon_(trayIcon)
 {
-    createTrayMenu();
+    trayIcon_.setMenuMaker([this] { return createTrayMenu(); });
     connect(&trayIcon, &TrayIcon::leftPressed, &controller_, [this] { controller_.editSettings(); });
     connect(&trayIcon, &TrayIcon::rightPressed, this, &ProgramShell::openTrayMenu);
     connect(&controller_, &ReminderController::pausedChanged, this, &ProgramShell::showPauseInTrayMenu);
@@ -31,8 +31,8 @@ ProgramShell::ProgramShell(ReminderController &controller, TrayIcon &trayIcon, Q
             [this](const QString &message) { MessageBox::showError(window_.get(), message); });
 }
 
-// The window shows the controller's settings: it goes before them.
-ProgramShell::~ProgramShell() = default;
+// The window shows the controller's settings: it goes before them. The icon outlives the shell.
+ProgramShell::~ProgramShell() { trayIcon_.setMenuMaker(nullptr); }
 
 void ProgramShell::listenTo(SingleInstance &instance)
 {
@@ -61,7 +61,7 @@ void ProgramShell::handStateToWindow(ProgramState state, ProgramState previous)
     window_->showState(state, previous);
 }
 
-void ProgramShell::createTrayMenu()
+std::unique_ptr<QMenu> ProgramShell::createTrayMenu()
 {
     auto menu = std::make_unique<QMenu>();
     menu->setObjectName(QStringLiteral("trayMenu"));
@@ -89,19 +89,24 @@ void ProgramShell::createTrayMenu()
     QAction *quit = menu->addAction(QStringLiteral("終了"));
     quit->setObjectName(QStringLiteral("quitAction"));
     connect(quit, &QAction::triggered, &controller_, &ReminderController::quit);
-    trayIcon_.setMenu(std::move(menu));
-    showPauseInTrayMenu(controller_.isPaused());
+    // While paused, 再開 takes the place of 一時停止.
+    const bool paused = controller_.isPaused();
+    pause->menuAction()->setVisible(!paused);
+    resume->setVisible(paused);
+    return menu;
 }
 
 void ProgramShell::showPauseInTrayMenu(bool paused)
 {
-    QMenu *menu = trayIcon_.menu();
+    QMenu *menu = trayIcon_.madeMenu();
+    if (!menu) return;
     menu->findChild<QMenu *>(QStringLiteral("pauseMenu"))->menuAction()->setVisible(!paused);
     menu->findChild<QAction *>(QStringLiteral("resumeAction"))->setVisible(paused);
 }
 
 void ProgramShell::openTrayMenu()
 {
-    // In an X11 tray the toolkit has just opened it at the pointer; it moves to its own place.
+    // In an X11 tray the toolkit has just opened it at the pointer, once it is made; it moves to
+    // its own place.
     trayIcon_.menu()->popup(QCursor::pos() - kTrayMenuOffset);
 }

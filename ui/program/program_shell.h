@@ -6,6 +6,7 @@
 #include "program/program_state.h"
 
 class MainWindow;
+class QMenu;
 class ReminderController;
 class SingleInstance;
 class TrayIcon;
@@ -14,7 +15,8 @@ class TrayIcon;
 // the error box, and the main window. It alone follows the controller's state and hands each state
 // to the window. The window, its fonts and its styles are built only when first needed (the first
 // start, a press on the icon, a second start, an approaching reminder), so that the program costs
-// no more than its icon and the icon's menu while it waits in the notification area.
+// no more than its icon while it waits in the notification area (and the icon's menu, where a
+// notification area over D-Bus shows it).
 class ProgramShell : public QObject {
     Q_OBJECT
 public:
@@ -29,10 +31,9 @@ public:
     bool hasWindow() const { return bool(window_); }
 
 private:
-    // The icon's menu, 表示, 一時停止 (or 再開 while paused) and 終了, handed to the icon, which keeps
-    // it: made with the shell, since a notification area over D-Bus reads it as soon as the icon
-    // docks.
-    void createTrayMenu();
+    // The icon's menu, 表示, 一時停止 (or 再開 while paused) and 終了, which the icon makes when it
+    // first needs it and keeps.
+    std::unique_ptr<QMenu> createTrayMenu();
     // While paused, 再開 takes the place of 一時停止.
     void showPauseInTrayMenu(bool paused);
     // Hands the state to the window; a state that shows something builds the window first.

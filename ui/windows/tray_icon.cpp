@@ -6,6 +6,8 @@
 #include <QSystemTrayIcon>
 #include <utility>
 
+#include "platform/status_notifier_host.h"
+
 namespace {
 
 // The program's icon as the toolkit draws a disabled one, at the sizes notification areas ask for.
@@ -31,7 +33,12 @@ void TrayIcon::add()
         icon_ = std::make_unique<QSystemTrayIcon>(dimmed_ ? DimmedIcon(QGuiApplication::windowIcon())
                                                           : QGuiApplication::windowIcon());
         icon_->setToolTip(tip_);
-        if (menu_) icon_->setContextMenu(menu_.get());
+        // Qt exports the menu over D-Bus only when the icon has it as it registers there.
+        if (menu_) {
+            icon_->setContextMenu(menu_.get());
+        } else if (makeMenu_ && StatusNotifierHostPresent()) {
+            menu();
+        }
         connect(icon_.get(), &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
             if (reason == QSystemTrayIcon::Trigger) emit leftPressed();
             if (reason == QSystemTrayIcon::Context) emit rightPressed();
@@ -61,8 +68,13 @@ void TrayIcon::setDimmed(bool dimmed)
     if (icon_) icon_->setIcon(dimmed_ ? DimmedIcon(QGuiApplication::windowIcon()) : QGuiApplication::windowIcon());
 }
 
-void TrayIcon::setMenu(std::unique_ptr<QMenu> menu)
+void TrayIcon::setMenuMaker(std::function<std::unique_ptr<QMenu>()> makeMenu) { makeMenu_ = std::move(makeMenu); }
+
+QMenu *TrayIcon::menu()
 {
-    if (icon_) icon_->setContextMenu(menu.get());
-    menu_ = std::move(menu);
+    if (!menu_ && makeMenu_) {
+        menu_ = makeMenu_();
+        if (icon_) icon_->setContextMenu(menu_.get());
+    }
+    return menu_.get();
 }

@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QString>
+#include <functional>
 #include <memory>
 
 class QMenu;
@@ -28,11 +29,17 @@ public:
     virtual void setTip(const QString &tip);
     // Drawn dimmed while the reminders are paused.
     virtual void setDimmed(bool dimmed);
-    // The icon's menu, kept from now on. A notification area over D-Bus (StatusNotifierItem) shows
-    // the copy the icon exports of it, and an item shown, hidden or dimmed in it changes there at
-    // once; an X11 tray has the toolkit open it at a right press.
-    void setMenu(std::unique_ptr<QMenu> menu);
-    QMenu *menu() const { return menu_.get(); }
+    // What makes the icon's menu, which the icon then keeps. It is made only where it is needed
+    // before any right press: a notification area over D-Bus (StatusNotifierItem) shows the copy
+    // the icon exports of it, so it is made with the icon there, and an item shown, hidden or
+    // dimmed in it changes there at once; in an X11 tray the toolkit opens it at a right press once
+    // it is made, which is at the first menu() (the first right press), so that the icon costs no
+    // widget until then.
+    void setMenuMaker(std::function<std::unique_ptr<QMenu>()> makeMenu);
+    // The menu, made now if it was not yet.
+    QMenu *menu();
+    // The menu if it is made, else null.
+    QMenu *madeMenu() const { return menu_.get(); }
 
 signals:
     void leftPressed();
@@ -43,6 +50,7 @@ signals:
 private:
     QString tip_;
     bool dimmed_ = false;
+    std::function<std::unique_ptr<QMenu>()> makeMenu_;
     // Declared before the icon, so that it goes after the icon that shows it.
     std::unique_ptr<QMenu> menu_;
     std::unique_ptr<QSystemTrayIcon> icon_;

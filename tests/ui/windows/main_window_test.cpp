@@ -217,15 +217,11 @@ void MainWindowTest::windowIsBuiltOnlyWhenFirstNeeded()
     w.create();
     w.controller->start();
 
-    // Waiting in the notification area costs no window: the only widgets are the icon's menu and
-    // its pause menu, which a notification area over D-Bus reads as soon as the icon docks.
+    // Waiting in the notification area costs no window, fonts or styles, and in an X11 tray not
+    // even the icon's menu.
     QVERIFY(w.tray.shown);
     QVERIFY(!w.shell->hasWindow());
-    QStringList widgets;
-    for (const QWidget *widget : QApplication::topLevelWidgets()) widgets << widget->objectName();
-    widgets.sort();
-    QCOMPARE(widgets, QStringList({"pauseMenu", "trayMenu"}));
-    QVERIFY(!w.child<QMenu>("trayMenu")->isVisible());
+    QVERIFY(QApplication::topLevelWidgets().isEmpty());
 
     emit w.tray.leftPressed();
     QVERIFY(w.shell->hasWindow());
@@ -1004,8 +1000,8 @@ void MainWindowTest::iconMenuFollowsThePauseUnopened()
     QFETCH(QString, ending);
 
     // A notification area over D-Bus shows the menu from the icon's exported copy, which follows
-    // the menu as it is: it has to be right while it is not open, from the moment the pause
-    // begins or ends.
+    // the menu as it is: made with the icon there, it has to be right while it is not open, from
+    // the moment the pause begins or ends.
     WindowUnderTest w;
     QVERIFY(w.folder.useFixture(QStringLiteral("two_reminders_15_before.ini")));
     w.create();
