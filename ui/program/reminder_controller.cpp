@@ -329,6 +329,7 @@ void ReminderController::pauseReminders(PauseLength length)
     trayIcon_.setDimmed(true);
     if (countdownRuns() && !ringNextDue()) armNextAlarm();
     showNextInTip();
+    emit pausedChanged(true);
 }
 
 void ReminderController::resumeReminders()
@@ -341,6 +342,7 @@ void ReminderController::resumeReminders()
     trayIcon_.setDimmed(false);
     if (countdownRuns() && !ringNextDue()) armNextAlarm();
     showNextInTip();
+    emit pausedChanged(false);
 }
 
 void ReminderController::showNextInTip()
