@@ -115,7 +115,9 @@ exec_value() {
 string_value() { printf '%s' "${1//\\/\\\\}"; }
 
 # Writes the project's desktop entry (resources/brantel.desktop) with the installed program's path
-# in Exec and TryExec: started from the menu or at log-in, no working folder is assumed.
+# in Exec and TryExec: started from the menu or at log-in, no working folder is assumed. Its name
+# says that this is the copy in the home folder: beside the Debian package's entry, which keeps its
+# reminders elsewhere, the menu then shows two programs that can be told apart.
 write_entry() {
     local target=$1 extra=${2:-}
     mkdir -p "$(dirname "$target")"
@@ -126,6 +128,8 @@ write_entry() {
         while IFS= read -r line || [[ -n $line ]]; do
             case $line in
                 Exec=*) printf '%s\n%s\n' "$try_line" "$exec_line" ;;
+                Name=*) printf '%s\n' "Name=Brantel (home folder)" ;;
+                Name\[ja\]=*) printf '%s\n' "Name[ja]=Brantel (ホームフォルダー)" ;;
                 *) printf '%s\n' "$line" ;;
             esac
         done < "$root/resources/brantel.desktop"

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, checks that the sources are formatted, builds, and runs every test:
-# the whole suite, the whole suite again under AddressSanitizer and UndefinedBehaviorSanitizer,
-# then a short run of every fuzzer.
+# the whole suite, the Debian package (built, checked, installed, used and removed), the whole
+# suite again under AddressSanitizer and UndefinedBehaviorSanitizer, then a short run of every
+# fuzzer.
 # Exits non-zero on the first failure.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -28,6 +29,14 @@ find model ui tests bench \( -name '*.cpp' -o -name '*.h' \) -print0 | xargs -0 
 
 step "tests"
 build_and_test build
+
+step "Debian package"
+# Built, checked (lintian, appstreamcli, desktop-file-validate), installed, used on the private
+# desktop as an ordinary account and removed again.
+bash scripts/package.sh
+sudo=()
+[[ $(id -u) -eq 0 ]] || sudo=(sudo)
+"${sudo[@]}" /usr/bin/python3 -B tests/package/package_test.py "build-deb/brantel_$(dpkg-parsechangelog -S Version)_$(dpkg-architecture -q DEB_HOST_ARCH).deb"
 
 step "tests under sanitizers"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1

@@ -4,7 +4,8 @@
   atspi_client.py listen PID EVENT...   prints "ready", then one JSON line per event of the program
                                          PID: when it came (time.time()), its type and detail, and
                                          its source's role, name, description and, for an alert,
-                                         the names of the labels inside it (what Orca reads out)
+                                         the names of the labels inside it (what Orca reads out),
+                                         and for a menu or menu item its place on the screen
   atspi_client.py tree PID              prints one JSON line per object of the program PID: depth,
                                          role, name, description
 
@@ -44,6 +45,10 @@ def listen(pid, events):
                       "description": source.description}
             if source.getRole() == pyatspi.ROLE_ALERT:
                 record["labels"] = labels_inside(source)
+            if source.getRole() in (pyatspi.ROLE_MENU, pyatspi.ROLE_MENU_ITEM):
+                # Where a user would click it, on the screen.
+                box = source.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+                record["extents"] = [box.x, box.y, box.width, box.height]
         except Exception as exc:  # the object went before it could be asked
             record = {"at": seen, "type": event.type, "error": str(exc)}
         print(json.dumps(record, ensure_ascii=False), flush=True)

@@ -1,6 +1,11 @@
 """A private X desktop for the end-to-end suite: Xvfb, openbox and the trayer notification area,
 and on demand a private PulseAudio server (sound.py) whose speaker a scenario can listen to.
 
+A desktop of several monitors side by side runs Xorg on its dummy video driver instead: Xvfb's
+RandR refuses to split its screen into monitors, while Xorg's takes `xrandr --setmonitor`, and Qt
+then sees each monitor as a screen of its own. That X server has a configuration of its own, no
+input devices (the pointer is XTEST's) and no virtual terminal, and it needs root.
+
 Every process started here is remembered by its process id and ended by it, also when a scenario
 fails or the suite is interrupted. No session bus is started: Qt is told that there is none, so its
 notification icon falls back to the XEmbed system tray that trayer hosts (the scenarios of the
@@ -94,15 +99,66 @@ def end_adopted_orphans(uid):
         time.sleep(0.05)
 
 
+# Xorg on the dummy driver: one screen of the monitors' whole size, no input devices of its own.
+XORG_DUMMY_CONFIG = """Section "ServerFlags"
+    Option "AutoAddDevices" "false"
+    Option "AutoEnableDevices" "false"
+    Option "AutoAddGPU" "false"
+    Option "DontVTSwitch" "true"
+    Option "DontZap" "true"
+EndSection
+Section "Device"
+    Identifier "dummy"
+    Driver "dummy"
+    VideoRam 65536
+EndSection
+Section "Monitor"
+    Identifier "monitor"
+    HorizSync 5.0-200.0
+    VertRefresh 5.0-200.0
+    Modeline %(modeline)s
+EndSection
+Section "Screen"
+    Identifier "screen"
+    Device "dummy"
+    Monitor "monitor"
+    DefaultDepth 24
+    SubSection "Display"
+        Depth 24
+        Virtual %(width)d %(height)d
+        Modes "%(width)dx%(height)d"
+    EndSubSection
+EndSection
+Section "ServerLayout"
+    Identifier "layout"
+    Screen "screen"
+EndSection
+"""
+
+
+def _modeline(width, height):
+    """A mode of `width` x `height` at 60 Hz with short blanking: the dummy driver shows nothing,
+    it only needs timings within the monitor's ranges."""
+    htotal, vtotal = width + 40, height + 20
+    return '"%dx%d" %.2f %d %d %d %d %d %d %d %d' % (
+        width, height, htotal * vtotal * 60 / 1e6, width, width + 10, width + 20, htotal,
+        height, height + 5, height + 10, vtotal)
+
+
 class Desktop:
     def __init__(self, width=1280, height=800, panel_edge="top", panel_reserves_space=False,
-                 account=None):
+                 account=None, monitors=None):
         """A screen of `width` x `height` pixels; trayer's panel stands along `panel_edge` and, when
         `panel_reserves_space`, keeps windows off its strip of the screen as a desktop's own panel
         does (the window manager leaves it out of the work area). With `account` (the name of
         an ordinary account, created when missing), everything on the desktop runs as that
-        account."""
+        account. With `monitors`, a list of (width, height), the screen is those monitors side by
+        side, left to right, and its size follows from them."""
         self.account_name = account
+        self.monitors = monitors
+        if monitors:
+            width = sum(w for w, _ in monitors)
+            height = max(h for _, h in monitors)
         self.account = None
         self.home = None
         self.width = width
@@ -128,7 +184,10 @@ class Desktop:
             # Xvfb, run as the account, cannot make the sockets' folder itself.
             os.makedirs("/tmp/.X11-unix", mode=0o1777, exist_ok=True)
             adopt_orphans()
-        self._start_xvfb()
+        if self.monitors:
+            self._start_xorg()
+        else:
+            self._start_xvfb()
         self.env = dict(
             os.environ,
             DISPLAY=self.display_name,
@@ -157,6 +216,8 @@ class Desktop:
         if self.account is not None:
             self.env.update(self.account.env(self.home))
         self.x = xdisplay.Display(self.display_name)
+        if self.monitors:
+            self._set_monitors()
         if self.panel_reserves_space:
             # Mapped before the window manager runs, the panel is mapped for certain; openbox then
             # takes it on with its strut as it starts. (Started after openbox, trayer's spanning
@@ -169,23 +230,61 @@ class Desktop:
             self._start_trayer()
 
     def _start_xvfb(self):
-        # -displayfd lets Xvfb pick a free display number itself and tells it once it accepts
-        # connections, which is both the free-number search and the readiness test.
+        self._start_x_server("Xvfb", lambda fd: [
+            "Xvfb", "-displayfd", str(fd), "-nolisten", "tcp",
+            "-screen", "0", "%dx%dx24" % (self.width, self.height)])
+
+    def _start_xorg(self):
+        if self.account is not None or os.geteuid() != 0:
+            raise RuntimeError("a desktop of several monitors runs Xorg, which needs root")
+        config = os.path.join(self.runtime_dir, "xorg.conf")
+        with open(config, "w") as f:
+            f.write(XORG_DUMMY_CONFIG % {"width": self.width, "height": self.height,
+                                         "modeline": _modeline(self.width, self.height)})
+        # -noreset: the server is not reset as its last client leaves, between two programs;
+        # -sharevts and -novtswitch: no virtual terminal is taken or switched to.
+        self._start_x_server("Xorg", lambda fd: [
+            "Xorg", "-displayfd", str(fd), "-nolisten", "tcp", "-noreset", "-sharevts",
+            "-novtswitch", "-config", config,
+            "-logfile", os.path.join(self.runtime_dir, "xorg.log")])
+
+    def _set_monitors(self):
+        """Splits the one wide screen into the monitors, left to right, and waits until the
+        server reports them so."""
+        left = 0
+        env = dict(os.environ, DISPLAY=self.display_name)
+        for index, (w, h) in enumerate(self.monitors):
+            # The first monitor takes the dummy output; the others stand on none. The sizes in
+            # millimetres are those of 96 dpi.
+            subprocess.run(["xrandr", "--setmonitor", "brantel-%d" % index,
+                            "%d/%dx%d/%d+%d+0" % (w, w * 254 // 960, h, h * 254 // 960, left),
+                            "DUMMY0" if index == 0 else "none"],
+                           env=env, check=True, capture_output=True, timeout=30)
+            left += w
+
+        def reported():
+            listed = subprocess.run(["xrandr", "--listmonitors"], env=env, check=True,
+                                    capture_output=True, timeout=30).stdout.decode()
+            return listed.startswith("Monitors: %d" % len(self.monitors))
+        wait_for(reported, 10, "the X server to report the monitors")
+
+    def _start_x_server(self, name, argv_with_fd):
+        # -displayfd lets the X server pick a free display number itself and tells it once it
+        # accepts connections, which is both the free-number search and the readiness test.
         read_end, write_end = os.pipe()
         process = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write_end), "-nolisten", "tcp",
-             "-screen", "0", "%dx%dx24" % (self.width, self.height)],
+            argv_with_fd(write_end),
             pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
             start_new_session=True, preexec_fn=end_with_parent, **self.as_account())
         os.close(write_end)
-        self.processes.append(("Xvfb", process))
+        self.processes.append((name, process))
         number = b""
         deadline = time.monotonic() + 20
         os.set_blocking(read_end, False)
         while not number.endswith(b"\n"):
             if process.poll() is not None or time.monotonic() > deadline:
                 os.close(read_end)
-                raise RuntimeError("Xvfb did not start (exit status %r)" % process.poll())
+                raise RuntimeError("%s did not start (exit status %r)" % (name, process.poll()))
             try:
                 chunk = os.read(read_end, 16)
             except BlockingIOError:

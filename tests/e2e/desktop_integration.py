@@ -1,7 +1,8 @@
 """Scenarios of Brantel as a citizen of the desktop: installed for a user and started from its menu
 entry, its launcher and its log-in entry; a notification area that comes up after the program;
 and the notification area over D-Bus (StatusNotifierItem), as KDE Plasma and GNOME's AppIndicator
-extension host it, with a watcher and a host of the suite's own on a private session bus.
+extension host it, with a watcher and a host of the suite's own on a private session bus (Xfce's
+own panel as the host: xfce_panel.py).
 """
 
 import os
@@ -220,6 +221,24 @@ def start_session_bus(desktop):
     return connection
 
 
+def registered_items(bus, pid):
+    """The items that the process `pid` registered with the watcher on `bus`, as (bus name,
+    object path)."""
+    found = []
+    watcher = bus.get_object(WATCHER, WATCHER_PATH)
+    for entry in watcher.Get(WATCHER, "RegisteredStatusNotifierItems", dbus_interface=PROPERTIES):
+        name, _, path = str(entry).partition("/")
+        try:
+            owner = bus.call_blocking("org.freedesktop.DBus", "/org/freedesktop/DBus",
+                                      "org.freedesktop.DBus", "GetConnectionUnixProcessID", "s",
+                                      (name,))
+        except dbus.exceptions.DBusException:
+            continue  # gone meanwhile
+        if owner == pid:
+            found.append((name, "/" + path))
+    return found
+
+
 class Host:
     """A StatusNotifierHost of the suite's own: it registers with the watcher and then reads and
     presses the items as a panel would, through blocking calls."""
@@ -230,22 +249,9 @@ class Host:
         self.bus.request_name(self.name)
         watcher = self.bus.get_object(WATCHER, WATCHER_PATH)
         watcher.RegisterStatusNotifierHost(self.name, dbus_interface=WATCHER)
-        self.watcher = dbus.Interface(watcher, PROPERTIES)
 
     def items(self, pid):
-        """The items registered by the process `pid`, as (bus name, object path)."""
-        found = []
-        for entry in self.watcher.Get(WATCHER, "RegisteredStatusNotifierItems"):
-            name, _, path = str(entry).partition("/")
-            try:
-                owner = self.bus.call_blocking("org.freedesktop.DBus", "/org/freedesktop/DBus",
-                                               "org.freedesktop.DBus",
-                                               "GetConnectionUnixProcessID", "s", (name,))
-            except dbus.exceptions.DBusException:
-                continue  # gone meanwhile
-            if owner == pid:
-                found.append((name, "/" + path))
-        return found
+        return registered_items(self.bus, pid)
 
     def wait_item(self, pid, timeout=10):
         return wait_for(lambda: self.items(pid) and self.items(pid)[0], timeout,
@@ -285,6 +291,19 @@ def matches_program_icon(pixmaps):
     return False
 
 
+def exported_menu(bus, name, path):
+    """The menu an item exports (com.canonical.dbusmenu) as a host reads it: the items it shows,
+    each as (label, the labels its submenu shows)."""
+    _, layout = bus.get_object(name, path).GetLayout(
+        0, -1, dbus.Array([], signature="s"), dbus_interface="com.canonical.dbusmenu")
+
+    def shown(node):
+        return [child for child in node[2] if child[1].get("visible", True)
+                and child[1].get("type", "standard") != "separator"]
+    return [(str(child[1].get("label", "")), [str(sub[1].get("label", "")) for sub in shown(child)])
+            for child in shown(layout)]
+
+
 def open_menu_over_dbus(run, host, item, point):
     # A host sends the press where the pointer is; the program opens its menu by the pointer.
     run.desktop.run(["xdotool", "mousemove", str(point[0]), str(point[1])])
@@ -320,8 +339,12 @@ def status_notifier_item_like_the_tray_icon(context):
         expect(matches_program_icon([(int(w), int(h), d) for w, h, d in props["IconPixmap"]]),
                "the item's pictures hold no copy of the program's icon: %r" % (
                    [(int(w), int(h)) for w, h, _ in props["IconPixmap"]],))
-        # No menu of the item's own: a host then sends ContextMenu for a right press.
+        # The item exports its menu, which a host shows itself at a right press (Xfce's panel:
+        # xfce_panel.py), and a left press is Activate.
         expect(not props["ItemIsMenu"], "the item asks for its menu on a left press")
+        expect_equal(exported_menu(connection, item[0], str(props["Menu"])),
+                     [("表示", []), ("一時停止", ["30分", "1時間", "今日はもう鳴らさない"]), ("終了", [])],
+                     "the item's exported menu (%s), its items shown" % props["Menu"])
 
         # A left press: the full layout, and the item goes.
         file_before = run.ini_state()
@@ -335,7 +358,9 @@ def status_notifier_item_like_the_tray_icon(context):
         item = host.wait_item(run.pid)
         wait_for(run.withdrawn, 5, "the window to withdraw after Cancel")
 
-        # A right press: the menu 70 left of and 10 above the pointer, kept on the screen.
+        # A context click, as a host that shows no menu of the item's own sends it for a right
+        # press (KDE Plasma then): the same menu 70 left of and 10 above the pointer, kept on the
+        # screen.
         menu = open_menu_over_dbus(run, host, item, point)
         context.note("menu: " + menu.describe())
         wanted = (min(point[0] - 70, desktop.width - menu.width), max(point[1] - 10, 0))

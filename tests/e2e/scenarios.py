@@ -1373,3 +1373,78 @@ def whole_window_at_scale_2(context):
     run.click_client(window, APPLY_BUTTON[0] * scale, APPLY_BUTTON[1] * scale)
     run.wait_withdrawn_and_docked()
     expect_equal(run.ini(), timer_ini.DEFAULT_SAVE, "Timer.ini after Apply at scale %d" % scale)
+
+
+# Two monitors side by side; Qt sees each as a screen of its own.
+TWO_MONITORS = [(1280, 800), (1280, 800)]
+# The program's own settings file and the line that chooses "マウスのある画面" for the pop-up. Until the
+# settings dialog writes that file, only the tests' build of the program (--short-snooze) reads it.
+OPTIONS_FILE = "Brantel.ini"
+POPUP_UNDER_POINTER = b"PopupScreen=UnderPointer\r\n"
+
+
+def move_pointer(desktop, x, y):
+    desktop.run(["xdotool", "mousemove", str(x), str(y)])
+    root = desktop.x.screen().root
+
+    def arrived():
+        pointer = root.query_pointer()
+        return (pointer.root_x, pointer.root_y) == (x, y)
+    wait_for(arrived, 5, "the pointer to reach %d,%d" % (x, y))
+
+
+def wait_popup_at(run, moment, place):
+    """Waits for the pop-up, always on top, its frame at `place` with the compact size."""
+    wanted = tuple(place) + (FULL_SIZE[0], COMPACT_HEIGHT)
+    seen = []
+
+    def placed():
+        w = run.shown_main()
+        if w is None or "ABOVE" not in w.net_state:
+            return None
+        seen[:] = [w.outer]
+        return w if w.outer == wanted else None
+    try:
+        popup = wait_for(placed, max(0, moment - time.time()) + 3, "the pop-up at %r" % (place,))
+    except WaitTimeout:
+        raise AssertionError("the pop-up: saw %r, wanted %r" % (seen[0] if seen else None, wanted))
+    expect(time.time() >= moment, "the pop-up came before the reminder's moment")
+    return popup
+
+
+@scenario_on(monitors=TWO_MONITORS)
+def popup_on_the_monitor_under_the_pointer(context):
+    """With "マウスのある画面" chosen, the pop-up comes on the monitor under the pointer, at its
+    usual place from that monitor's top left corner, though the window stood on the other; with
+    the pointer on the first monitor, where it always came."""
+    expect(context.short_snooze is not None, "no tests' build given (--short-snooze PROGRAM)")
+    run = Brantel(context.desktop, context.short_snooze)
+    context.runs.append(run)
+    options = os.path.join(run.folder, OPTIONS_FILE)
+    with open(options, "wb") as f:
+        f.write(POPUP_UNDER_POINTER)
+    left_width = TWO_MONITORS[0][0]
+    # No Timer.ini: the full layout comes up at once, on the first monitor under the pointer.
+    move_pointer(context.desktop, left_width // 2, 400)
+    run.start()
+    window = run.wait_main_shown()
+    expect_equal(window.outer[:2], WINDOW_POSITION, "the full layout's place")
+    # The reminders come with the reload of キャンセル, which withdraws the window from there.
+    first, first_moment = clock_time(7)
+    second, second_moment = clock_time(17)
+    original = timer_ini.build(rows=[(first, "右の画面", "∞"), (second, "左の画面", "∞")])
+    with open(run.ini_path, "wb") as f:
+        f.write(original)
+    run.click_client(window, *CANCEL_BUTTON)
+    run.wait_withdrawn_and_docked()
+    move_pointer(context.desktop, left_width + 640, 400)
+    popup = wait_popup_at(run, first_moment, (left_width + WINDOW_POSITION[0], WINDOW_POSITION[1]))
+    run.click_client(popup, COMMENT_MEMO[0] + 40, COMMENT_MEMO[1] + 12)
+    run.wait_withdrawn_and_docked(timeout=5)
+    move_pointer(context.desktop, left_width // 2, 400)
+    popup = wait_popup_at(run, second_moment, WINDOW_POSITION)
+    run.click_client(popup, COMMENT_MEMO[0] + 40, COMMENT_MEMO[1] + 12)
+    run.wait_withdrawn_and_docked(timeout=5)
+    expect_equal(run.ini(), original, "Timer.ini after the two pop-ups")
+    with open(options, "rb") as f:
+        expect_equal(f.read(), POPUP_UNDER_POINTER, OPTIONS_FILE + " after the two pop-ups")

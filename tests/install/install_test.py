@@ -59,6 +59,9 @@ def validate(testcase, path):
                          "desktop-file-validate " + path)
 
 
+PACKAGE_ENTRY = desktop_files.read_desktop_entry(os.path.join(ROOT, "resources", "brantel.desktop"))
+
+
 class InstallTest(unittest.TestCase):
     def home(self, *args, **kwargs):
         home = Home(*args, **kwargs)
@@ -91,6 +94,10 @@ class InstallTest(unittest.TestCase):
                     for key in ("Name", "GenericName", "Comment"):
                         self.assertTrue(keys.get(key), key)
                         self.assertTrue(keys.get(key + "[ja]"), key + "[ja]")
+                    # Beside the Debian package's entry (the project's, as it is) the menu
+                    # must tell the two programs apart.
+                    for key in ("Name", "Name[ja]"):
+                        self.assertNotEqual(keys[key], PACKAGE_ENTRY[key], key)
                     self.assertEqual(keys["Icon"], "brantel")
                     self.assertIn("Utility", keys["Categories"].split(";"))
                     self.assertEqual(keys["StartupNotify"], "false")

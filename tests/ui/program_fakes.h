@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include "platform/alert_sound.h"
+#include "platform/do_not_disturb_watch.h"
 #include "platform/notification_icon.h"
 #include "program/clock.h"
 
@@ -33,6 +34,12 @@ class RecordingAlertSound : public AlertSound {
 public:
     int plays = 0;
     void play() override { ++plays; }
+};
+
+// The desktop's do-not-disturb switch, turned by the test: changed() follows as from the desktop.
+class FakeDoNotDisturbWatch : public DoNotDisturbWatch {
+public:
+    void turn(bool on) { setOn(on); }
 };
 
 // A notification area the test controls: present or not, and whether the icon is in it. `Icon` is

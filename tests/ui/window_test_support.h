@@ -58,7 +58,7 @@ struct WindowUnderTest {
     }
 
     // A control of the window, an object of the controller (its countdown and ticker), or the
-    // icon's menu and its items.
+    // icon's menu and its items, once the menu is made.
     template <typename T>
     T *child(const char *name) const
     {
@@ -66,7 +66,7 @@ struct WindowUnderTest {
             if (T *found = window->findChild<T *>(QLatin1String(name))) return found;
         }
         if (T *found = controller->findChild<T *>(QLatin1String(name))) return found;
-        QMenu *menu = shell->trayMenu();
+        QMenu *menu = tray.madeMenu();
         if (!menu) return nullptr;
         if (menu->objectName() == QLatin1String(name)) return qobject_cast<T *>(menu);
         return menu->findChild<T *>(QLatin1String(name));

@@ -1,6 +1,7 @@
 #include "placement/window_presenter.h"
 
 #include <QEvent>
+#include <QGuiApplication>
 #include <QScreen>
 #include <QTimer>
 #include <QWidget>
@@ -67,6 +68,25 @@ void WindowPresenter::keepWholeOnScreen()
     const QRect frame(window_->frameGeometry().topLeft(), outerSize_->outerSize());
     const QRect fitted = fittedFrame(frame, screen->availableGeometry());
     if (fitted != frame) window_->move(fitted.topLeft());
+}
+
+void WindowPresenter::moveToScreen(QScreen *screen)
+{
+    if (!screen || window_->isVisible()) return;
+    if (designPosition_) {
+        // Not shown yet: the first showing's place moves with the screen.
+        if (!firstScreen_ || firstScreen_ == screen) return;
+        givenPosition_ += screen->geometry().topLeft() - firstScreen_->geometry().topLeft();
+        firstScreen_ = screen;
+        keepWholeOnScreen();
+        return;
+    }
+    const QRect frame(window_->frameGeometry().topLeft(), outerSize_->outerSize());
+    const QScreen *from = QGuiApplication::screenAt(frame.center());
+    if (!from) from = window_->screen();
+    if (!from || from == screen) return;
+    const QRect moved = frame.translated(screen->geometry().topLeft() - from->geometry().topLeft());
+    window_->move(fittedFrame(moved, screen->availableGeometry()).topLeft());
 }
 
 void WindowPresenter::placeAtDesignPosition()

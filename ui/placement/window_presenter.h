@@ -44,6 +44,10 @@ public:
     void showMinimised();
     // Hides the window, forgetting any showing or minimise that still waits.
     void withdraw();
+    // Before a hidden window is shown: it goes to `screen`, its frame at the same place from the
+    // screen's top left corner as on the screen it stood on, and as near it as keeps it whole
+    // inside the part of `screen` left by panels. A window on screen stays where it is.
+    void moveToScreen(QScreen *screen);
 
     // Changes the window state without taking it for the user's own minimise or restore.
     void setWindowStateQuietly(Qt::WindowStates state);

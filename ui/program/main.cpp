@@ -1,16 +1,30 @@
 #include <QApplication>
+#include <QFile>
 #include <QIcon>
 #include <QImageReader>
 #include <QPixmap>
 
 #include "platform/alert_sound.h"
 #include "platform/display_platform.h"
+#include "platform/earlier_settings.h"
+#include "platform/settings_folder.h"
 #include "platform/single_instance.h"
 #include "program/clock.h"
 #include "program/program_shell.h"
 #include "program/reminder_controller.h"
+#include "text/shift_jis_text.h"
 #include "windows/message_box.h"
 #include "windows/tray_icon.h"
+
+#include "file_error.h"
+
+#ifdef BRANTEL_SETTINGS_IN_USER_CONFIG
+// The program installed for all users (the Debian package): the folder of its file is not the
+// user's to write, so its files go into the user's config folder.
+constexpr SettingsPlace kSettingsPlace = SettingsPlace::UserConfigFolder;
+#else
+constexpr SettingsPlace kSettingsPlace = SettingsPlace::ProgramFolder;
+#endif
 
 int main(int argc, char *argv[])
 {
@@ -29,9 +43,20 @@ int main(int argc, char *argv[])
     MessageBox::setApplicationTitle(title);
 
     // One copy per folder: a second start brings the running copy's window forward and ends.
-    const QString folder = QCoreApplication::applicationDirPath();
+    const QString folder = settingsFolder(kSettingsPlace, QCoreApplication::applicationDirPath());
+    if (kSettingsPlace == SettingsPlace::UserConfigFolder) makeSettingsFolder(folder);
     SingleInstance instance(folder);
     if (!instance.claim()) return 0;
+    QString copyFailure;
+    if (kSettingsPlace == SettingsPlace::UserConfigFolder) {
+        // Under the lock, so that two first starts at once do not both copy. The old file stays
+        // where it was, for the per-user install that may still be there.
+        try {
+            copyEarlierSettings(perUserInstallFolder(), folder);
+        } catch (const FileError &failure) {
+            copyFailure = FromShiftJis(failure.message());
+        }
+    }
 
     Clock clock;
     AlertSound alertSound;
@@ -45,9 +70,20 @@ int main(int argc, char *argv[])
 #endif
     ReminderController controller(folder + QLatin1Char('/'), clock, alertSound, trayIcon, snoozeMinuteMs);
     ProgramShell shell(controller, trayIcon);
+#ifdef BRANTEL_TEST_POPUP_SCREEN_FILE
+    // The end-to-end tests' build only, until the settings dialog keeps the choice in the
+    // program's own file: a line "PopupScreen=UnderPointer" in this file beside Timer.ini puts
+    // the pop-up on the screen under the pointer.
+    if (QFile options(folder + QStringLiteral("/" BRANTEL_TEST_POPUP_SCREEN_FILE)); options.open(QIODevice::ReadOnly)) {
+        for (const QByteArray &line : options.readAll().split('\n')) {
+            if (line.trimmed() == "PopupScreen=UnderPointer") shell.setPopupScreen(PopupScreen::UnderPointer);
+        }
+    }
+#endif
     shell.listenTo(instance);
     // Not QCoreApplication::quit(): that asks every window to close first.
     QObject::connect(&controller, &ReminderController::programEnding, &app, [] { QCoreApplication::exit(0); });
+    if (!copyFailure.isEmpty()) MessageBox::showError(nullptr, copyFailure);
     controller.start();
     return QApplication::exec();
 }

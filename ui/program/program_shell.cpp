@@ -18,10 +18,12 @@ const QPoint kTrayMenuOffset(70, 10);
 }  // namespace
 
 ProgramShell::ProgramShell(ReminderController &controller, TrayIcon &trayIcon, QObject *parent)
-    : QObject(parent), controller_(controller)
+    : QObject(parent), controller_(controller), trayIcon_(trayIcon)
 {
+    trayIcon_.setMenuMaker([this] { return createTrayMenu(); });
     connect(&trayIcon, &TrayIcon::leftPressed, &controller_, [this] { controller_.editSettings(); });
     connect(&trayIcon, &TrayIcon::rightPressed, this, &ProgramShell::openTrayMenu);
+    connect(&controller_, &ReminderController::pausedChanged, this, &ProgramShell::showPauseInTrayMenu);
     connect(&controller_, &ReminderController::stateChanged, this, &ProgramShell::handStateToWindow);
     connect(&controller_, &ReminderController::alarmApproaching, this, [this] { window().prepareAlarm(); });
     // A failure at start-up comes before any window; the box then stands on its own.
@@ -29,8 +31,8 @@ ProgramShell::ProgramShell(ReminderController &controller, TrayIcon &trayIcon, Q
             [this](const QString &message) { MessageBox::showError(window_.get(), message); });
 }
 
-// The window shows the controller's settings: it goes before them.
-ProgramShell::~ProgramShell() = default;
+// The window shows the controller's settings: it goes before them. The icon outlives the shell.
+ProgramShell::~ProgramShell() { trayIcon_.setMenuMaker(nullptr); }
 
 void ProgramShell::listenTo(SingleInstance &instance)
 {
@@ -41,7 +43,7 @@ void ProgramShell::listenTo(SingleInstance &instance)
 MainWindow &ProgramShell::window()
 {
     if (!window_) {
-        window_ = std::make_unique<MainWindow>(controller_);
+        buildWindow();
         window_->showState(controller_.state(), controller_.state());
     }
     return *window_;
@@ -55,45 +57,68 @@ void ProgramShell::handStateToWindow(ProgramState state, ProgramState previous)
     }
     // Nothing to show: the window need not exist for it.
     if (state == ProgramState::Withdrawn || state == ProgramState::Ending) return;
-    window_ = std::make_unique<MainWindow>(controller_);
+    buildWindow();
     window_->showState(state, previous);
+}
+
+void ProgramShell::buildWindow()
+{
+    window_ = std::make_unique<MainWindow>(controller_);
+    window_->setPopupScreen(popupScreen_);
+}
+
+void ProgramShell::setPopupScreen(PopupScreen screen)
+{
+    popupScreen_ = screen;
+    if (window_) window_->setPopupScreen(screen);
+}
+
+std::unique_ptr<QMenu> ProgramShell::createTrayMenu()
+{
+    auto menu = std::make_unique<QMenu>();
+    menu->setObjectName(QStringLiteral("trayMenu"));
+    QAction *show = menu->addAction(QStringLiteral("表示"));
+    show->setObjectName(QStringLiteral("showAction"));
+    connect(show, &QAction::triggered, this, [this] { controller_.editSettings(); });
+    QMenu *pause = menu->addMenu(QStringLiteral("一時停止"));
+    pause->setObjectName(QStringLiteral("pauseMenu"));
+    const struct {
+        const char *name;
+        QString text;
+        PauseLength length;
+    } pauses[] = {{"pauseHalfHourAction", QStringLiteral("30分"), PauseLength::HalfHour},
+                  {"pauseHourAction", QStringLiteral("1時間"), PauseLength::Hour},
+                  {"pauseRestOfDayAction", QStringLiteral("今日はもう鳴らさない"), PauseLength::RestOfDay}};
+    for (const auto &choice : pauses) {
+        QAction *action = pause->addAction(choice.text);
+        action->setObjectName(QLatin1String(choice.name));
+        const PauseLength length = choice.length;
+        connect(action, &QAction::triggered, this, [this, length] { controller_.pauseReminders(length); });
+    }
+    QAction *resume = menu->addAction(QStringLiteral("再開"));
+    resume->setObjectName(QStringLiteral("resumeAction"));
+    connect(resume, &QAction::triggered, &controller_, &ReminderController::resumeReminders);
+    QAction *quit = menu->addAction(QStringLiteral("終了"));
+    quit->setObjectName(QStringLiteral("quitAction"));
+    connect(quit, &QAction::triggered, &controller_, &ReminderController::quit);
+    // While paused, 再開 takes the place of 一時停止.
+    const bool paused = controller_.isPaused();
+    pause->menuAction()->setVisible(!paused);
+    resume->setVisible(paused);
+    return menu;
+}
+
+void ProgramShell::showPauseInTrayMenu(bool paused)
+{
+    QMenu *menu = trayIcon_.madeMenu();
+    if (!menu) return;
+    menu->findChild<QMenu *>(QStringLiteral("pauseMenu"))->menuAction()->setVisible(!paused);
+    menu->findChild<QAction *>(QStringLiteral("resumeAction"))->setVisible(paused);
 }
 
 void ProgramShell::openTrayMenu()
 {
-    // Made at the first right press, like the window: waiting in the notification area costs no
-    // widget at all.
-    if (!trayMenu_) {
-        trayMenu_ = std::make_unique<QMenu>();
-        trayMenu_->setObjectName(QStringLiteral("trayMenu"));
-        QAction *show = trayMenu_->addAction(QStringLiteral("表示"));
-        show->setObjectName(QStringLiteral("showAction"));
-        connect(show, &QAction::triggered, &controller_, [this] { controller_.editSettings(); });
-        QMenu *pause = trayMenu_->addMenu(QStringLiteral("一時停止"));
-        pause->setObjectName(QStringLiteral("pauseMenu"));
-        const struct {
-            const char *name;
-            QString text;
-            PauseLength length;
-        } pauses[] = {{"pauseHalfHourAction", QStringLiteral("30分"), PauseLength::HalfHour},
-                      {"pauseHourAction", QStringLiteral("1時間"), PauseLength::Hour},
-                      {"pauseRestOfDayAction", QStringLiteral("今日はもう鳴らさない"), PauseLength::RestOfDay}};
-        for (const auto &choice : pauses) {
-            QAction *action = pause->addAction(choice.text);
-            action->setObjectName(QLatin1String(choice.name));
-            const PauseLength length = choice.length;
-            connect(action, &QAction::triggered, &controller_, [this, length] { controller_.pauseReminders(length); });
-        }
-        QAction *resume = trayMenu_->addAction(QStringLiteral("再開"));
-        resume->setObjectName(QStringLiteral("resumeAction"));
-        connect(resume, &QAction::triggered, &controller_, &ReminderController::resumeReminders);
-        QAction *quit = trayMenu_->addAction(QStringLiteral("終了"));
-        quit->setObjectName(QStringLiteral("quitAction"));
-        connect(quit, &QAction::triggered, &controller_, &ReminderController::quit);
-    }
-    // While paused, 再開 takes the place of 一時停止.
-    const bool paused = controller_.isPaused();
-    trayMenu_->findChild<QMenu *>(QStringLiteral("pauseMenu"))->menuAction()->setVisible(!paused);
-    trayMenu_->findChild<QAction *>(QStringLiteral("resumeAction"))->setVisible(paused);
-    trayMenu_->popup(QCursor::pos() - kTrayMenuOffset);
+    // In an X11 tray the toolkit has just opened it at the pointer, once it is made; it moves to
+    // its own place.
+    trayIcon_.menu()->popup(QCursor::pos() - kTrayMenuOffset);
 }

@@ -3,6 +3,7 @@
 #include <QObject>
 #include <memory>
 
+#include "placement/popup_screen.h"
 #include "program/program_state.h"
 
 class MainWindow;
@@ -15,7 +16,8 @@ class TrayIcon;
 // the error box, and the main window. It alone follows the controller's state and hands each state
 // to the window. The window, its fonts and its styles are built only when first needed (the first
 // start, a press on the icon, a second start, an approaching reminder), so that the program costs
-// no more than its icon while it waits in the notification area.
+// no more than its icon while it waits in the notification area (and the icon's menu, where a
+// notification area over D-Bus shows it).
 class ProgramShell : public QObject {
     Q_OBJECT
 public:
@@ -29,16 +31,24 @@ public:
     MainWindow &window();
     bool hasWindow() const { return bool(window_); }
 
-    // The icon's menu, 表示, 一時停止 (or 再開 while paused) and 終了, which a right press on the icon
-    // opens; none before the first.
-    QMenu *trayMenu() const { return trayMenu_.get(); }
+    // The screen the pop-up comes on ("表示する画面"), for the window now and the one built later.
+    void setPopupScreen(PopupScreen screen);
 
 private:
+    // The icon's menu, 表示, 一時停止 (or 再開 while paused) and 終了, which the icon makes when it
+    // first needs it and keeps.
+    std::unique_ptr<QMenu> createTrayMenu();
+    // While paused, 再開 takes the place of 一時停止.
+    void showPauseInTrayMenu(bool paused);
     // Hands the state to the window; a state that shows something builds the window first.
     void handStateToWindow(ProgramState state, ProgramState previous);
+    // At a host's context click or an X11 tray's right press: the menu left of and above the
+    // pointer.
     void openTrayMenu();
+    void buildWindow();
 
     ReminderController &controller_;
-    std::unique_ptr<QMenu> trayMenu_;
+    TrayIcon &trayIcon_;
     std::unique_ptr<MainWindow> window_;
+    PopupScreen popupScreen_ = PopupScreen::Main;
 };

@@ -296,6 +296,7 @@ void ReminderController::pauseReminders(PauseLength length)
     trayIcon_.setDimmed(true);
     ringOrArm();
     showNextInTip();
+    emit pausedChanged(true);
 }
 
 void ReminderController::resumeReminders()
@@ -308,6 +309,7 @@ void ReminderController::resumeReminders()
     trayIcon_.setDimmed(false);
     ringOrArm();
     showNextInTip();
+    emit pausedChanged(false);
 }
 
 void ReminderController::showNextInTip()

@@ -112,6 +112,8 @@ signals:
     void failed(const QString &message);
     // The state became Ending: the program ends here.
     void programEnding();
+    // A pause began (一時停止) or ended, by 再開 or at its end.
+    void pausedChanged(bool paused);
 
 private:
     enum class Reload { Loaded, NoFile, Unreadable };

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QCursor>
 #include <QScreen>
 #include <QStackedWidget>
 #include <QWindow>
@@ -144,6 +145,11 @@ void MainWindow::showState(ProgramState state, ProgramState previous)
             break;
         }
         showCompactLayout();
+        // Fitted at the pop-up's own size. A window already on screen (the full layout) stays
+        // where it stands.
+        if (popupScreen_ == PopupScreen::UnderPointer) {
+            if (QScreen *screen = QGuiApplication::screenAt(QCursor::pos())) presenter_->moveToScreen(screen);
+        }
         presenter_->setTakesKeyboard(keepsKeyboard);
         bringForward(keepsKeyboard);
         alarmPage_->setFocus();

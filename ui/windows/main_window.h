@@ -4,6 +4,7 @@
 #include <QWidget>
 #include <optional>
 
+#include "placement/popup_screen.h"
 #include "program/program_state.h"
 #include "program/reminder_controller.h"
 #include "reminder_id.h"
@@ -44,6 +45,9 @@ public:
     void confirmQuit();
 
     bool isCompactLayout() const;
+
+    // The screen the next pop-up comes on; PopupScreen::Main until told otherwise.
+    void setPopupScreen(PopupScreen screen) { popupScreen_ = screen; }
 
     // Shows the state the controller has entered, coming from `previous`. The program shell hands
     // it every state, the first one as the window is built.
@@ -92,4 +96,5 @@ private:
     QPointer<QWidget> focusBeforeAlarm_;
     // The pop-up's own window over a modal dialog (showPopupOverDialog()), while it hosts the page.
     PopupWindow *popupOverDialog_ = nullptr;
+    PopupScreen popupScreen_ = PopupScreen::Main;
 };

@@ -2,8 +2,11 @@
 
 #include <QGuiApplication>
 #include <QIcon>
+#include <QMenu>
 #include <QSystemTrayIcon>
 #include <utility>
+
+#include "platform/status_notifier_host.h"
 
 namespace {
 
@@ -30,8 +33,12 @@ void TrayIcon::add()
         icon_ = std::make_unique<QSystemTrayIcon>(dimmed_ ? DimmedIcon(QGuiApplication::windowIcon())
                                                           : QGuiApplication::windowIcon());
         icon_->setToolTip(tip_);
-        // No context menu is attached: the program shell opens its own menu where it wants it
-        // relative to the pointer.
+        // Qt exports the menu over D-Bus only when the icon has it as it registers there.
+        if (menu_) {
+            icon_->setContextMenu(menu_.get());
+        } else if (makeMenu_ && StatusNotifierHostPresent()) {
+            menu();
+        }
         connect(icon_.get(), &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
             if (reason == QSystemTrayIcon::Trigger) emit leftPressed();
             if (reason == QSystemTrayIcon::Context) emit rightPressed();
@@ -59,4 +66,15 @@ void TrayIcon::setDimmed(bool dimmed)
     if (dimmed == dimmed_) return;
     dimmed_ = dimmed;
     if (icon_) icon_->setIcon(dimmed_ ? DimmedIcon(QGuiApplication::windowIcon()) : QGuiApplication::windowIcon());
+}
+
+void TrayIcon::setMenuMaker(std::function<std::unique_ptr<QMenu>()> makeMenu) { makeMenu_ = std::move(makeMenu); }
+
+QMenu *TrayIcon::menu()
+{
+    if (!menu_ && makeMenu_) {
+        menu_ = makeMenu_();
+        if (icon_) icon_->setContextMenu(menu_.get());
+    }
+    return menu_.get();
 }

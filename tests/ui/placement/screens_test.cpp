@@ -17,7 +17,19 @@ private slots:
     void mainWindowComesUpOnTheScreenUnderThePointer();
     void boxIsCentredOnTheScreenUnderThePointer_data();
     void boxIsCentredOnTheScreenUnderThePointer();
+    void popupComesOnTheChosenScreen_data();
+    void popupComesOnTheChosenScreen();
 };
+
+namespace {
+
+// What the window went through before the reminder rang.
+enum class BeforeRing { NeverShown, ShownAndWithdrawn, MovedToTheRightAndWithdrawn, StillEditing };
+
+}  // namespace
+
+Q_DECLARE_METATYPE(BeforeRing)
+Q_DECLARE_METATYPE(PopupScreen)
 
 void ScreensTest::initTestCase()
 {
@@ -88,6 +100,72 @@ void ScreensTest::boxIsCentredOnTheScreenUnderThePointer()
                             .arg(seen.center().y())
                             .arg(centre.x())
                             .arg(centre.y())));
+}
+
+void ScreensTest::popupComesOnTheChosenScreen_data()
+{
+    // The window is first placed with the pointer on the left screen (1280 x 800); the right one
+    // is 1600 x 900. The pop-up's frame place is from the top left corner of `popupScreen`.
+    QTest::addColumn<PopupScreen>("choice");
+    QTest::addColumn<BeforeRing>("before");
+    QTest::addColumn<int>("pointerScreen");
+    QTest::addColumn<int>("popupScreen");
+    QTest::addColumn<QPoint>("place");
+    QTest::newRow("main screen: where the window was placed")
+        << PopupScreen::Main << BeforeRing::NeverShown << 1 << 0 << QPoint(214, 125);
+    QTest::newRow("main screen, after a showing: where the window was")
+        << PopupScreen::Main << BeforeRing::ShownAndWithdrawn << 1 << 0 << QPoint(214, 125);
+    QTest::newRow("pointer's screen, before the first showing: the same place there")
+        << PopupScreen::UnderPointer << BeforeRing::NeverShown << 1 << 1 << QPoint(214, 125);
+    QTest::newRow("pointer's screen, after a showing: the same place there")
+        << PopupScreen::UnderPointer << BeforeRing::ShownAndWithdrawn << 1 << 1 << QPoint(214, 125);
+    QTest::newRow("pointer's screen, left by the user far on the right: whole on the smaller left")
+        << PopupScreen::UnderPointer << BeforeRing::MovedToTheRightAndWithdrawn << 0 << 0 << QPoint(937, 400);
+    QTest::newRow("pointer on the window's own screen: where the user left it")
+        << PopupScreen::UnderPointer << BeforeRing::MovedToTheRightAndWithdrawn << 1 << 1 << QPoint(1200, 400);
+    QTest::newRow("pointer's screen, the full layout on screen: it changes layout where it stands")
+        << PopupScreen::UnderPointer << BeforeRing::StillEditing << 1 << 0 << QPoint(214, 125);
+}
+
+void ScreensTest::popupComesOnTheChosenScreen()
+{
+    QFETCH(PopupScreen, choice);
+    QFETCH(BeforeRing, before);
+    QFETCH(int, pointerScreen);
+    QFETCH(int, popupScreen);
+    QFETCH(QPoint, place);
+    const QList<QScreen *> screens = QGuiApplication::screens();
+    QCursor::setPos(screens.at(0)->geometry().center());
+
+    // A reminder at 11:50, the program started at 11:00: it withdraws at once.
+    WindowUnderTest w;
+    w.clock.moment = QDateTime(TestDay(), QTime(11, 0));
+    QVERIFY(w.folder.useFixture(QStringLiteral("noon_lunch_10_before_beep_5s.ini")));
+    w.create();
+    w.shell->setPopupScreen(choice);
+    w.controller->start();
+    QCOMPARE(w.controller->state(), ProgramState::Withdrawn);
+    w.window = &w.shell->window();
+    QVERIFY(!w.window->isVisible());
+    if (before != BeforeRing::NeverShown) {
+        w.controller->editSettings();
+        QVERIFY(QTest::qWaitForWindowExposed(w.window));
+        if (before == BeforeRing::MovedToTheRightAndWithdrawn) {
+            w.window->move(screens.at(1)->geometry().topLeft() + QPoint(1200, 400));
+            QTRY_COMPARE(w.window->frameGeometry().topLeft(), screens.at(1)->geometry().topLeft() + QPoint(1200, 400));
+        }
+        if (before != BeforeRing::StillEditing) {
+            QVERIFY(w.controller->cancelEdits());
+            QVERIFY(!w.window->isVisible());
+        }
+    }
+
+    QCursor::setPos(screens.at(pointerScreen)->geometry().center());
+    QVERIFY(w.ring(QTime(11, 50)));
+    QVERIFY(w.window->isCompactLayout());
+    QVERIFY(QTest::qWaitForWindowExposed(w.window));
+    QCOMPARE(w.window->frameGeometry(), QRect(screens.at(popupScreen)->geometry().topLeft() + place, QSize(343, 185)));
+    QCOMPARE(w.window->screen(), screens.at(popupScreen));
 }
 
 int main(int argc, char *argv[])

@@ -99,6 +99,8 @@ private slots:
     void quitEndsWithoutWritingOnlyWhenMeant();
     void leftPressOnTheIconShowsTheFullLayout();
     void rightPressOpensTheMenuLeftOfAndAboveThePointer();
+    void iconMenuFollowsThePauseUnopened_data();
+    void iconMenuFollowsThePauseUnopened();
     void withoutNotificationAreaReloadStaysOnTheTaskBar();
 };
 
@@ -215,7 +217,8 @@ void MainWindowTest::windowIsBuiltOnlyWhenFirstNeeded()
     w.create();
     w.controller->start();
 
-    // Waiting in the notification area costs no window, fonts or styles.
+    // Waiting in the notification area costs no window, fonts or styles, and in an X11 tray not
+    // even the icon's menu.
     QVERIFY(w.tray.shown);
     QVERIFY(!w.shell->hasWindow());
     QVERIFY(QApplication::topLevelWidgets().isEmpty());
@@ -986,6 +989,51 @@ void MainWindowTest::rightPressOpensTheMenuLeftOfAndAboveThePointer()
     QVERIFY(w.shell->hasWindow());
     QVERIFY(w.shell->window().isVisible());
     QVERIFY(!w.tray.shown);
+}
+
+void MainWindowTest::iconMenuFollowsThePauseUnopened_data()
+{
+    QTest::addColumn<QString>("ending");
+    QTest::newRow("再開") << "resume";
+    QTest::newRow("the pause's own end") << "end";
+}
+
+void MainWindowTest::iconMenuFollowsThePauseUnopened()
+{
+    QFETCH(QString, ending);
+
+    // A notification area over D-Bus shows the menu from the icon's exported copy, which follows
+    // the menu as it is: made with the icon there, it has to be right while it is not open, from
+    // the moment the pause begins or ends.
+    WindowUnderTest w;
+    QVERIFY(w.folder.useFixture(QStringLiteral("two_reminders_15_before.ini")));
+    w.create();
+    w.controller->start();
+    auto *menu = w.tray.menu();
+    QVERIFY(menu);
+    const auto shownItems = [menu] {
+        QStringList texts;
+        for (const QAction *action : menu->actions()) {
+            if (action->isVisible()) texts << action->text();
+        }
+        return texts;
+    };
+    QCOMPARE(shownItems(), QStringList({"表示", "一時停止", "終了"}));
+
+    w.child<QAction>("pauseHalfHourAction")->trigger();
+    QVERIFY(w.controller->isPaused());
+    QCOMPARE(shownItems(), QStringList({"表示", "再開", "終了"}));
+    if (ending == "resume") {
+        w.child<QAction>("resumeAction")->trigger();
+    } else {
+        auto *pauseEnd = w.child<AlarmCountdown>("pauseEnd");
+        w.clock.moment = pauseEnd->deadline();
+        emit pauseEnd->timeout();
+    }
+    QVERIFY(!w.controller->isPaused());
+    QCOMPARE(shownItems(), QStringList({"表示", "一時停止", "終了"}));
+    QVERIFY(!menu->isVisible());
+    QVERIFY(!w.shell->hasWindow());
 }
 
 void MainWindowTest::withoutNotificationAreaReloadStaysOnTheTaskBar()

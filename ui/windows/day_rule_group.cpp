@@ -1,0 +1,150 @@
+#include "windows/day_rule_group.h"
+
+#include <QCheckBox>
+#include <QDate>
+#include <QDateEdit>
+
+#include "text/shift_jis_text.h"
+
+namespace {
+
+struct WeekdayControl {
+    const char *name;
+    const char *caption;  // UTF-8
+    const char *spoken;   // what a screen reader says: "月" alone reads as "つき"
+};
+
+const WeekdayControl kWeekdays[7] = {
+    {"mondayBox", "月", "月曜日"},   {"tuesdayBox", "火", "火曜日"}, {"wednesdayBox", "水", "水曜日"},
+    {"thursdayBox", "木", "木曜日"}, {"fridayBox", "金", "金曜日"},  {"saturdayBox", "土", "土曜日"},
+    {"sundayBox", "日", "日曜日"},
+};
+
+QCheckBox *makeBox(QWidget *parent, const char *name, const QString &text, const QRect &geometry)
+{
+    auto *box = new QCheckBox(text, parent);
+    box->setObjectName(QLatin1String(name));
+    box->setGeometry(geometry);
+    return box;
+}
+
+// A date field that Tab leaves as it leaves every other control of the dialog: Qt's date field
+// would step through its year, month and day first, which the arrow keys Left and Right still do.
+class DateField : public QDateEdit {
+public:
+    using QDateEdit::QDateEdit;
+
+protected:
+    bool focusNextPrevChild(bool next) override { return QWidget::focusNextPrevChild(next); }
+};
+
+QDate toQDate(CalendarDate date) { return QDate(date.year(), date.month(), date.day()); }
+
+void describe(QWidget *widget, const QString &name, const QString &description)
+{
+    widget->setAccessibleName(name);
+    widget->setAccessibleDescription(description);
+}
+
+}  // namespace
+
+DayRuleGroup::DayRuleGroup(QWidget *parent) : QGroupBox(QStringLiteral("鳴らす日"), parent)
+{
+    setObjectName(QStringLiteral("dayRuleGroup"));
+    setFixedSize(kSize);
+    createControls();
+    describeControls();
+    connect(datedBox_, &QCheckBox::toggled, this, &DayRuleGroup::followDateChoice);
+    followDateChoice();
+}
+
+void DayRuleGroup::createControls()
+{
+    // Made in tab order.
+    for (int day = 0; day < 7; ++day) {
+        weekdayBoxes_[day] = makeBox(this, kWeekdays[day].name, QString::fromUtf8(kWeekdays[day].caption),
+                                     QRect(6 + 33 * day, 20, 30, 18));
+        weekdayBoxes_[day]->setChecked(true);
+    }
+    restsOnHolidaysBox_ = makeBox(this, "restsOnHolidaysBox", QStringLiteral("祝日は休む"), QRect(6, 42, 120, 18));
+    datedBox_ = makeBox(this, "datedBox", QStringLiteral("日付指定"), QRect(6, 66, 88, 18));
+
+    dateField_ = new DateField(this);
+    dateField_->setObjectName(QStringLiteral("dateField"));
+    dateField_->setGeometry(100, 64, 128, 20);
+    dateField_->setCalendarPopup(true);
+    dateField_->setDisplayFormat(QStringLiteral("yyyy/MM/dd"));
+
+    QWidget *previous = weekdayBoxes_[0];
+    for (QWidget *next : {static_cast<QWidget *>(weekdayBoxes_[1]), static_cast<QWidget *>(weekdayBoxes_[2]),
+                          static_cast<QWidget *>(weekdayBoxes_[3]), static_cast<QWidget *>(weekdayBoxes_[4]),
+                          static_cast<QWidget *>(weekdayBoxes_[5]), static_cast<QWidget *>(weekdayBoxes_[6]),
+                          static_cast<QWidget *>(restsOnHolidaysBox_), static_cast<QWidget *>(datedBox_),
+                          static_cast<QWidget *>(dateField_)}) {
+        setTabOrder(previous, next);
+        previous = next;
+    }
+}
+
+// What a screen reader says of each control.
+void DayRuleGroup::describeControls()
+{
+    describe(this, QStringLiteral("鳴らす日"), QStringLiteral("この時刻を鳴らす曜日か日付を選びます。"));
+    for (int day = 0; day < 7; ++day)
+        describe(weekdayBoxes_[day], QString::fromUtf8(kWeekdays[day].spoken),
+                 QStringLiteral("チェックした曜日に鳴らします。"));
+    describe(restsOnHolidaysBox_, QStringLiteral("祝日は休む"),
+             QStringLiteral("日本の祝日と休日、自分で決めた休みの日には鳴らしません。"));
+    describe(datedBox_, QStringLiteral("日付指定"),
+             QStringLiteral("曜日の代わりに、指定した日付の一日だけ鳴らします。"));
+    describe(dateField_, QStringLiteral("鳴らす日付"), QStringLiteral("日付指定のときに鳴らす日付です。"));
+}
+
+void DayRuleGroup::followDateChoice()
+{
+    const bool dated = datedBox_->isChecked();
+    for (QCheckBox *box : weekdayBoxes_) box->setEnabled(!dated);
+    dateField_->setEnabled(dated);
+}
+
+void DayRuleGroup::showRule(const DayRule &rule, CalendarDate suggestedDate)
+{
+    for (int day = 0; day < 7; ++day)
+        weekdayBoxes_[day]->setChecked(rule.weekdays() & weekdayBit(static_cast<Weekday>(day)));
+    restsOnHolidaysBox_->setChecked(rule.restsOnHolidays());
+    dateField_->setDate(toQDate(rule.date().value_or(suggestedDate)));
+    datedBox_->setChecked(rule.date().has_value());
+    followDateChoice();
+}
+
+CalendarDate DayRuleGroup::shownDate() const
+{
+    const QDate date = dateField_->date();
+    return CalendarDate::fromYmd(date.year(), date.month(), date.day());
+}
+
+DayRule DayRuleGroup::ruleOn(const DayRule &base) const
+{
+    DayRule rule = base;
+    WeekdaySet weekdays = 0;
+    for (int day = 0; day < 7; ++day)
+        if (weekdayBoxes_[day]->isChecked()) weekdays |= weekdayBit(static_cast<Weekday>(day));
+    rule.setWeekdays(weekdays);
+    rule.setRestsOnHolidays(restsOnHolidaysBox_->isChecked());
+    rule.setDate(datedBox_->isChecked() ? std::optional<CalendarDate>(shownDate()) : std::nullopt);
+    return rule;
+}
+
+QString DayRuleGroup::problem(std::int64_t reminderTimeMs, CalendarDate today, std::int64_t nowMs) const
+{
+    if (datedBox_->isChecked()) {
+        if (momentHasPassed(shownDate(), reminderTimeMs, today, nowMs)) return FromShiftJis(kPastMomentMessage);
+        return {};
+    }
+    if (ruleOn(DayRule()).weekdays() == 0) return FromShiftJis(kNoWeekdayMessage);
+    return {};
+}
+
+QWidget *DayRuleGroup::firstInTabOrder() const { return weekdayBoxes_[0]; }
+
+QWidget *DayRuleGroup::lastInTabOrder() const { return dateField_; }
