@@ -96,6 +96,22 @@ std::optional<AgendaRing> Agenda::nextRing(const LocalTimeZone &zone) const
     return snoozed && snoozed->instantMs < ring.instantMs ? snoozed : ring;
 }
 
+Bytes Agenda::tipText(const LocalTimeZone &zone, bool counting) const
+{
+    std::optional<std::int64_t> pauseEndMs;
+    if (pause_) pauseEndMs = zone.localAt(pause_->endMs()).ms;
+    std::optional<NextReminder> next;
+    if (counting) {
+        // The next ring, or the reminder put off at the moment it comes again.
+        if (const std::optional<AgendaRing> ring = nextRing(zone)) {
+            const int row = rows_.rowOf(ring->reminder);
+            next = NextReminder{rows_.cell(row, ReminderTable::TimeCell), rows_.cell(row, ReminderTable::CommentCell),
+                                ring->when.set.ms, ring->when.popup.ms};
+        }
+    }
+    return trayTipText(next, pauseEndMs);
+}
+
 Agenda::Accounting Agenda::accountUntil(std::int64_t untilMs, const LocalTimeZone &zone)
 {
     Accounting accounting;

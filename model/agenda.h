@@ -14,6 +14,7 @@
 #include "reminder_id.h"
 #include "reminder_table.h"
 #include "sjis.h"
+#include "tray_tip.h"
 
 // One moment a reminder rings: the date and time it is set for, and when its pop-up comes.
 struct Occurrence {
@@ -89,6 +90,10 @@ public:
     // a row's or a snooze's, whichever comes first; among equal moments the lowest row, then the
     // snooze. What the icon's tip names. Nothing when no reminder rings.
     std::optional<AgendaRing> nextRing(const LocalTimeZone &zone) const;
+
+    // What the notification icon's tip says (trayTipText): the pause while one runs; else, while
+    // `counting` (the countdown waits for the next ring), that ring; else the title alone.
+    Bytes tipText(const LocalTimeZone &zone, bool counting) const;
 
     // Whether a ring whose pop-up was due at `momentMs` still rings at `nowMs` (the late limit).
     static bool isStillOwed(std::int64_t momentMs, std::int64_t nowMs) { return nowMs - momentMs <= kLateLimitMs; }

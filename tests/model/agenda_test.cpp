@@ -606,4 +606,27 @@ INSTANTIATE_TEST_SUITE_P(
                  false}),
     [](const testing::TestParamInfo<KeepCase> &info) { return info.param.name; });
 
+// ---- What the icon's tip names: the next ring, the snooze that comes first, the pause.
+
+TEST(AgendaTip, NamesTheNextRingTheSnoozeFirstOrThePause)
+{
+    Agenda agenda = LunchTeaHome();
+    EXPECT_EQ(agenda.tipText(kZone, true), "Brantel\n\x8E\x9F: 12:00 lunch");
+    EXPECT_EQ(agenda.tipText(kZone, false), "Brantel") << "no ring named while the countdown waits for none";
+
+    Agenda early;
+    ReminderTable table;
+    table.setRowText(1, "0:05,late,");
+    early.setReminders(table, {At(0, 5)}, 10, kBefore);
+    early.startAt(Instant(Local(0, 13, 0)));
+    EXPECT_EQ(early.tipText(kZone, true), "Brantel\n\x8E\x9F: 0:05 late (23:55\x82\xC9\x95\x5C\x8E\xA6)");
+
+    ASSERT_EQ(agenda.accountUntil(Instant(Local(0, 12, 1)), kZone).owed.size(), 1u);
+    agenda.snooze(agenda.rows().idAt(1), Instant(Local(0, 12, 3)));
+    EXPECT_EQ(agenda.tipText(kZone, true), "Brantel\n\x8E\x9F: 12:00 lunch (12:03\x82\xC9\x95\x5C\x8E\xA6)");
+
+    agenda.setPause(Pause::starting(PauseLength::HalfHour, Instant(Local(0, 12, 2)), Ms(11, 58)));
+    EXPECT_EQ(agenda.tipText(kZone, true), "Brantel\n\x88\xEA\x8E\x9E\x92\xE2\x8E\x7E\x92\x86 (12:32\x82\xDC\x82\xC5)");
+}
+
 }  // namespace

@@ -15,13 +15,15 @@
 #include "program/second_ticker.h"
 #include "text/shift_jis_text.h"
 #include "text/system_time_locale.h"
-#include "tray_tip.h"
 
 namespace {
 
 std::int64_t msSinceMidnight(const QDateTime &moment) { return moment.time().msecsSinceStartOfDay(); }
 
 QDateTime instant(std::int64_t ms) { return QDateTime::fromMSecsSinceEpoch(ms); }
+
+// What the agenda's local moments mean on the wall clock.
+const SystemTimeZone kLocalZone;
 
 // How long before its moment the pop-up is made ready: long enough for building the window and
 // its fonts on a slow machine.
@@ -180,7 +182,7 @@ void ReminderController::armNextAlarm()
     preparation_->stop();
     // Every moment up to the accounted one has rung or waits, so the next is the first after it,
     // however close: a reminder seconds after a pop-up's dismissal rings at its own moment.
-    armed_ = agenda_.nextRing(zone_);
+    armed_ = agenda_.nextRing(kLocalZone);
     if (!armed_) {
         countdown_->stop();
         return;
@@ -206,7 +208,7 @@ void ReminderController::ringOrArm()
 
 void ReminderController::accountUntil(const QDateTime &until)
 {
-    const Agenda::Accounting accounting = agenda_.accountUntil(until.toMSecsSinceEpoch(), zone_);
+    const Agenda::Accounting accounting = agenda_.accountUntil(until.toMSecsSinceEpoch(), kLocalZone);
     if (accounting.clockSetBackTo) {
         due_.erase(std::remove_if(due_.begin(), due_.end(), [&](const Ring &due) { return due.moment > until; }),
                    due_.end());
@@ -314,17 +316,7 @@ void ReminderController::resumeReminders()
 
 void ReminderController::showNextInTip()
 {
-    std::optional<std::int64_t> pauseEndMs;
-    if (agenda_.pause()) pauseEndMs = msSinceMidnight(instant(agenda_.pause()->endMs()));
-    std::optional<NextReminder> next;
-    if (armed_ && countdown_->isActive()) {
-        // The armed ring, or the reminder put off at the moment it comes again.
-        const ReminderTable &rows = agenda_.rows();
-        const int row = rows.rowOf(armed_->reminder);
-        next = NextReminder{rows.cell(row, ReminderTable::TimeCell), rows.cell(row, ReminderTable::CommentCell),
-                            armed_->when.set.ms, armed_->when.popup.ms};
-    }
-    trayIcon_.setTip(FromShiftJis(trayTipText(next, pauseEndMs)));
+    trayIcon_.setTip(FromShiftJis(agenda_.tipText(kLocalZone, countdown_->isActive())));
 }
 
 void ReminderController::popupOnScreen()

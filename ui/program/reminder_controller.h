@@ -173,7 +173,6 @@ private:
     // offset and direction, with the snoozes and the pause; the moment up to which every ring was
     // accounted for.
     Agenda agenda_;
-    SystemTimeZone zone_;
     // The rest of that load: its beep.
     bool loadedBeep_ = false;
     // The ring the countdown is armed for.
