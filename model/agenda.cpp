@@ -51,7 +51,7 @@ AgendaRing Agenda::ringOf(const Snooze &snoozed, const LocalTimeZone &zone) cons
     const LocalMoment popup = zone.localAt(snoozed.dueMs);
     const int row = rows_.rowOf(snoozed.reminder);
     const std::int64_t time = times_.millisecondsAt(static_cast<std::size_t>(row - 1)).value_or(0);
-    return AgendaRing{snoozed.reminder, Occurrence{LocalMoment{popup.date, time}, popup}, snoozed.dueMs, true};
+    return AgendaRing{snoozed.reminder, Occurrence{LocalMoment{popup.date, time}, popup}, snoozed.dueMs, true, row};
 }
 
 std::optional<Occurrence> Agenda::occurrenceAfter(std::size_t index, const LocalMoment &after) const
@@ -91,7 +91,8 @@ std::optional<AgendaRing> Agenda::nextRing(const LocalTimeZone &zone) const
     std::optional<AgendaRing> snoozed;
     if (!snoozes_.empty()) snoozed = ringOf(snoozes_.front(), zone);
     if (!next) return snoozed;
-    const AgendaRing ring{rows_.idAt(static_cast<int>(*nextIndex) + 1), *next, zone.instantOf(next->popup), false};
+    const int row = static_cast<int>(*nextIndex) + 1;
+    const AgendaRing ring{rows_.idAt(row), *next, zone.instantOf(next->popup), false, row};
     // A reminder put off comes first only when it is due before the row.
     return snoozed && snoozed->instantMs < ring.instantMs ? snoozed : ring;
 }
@@ -104,9 +105,9 @@ Bytes Agenda::tipText(const LocalTimeZone &zone, bool counting) const
     if (counting) {
         // The next ring, or the reminder put off at the moment it comes again.
         if (const std::optional<AgendaRing> ring = nextRing(zone)) {
-            const int row = rows_.rowOf(ring->reminder);
-            next = NextReminder{rows_.cell(row, ReminderTable::TimeCell), rows_.cell(row, ReminderTable::CommentCell),
-                                ring->when.set.ms, ring->when.popup.ms};
+            next = NextReminder{rows_.cell(ring->row, ReminderTable::TimeCell),
+                                rows_.cell(ring->row, ReminderTable::CommentCell), ring->when.set.ms,
+                                ring->when.popup.ms};
         }
     }
     return trayTipText(next, pauseEndMs);
@@ -142,7 +143,8 @@ Agenda::Accounting Agenda::accountUntil(std::int64_t untilMs, const LocalTimeZon
             if (instant <= fromMs || instant > untilMs) continue;
             // The user asked for quiet: a ring inside the pause is accounted for, and never rings.
             if (silences(instant)) continue;
-            accounting.owed.push_back(AgendaRing{rows_.idAt(static_cast<int>(i) + 1), *o, instant, false});
+            const int row = static_cast<int>(i) + 1;
+            accounting.owed.push_back(AgendaRing{rows_.idAt(row), *o, instant, false, row});
         }
     }
     // Rows were visited in order, so a stable sort keeps equal moments in row order.

@@ -29,6 +29,9 @@ struct AgendaRing {
     Occurrence when;
     std::int64_t instantMs = 0;  // the pop-up's instant
     bool snoozed = false;        // the reminder put off from its pop-up, ringing once more
+    // Where the agenda's load holds the reminder, 1-based: the way to its cells while that load is
+    // in force, so that a stack of owed rings costs no search each.
+    int row = 0;
 };
 
 // What rings when. Given the reminders of the load in force (each row's time, the offset and its

@@ -57,7 +57,7 @@ ReminderController::ReminderController(QString folder, const Clock &clock, Alert
         if (!countdownRuns() || !armed_ || armed_->snoozed) return;
         // A reminder the pause keeps quiet needs no pop-up made ready.
         if (agenda_.silences(countdown_->deadline().toMSecsSinceEpoch())) return;
-        approaching_ = Ring::of(agenda_, loadedBeep_, armed_->reminder, countdown_->deadline());
+        approaching_ = Ring::of(agenda_, loadedBeep_, *armed_, countdown_->deadline());
         emit alarmApproaching();
     });
     countdown_->setObjectName(QStringLiteral("alarmCountdown"));
@@ -216,7 +216,7 @@ void ReminderController::accountUntil(const QDateTime &until)
     // Each takes its turn by its moment among those still waiting; it carries its texts, and rings
     // as the load in force now has it.
     for (const AgendaRing &owed : accounting.owed) {
-        Ring ring = Ring::of(agenda_, loadedBeep_, owed.reminder, instant(owed.instantMs));
+        Ring ring = Ring::of(agenda_, loadedBeep_, owed, instant(owed.instantMs));
         const auto place = std::upper_bound(
             due_.begin(), due_.end(), ring.moment,
             [](const QDateTime &moment, const Ring &due) { return moment < due.moment; });

@@ -3,13 +3,13 @@
 #include "alarm_texts.h"
 #include "text/shift_jis_text.h"
 
-Ring Ring::of(const Agenda &agenda, bool beep, ReminderId reminder, const QDateTime &moment)
+Ring Ring::of(const Agenda &agenda, bool beep, const AgendaRing &due, const QDateTime &moment)
 {
     Ring ring;
     ring.moment = moment;
-    ring.reminder = reminder;
-    const int row = agenda.rows().rowOf(reminder);
-    if (row == 0) return ring;
+    ring.reminder = due.reminder;
+    const int row = due.row;
+    if (row < 1 || agenda.rows().idAt(row) != due.reminder) return ring;
     if (const auto time = agenda.times()[static_cast<std::size_t>(row - 1)]) {
         ring.reminderTime = FromShiftJis(reminderTimeText(*time));
     }

@@ -19,8 +19,8 @@ struct Ring {
     bool beep = false;
     ReminderId reminder = 0;
 
-    // The reminder `reminder` of the load `agenda` holds, at `moment`; `beep` is that load's beep.
-    static Ring of(const Agenda &agenda, bool beep, ReminderId reminder, const QDateTime &moment);
+    // The reminder of `ring`, from the load `agenda` holds, at `moment`; `beep` is that load's beep.
+    static Ring of(const Agenda &agenda, bool beep, const AgendaRing &ring, const QDateTime &moment);
 
     // What the pop-up shows is the same, whenever it came due.
     bool showsTheSameAs(const Ring &other) const
