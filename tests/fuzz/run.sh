@@ -6,7 +6,7 @@ set -euo pipefail
 seconds=${1:-60}
 root=$(cd "$(dirname "$0")/../.." && pwd)
 build="$root/build-fuzz"
-targets=(parse_time whole_number row_text settings)
+targets=(parse_time whole_number row_text settings preferences)
 
 cmake -S "$root" -B "$build" -DBRANTEL_FUZZ=ON -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$build" -j "$(nproc)"
@@ -17,9 +17,12 @@ for target in "${targets[@]}"; do
     # New inputs go to the build folder; the starting corpus in the source tree is only read.
     mkdir -p "$build/corpus/$target"
     echo "== ${target}_fuzzer for ${seconds} s"
+    # Each target's words: its own dictionary when it has one, else Timer.ini's.
+    dict="$root/tests/fuzz/$target.dict"
+    [[ -f $dict ]] || dict="$root/tests/fuzz/timer_ini.dict"
     if ! "$build/tests/fuzz/${target}_fuzzer" "$build/corpus/$target" "$root/tests/fuzz/corpus/$target" \
         -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
-        -dict="$root/tests/fuzz/timer_ini.dict" -artifact_prefix="$build/findings/$target-" \
+        -dict="$dict" -artifact_prefix="$build/findings/$target-" \
         2>"$build/$target.log"; then
         failed+=("$target")
         tail -n 40 "$build/$target.log"
