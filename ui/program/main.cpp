@@ -7,6 +7,7 @@
 #include "platform/display_platform.h"
 #include "platform/single_instance.h"
 #include "program/clock.h"
+#include "program/program_preferences.h"
 #include "program/program_shell.h"
 #include "program/reminder_controller.h"
 #include "windows/message_box.h"
@@ -36,6 +37,9 @@ int main(int argc, char *argv[])
     Clock clock;
     AlertSound alertSound;
     TrayIcon trayIcon(title);
+    // What Timer.ini does not hold, beside it; without the file everything is as it always was.
+    ProgramPreferences preferences(folder + QStringLiteral("/brantel.conf"), alertSound, trayIcon);
+    preferences.load();
     ReminderController controller(folder + QLatin1Char('/'), clock, alertSound, trayIcon);
 #ifdef BRANTEL_TEST_SNOOZE_MINUTE_MS
     // The end-to-end tests' build, never installed: a reminder put off for "5 minutes" rings again
@@ -44,6 +48,7 @@ int main(int argc, char *argv[])
 #endif
     ProgramShell shell(controller, trayIcon);
     shell.listenTo(instance);
+    shell.offerPreferences(preferences);
     // Not QCoreApplication::quit(): that asks every window to close first.
     QObject::connect(&controller, &ReminderController::programEnding, &app, [] { QCoreApplication::exit(0); });
     controller.start();

@@ -5,6 +5,7 @@
 #include <QMenu>
 
 #include "platform/single_instance.h"
+#include "program/program_preferences.h"
 #include "program/reminder_controller.h"
 #include "windows/main_window.h"
 #include "windows/message_box.h"
@@ -41,7 +42,7 @@ void ProgramShell::listenTo(SingleInstance &instance)
 MainWindow &ProgramShell::window()
 {
     if (!window_) {
-        window_ = std::make_unique<MainWindow>(controller_);
+        buildWindow();
         window_->showState(controller_.state(), controller_.state());
     }
     return *window_;
@@ -55,8 +56,22 @@ void ProgramShell::handStateToWindow(ProgramState state, ProgramState previous)
     }
     // Nothing to show: the window need not exist for it.
     if (state == ProgramState::Withdrawn || state == ProgramState::Ending) return;
-    window_ = std::make_unique<MainWindow>(controller_);
+    buildWindow();
     window_->showState(state, previous);
+}
+
+void ProgramShell::buildWindow()
+{
+    window_ = std::make_unique<MainWindow>(controller_);
+    connect(window_.get(), &MainWindow::preferencesRequested, this, &ProgramShell::openPreferences);
+}
+
+void ProgramShell::openPreferences()
+{
+    // Over the full layout when it is up, else on its own: the window is not built for it.
+    if (!preferences_) return;
+    const bool overWindow = window_ && window_->isVisible() && !window_->isCompactLayout();
+    preferences_->openDialog(overWindow ? window_.get() : nullptr);
 }
 
 void ProgramShell::openTrayMenu()
@@ -87,6 +102,11 @@ void ProgramShell::openTrayMenu()
         QAction *resume = trayMenu_->addAction(QStringLiteral("再開"));
         resume->setObjectName(QStringLiteral("resumeAction"));
         connect(resume, &QAction::triggered, &controller_, &ReminderController::resumeReminders);
+        if (preferences_) {
+            QAction *preferences = trayMenu_->addAction(QStringLiteral("設定…"));
+            preferences->setObjectName(QStringLiteral("preferencesAction"));
+            connect(preferences, &QAction::triggered, this, &ProgramShell::openPreferences);
+        }
         QAction *quit = trayMenu_->addAction(QStringLiteral("終了"));
         quit->setObjectName(QStringLiteral("quitAction"));
         connect(quit, &QAction::triggered, &controller_, &ReminderController::quit);

@@ -6,6 +6,7 @@
 #include "program/program_state.h"
 
 class MainWindow;
+class ProgramPreferences;
 class QMenu;
 class ReminderController;
 class SingleInstance;
@@ -25,11 +26,15 @@ public:
     // A second start asks for the window through `instance`.
     void listenTo(SingleInstance &instance);
 
+    // The settings dialog for what Timer.ini does not hold, from the icon's menu (設定…) and the
+    // window's button. Given before the menu is first opened.
+    void offerPreferences(ProgramPreferences &preferences) { preferences_ = &preferences; }
+
     // The window, built now if it was not yet, and then handed the state the program is in.
     MainWindow &window();
     bool hasWindow() const { return bool(window_); }
 
-    // The icon's menu, 表示, 一時停止 (or 再開 while paused) and 終了, which a right press on the icon
+    // The icon's menu, 表示, 一時停止 (or 再開 while paused), 設定… (once offered) and 終了, which a right press on the icon
     // opens; none before the first.
     QMenu *trayMenu() const { return trayMenu_.get(); }
 
@@ -37,8 +42,11 @@ private:
     // Hands the state to the window; a state that shows something builds the window first.
     void handStateToWindow(ProgramState state, ProgramState previous);
     void openTrayMenu();
+    void buildWindow();
+    void openPreferences();
 
     ReminderController &controller_;
+    ProgramPreferences *preferences_ = nullptr;
     std::unique_ptr<QMenu> trayMenu_;
     std::unique_ptr<MainWindow> window_;
 };

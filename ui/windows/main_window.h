@@ -51,6 +51,10 @@ public:
     // ring itself only has to show it. Does nothing while the window is on screen.
     void prepareAlarm();
 
+signals:
+    // The full layout's "設定…".
+    void preferencesRequested();
+
 protected:
     void closeEvent(QCloseEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;

@@ -29,7 +29,7 @@ void TrayIcon::add()
     if (!icon_) {
         icon_ = std::make_unique<QSystemTrayIcon>(dimmed_ ? DimmedIcon(QGuiApplication::windowIcon())
                                                           : QGuiApplication::windowIcon());
-        icon_->setToolTip(tip_);
+        icon_->setToolTip(shownTip());
         // No context menu is attached: the program shell opens its own menu where it wants it
         // relative to the pointer.
         connect(icon_.get(), &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
@@ -51,8 +51,17 @@ void TrayIcon::setTip(const QString &tip)
 {
     if (tip == tip_) return;
     tip_ = tip;
-    if (icon_) icon_->setToolTip(tip_);
+    if (icon_) icon_->setToolTip(shownTip());
 }
+
+void TrayIcon::setNotice(const QString &notice)
+{
+    if (notice == notice_) return;
+    notice_ = notice;
+    if (icon_) icon_->setToolTip(shownTip());
+}
+
+QString TrayIcon::shownTip() const { return notice_.isEmpty() ? tip_ : tip_ + QLatin1Char('\n') + notice_; }
 
 void TrayIcon::setDimmed(bool dimmed)
 {

@@ -25,6 +25,9 @@ public:
     virtual bool isShown() const;
     // What the tip says; kept for an icon added later.
     virtual void setTip(const QString &tip);
+    // A line the tip adds under what setTip() says, until it is set empty: word the user has not
+    // yet seen (a sound that could not be played).
+    virtual void setNotice(const QString &notice);
     // Drawn dimmed while the reminders are paused.
     virtual void setDimmed(bool dimmed);
 
@@ -33,7 +36,10 @@ signals:
     void rightPressed();
 
 private:
+    QString shownTip() const;
+
     QString tip_;
+    QString notice_;
     bool dimmed_ = false;
     std::unique_ptr<QSystemTrayIcon> icon_;
 };
