@@ -29,6 +29,7 @@ import scenarios  # noqa: E402
 import desktop_integration  # noqa: E402,F401  (adds its scenarios to scenarios.ALL)
 import screen_reader  # noqa: E402,F401  (adds its scenarios to scenarios.ALL)
 import input_methods  # noqa: E402,F401  (adds its scenarios to scenarios.ALL)
+import alarm_sounds  # noqa: E402,F401  (adds its scenarios to scenarios.ALL)
 
 
 def report_failure(scenario, exc, context, seconds, shot):
