@@ -61,6 +61,18 @@ TEST_F(PreferencesFileOnDisk, AFileThatIsNoRegularFileIsReportedAndNeverReplaced
     EXPECT_TRUE(fs::is_directory(conf()));
 }
 
+TEST_F(PreferencesFileOnDisk, AFifoIsNeitherWaitedForNorReplaced)
+{
+    // A rename would replace it: only the refusal after the failed load keeps it.
+    ASSERT_EQ(::mkfifo(conf().c_str(), 0600), 0);
+    PreferencesFile file(conf());
+    EXPECT_THROW(file.load(), FileError);
+    Preferences changed;
+    changed.volume = 1;
+    EXPECT_THROW(file.save(changed), FileError);
+    EXPECT_TRUE(fs::is_fifo(conf()));
+}
+
 TEST_F(PreferencesFileOnDisk, AFailedSaveLeavesTheOldFileAndWhatWasLoaded)
 {
     WriteBytes(conf(), "volume=20\n");

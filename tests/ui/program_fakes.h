@@ -32,7 +32,11 @@ public:
 class RecordingAlertSound : public AlertSound {
 public:
     int plays = 0;
+    int stops = 0;
+    QList<Choice> previews;
     void play() override { ++plays; }
+    void stop() override { ++stops; }
+    void preview(const Choice &choice) override { previews.append(choice); }
 };
 
 // A notification area the test controls: present or not, and whether the icon is in it.
@@ -52,6 +56,8 @@ public:
     QString tip;
     bool dimmed = false;
     void setTip(const QString &text) override { tip = text; }
+    QString notice;
+    void setNotice(const QString &text) override { notice = text; }
     void setDimmed(bool on) override { dimmed = on; }
 };
 

@@ -40,8 +40,7 @@ std::unique_ptr<SoundPlayer> LoadSoundModule()
 
 AlertSound::AlertSound(std::string soundLibrary, PlayerMaker makePlayer)
     : soundLibrary_(std::move(soundLibrary)), makePlayer_(makePlayer ? std::move(makePlayer) : LoadSoundModule)
-{
-}
+{}
 
 AlertSound::~AlertSound()
 {
@@ -55,6 +54,7 @@ void AlertSound::preview(const Choice &choice) { playChoice(choice, false); }
 
 void AlertSound::stop()
 {
+    ++sound_;
     if (player_) player_->stop();
 }
 
@@ -86,7 +86,10 @@ void AlertSound::playChoice(const Choice &choice, bool repeat)
         standIn(QStringLiteral("音を鳴らす部品 (brantel-sound.so) を読み込めません"));
         return;
     }
-    player_->play(file, choice.volume, repeat, [this](const QString &why) { standIn(why); });
+    // Word of a sound since stopped, or followed by another, comes too late for a bell.
+    player_->play(file, choice.volume, repeat, [this, sound = sound_](const QString &why) {
+        if (sound == sound_) standIn(why);
+    });
 }
 
 void AlertSound::playBell()

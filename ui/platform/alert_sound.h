@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -84,5 +85,7 @@ private:
     PlayerMaker makePlayer_;
     std::unique_ptr<SoundPlayer> player_;
     bool playerMissing_ = false;
+    // Counts the sounds started and stopped: the one a player's failure belongs to.
+    std::uint64_t sound_ = 0;
     SoundPlayer::FailureHandler failed_;
 };

@@ -98,7 +98,8 @@ void PreferencesDialog::createControls()
     auto *screenBox = named(new QGroupBox(QStringLiteral("表示する画面"), this), "screenBox");
     auto *screenLayout = new QHBoxLayout(screenBox);
     mainScreenButton_ = named(new QRadioButton(QStringLiteral("メイン画面"), screenBox), "mainScreenButton");
-    pointerScreenButton_ = named(new QRadioButton(QStringLiteral("マウスのある画面"), screenBox), "pointerScreenButton");
+    pointerScreenButton_ = named(new QRadioButton(QStringLiteral("マウスのある画面"), screenBox),
+                                 "pointerScreenButton");
     auto *screenGroup = new QButtonGroup(screenBox);
     screenGroup->addButton(mainScreenButton_);
     screenGroup->addButton(pointerScreenButton_);
@@ -108,7 +109,8 @@ void PreferencesDialog::createControls()
 
     auto *buttons = new QDialogButtonBox(this);
     okButton_ = named(buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole), "okButton");
-    cancelButton_ = named(buttons->addButton(QStringLiteral("キャンセル"), QDialogButtonBox::RejectRole), "cancelButton");
+    cancelButton_ = named(buttons->addButton(QStringLiteral("キャンセル"), QDialogButtonBox::RejectRole),
+                          "cancelButton");
     okButton_->setDefault(true);
     layout->addWidget(buttons);
 
@@ -140,10 +142,13 @@ void PreferencesDialog::setControls(const Preferences &preferences)
 Preferences PreferencesDialog::preferences() const
 {
     Preferences p;
-    p.sound = fileButton_->isChecked() ? AlarmSound::File : alarmButton_->isChecked() ? AlarmSound::Alarm : AlarmSound::Bell;
+    p.sound = fileButton_->isChecked()    ? AlarmSound::File
+              : alarmButton_->isChecked() ? AlarmSound::Alarm
+                                          : AlarmSound::Bell;
     // The path's own bytes while its text is the one shown: a name that is no UTF-8 survives.
-    p.soundFile = fileField_->text() == pathText(loaded_.soundFile) ? loaded_.soundFile
-                                                                    : QFile::encodeName(fileField_->text()).toStdString();
+    p.soundFile = fileField_->text() == pathText(loaded_.soundFile)
+                      ? loaded_.soundFile
+                      : QFile::encodeName(fileField_->text()).toStdString();
     p.keepRinging = keepRingingCheckBox_->isChecked();
     p.volume = volumeSlider_->value();
     p.holdWhileDoNotDisturb = holdCheckBox_->isChecked();
