@@ -34,8 +34,8 @@ public:
     MainWindow &window();
     bool hasWindow() const { return bool(window_); }
 
-    // The icon's menu, 表示, 一時停止 (or 再開 while paused), 設定… (once offered) and 終了, which a right press on the icon
-    // opens; none before the first.
+    // The icon's menu, 表示, 一時停止 (or 再開 while paused), 設定… (once offered) and 終了,
+    // which a right press on the icon opens; none before the first.
     QMenu *trayMenu() const { return trayMenu_.get(); }
 
 private:
