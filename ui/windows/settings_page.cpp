@@ -154,8 +154,8 @@ void SettingsPage::createControls()
 
 void SettingsPage::setTabOrder()
 {
-    QWidget *const order[] = {grid_,        deleteButton_, addButton_,    offsetField_,  beforeButton_,
-                              afterButton_, applyButton_,  beepCheckBox_, cancelButton_, quitButton_, preferencesButton_};
+    QWidget *const order[] = {grid_,        deleteButton_, addButton_,    offsetField_, beforeButton_,     afterButton_,
+                              applyButton_, beepCheckBox_, cancelButton_, quitButton_,  preferencesButton_};
     for (std::size_t i = 0; i + 1 < std::size(order); ++i) QWidget::setTabOrder(order[i], order[i + 1]);
 }
 
