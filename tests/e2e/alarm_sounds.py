@@ -14,7 +14,7 @@ import time
 import sound as sound_module
 import timer_ini
 from program import Brantel
-from scenarios import COMMENT_MEMO, clock_time, expect, expect_heard, scenario, wait_popup
+from scenarios import COMMENT_MEMO, clock_time, expect, expect_heard, open_icon_menu, scenario, wait_popup
 from wait import WaitTimeout, wait_for
 
 # How soon after the click a sound that keeps ringing must be silent.
@@ -116,3 +116,41 @@ def sound_keeps_ringing_until_the_click_and_a_missing_file_rings_the_bell(contex
     context.note("the last loud sample came %.0f ms after the click" % (last * 1000))
     expect(last <= SILENT_WITHIN, "the sound went on %.0f ms after the click\n%s" % (
         last * 1000, sound.describe(clicked)))
+
+
+@scenario
+def settings_dialog_from_the_icon_menu_by_keyboard(context):
+    """設定… from the icon's menu, the keyboard alone in the dialog: the choice is saved beside
+    Timer.ini, which stays as it was, and the next reminder plays it."""
+    sound = context.desktop.start_sound()
+    when, moment = clock_time(25)
+    original = timer_ini.build(beep=True, rows=[(when, "アラームで", "3秒")])
+    run = context.start(original)
+    run.wait_withdrawn_and_docked()
+    conf = os.path.join(run.folder, "brantel.conf")
+    expect(not os.path.exists(conf), "brantel.conf was written at a start")
+    # 設定…, the third of 表示, 一時停止, 設定… and 終了.
+    menu = open_icon_menu(run)
+    run.click(menu.x + menu.width // 2, menu.y + 5 * menu.height // 8)
+    dialog = run.wait_dialog("設定")
+    run.wait_active(dialog)
+    # The keyboard starts on ベル: Down chooses アラーム, Enter is OK.
+    run.key("Down")
+    run.key("Return")
+    run.wait_no_dialog("設定")
+    wait_for(lambda: os.path.exists(conf), 5, "brantel.conf to be written at OK")
+    with open(conf, "rb") as f:
+        written = f.read()
+    expect(written == b"brantel.conf 1\nsound=alarm\n", "brantel.conf after OK: %r" % written)
+    expect(run.ini() == original, "Timer.ini changed at the settings dialog's OK")
+    expect(time.time() < moment - 2, "the scenario was too slow: the reminder came before the dialog was done")
+    mark = sound.position()
+    popup, shown_at = wait_popup(run, moment)
+    expect_heard(run, sound, mark, shown_at, "the alarm chosen in the dialog")
+    end = sound.position() + sound.bytes_for(2.5)
+    wait_for(lambda: sound.position() >= end, 12, "the recording to cover the alarm")
+    span, peak = loud_span(sound, mark, end)
+    context.note("the alarm chosen in the dialog: loud for %.2f s, peak sample %d" % (span, peak))
+    expect(span >= 1.5, "the alarm chosen in the dialog sounded for only %.2f s: the bell?" % span)
+    run.wait_withdrawn_and_docked(timeout=8)
+    expect(run.ini() == original, "Timer.ini after the alarm")
