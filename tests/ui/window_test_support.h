@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "platform/alarm_countdown.h"
+#include "program/program_preferences.h"
 #include "program/program_shell.h"
 #include "program/reminder_controller.h"
 #include "program/second_ticker.h"
@@ -22,6 +23,7 @@ struct WindowUnderTest {
     RecordingAlertSound sound;
     FakeTrayIcon tray;
     std::unique_ptr<ReminderController> controller;
+    std::unique_ptr<ProgramPreferences> preferences;
     std::unique_ptr<ProgramShell> shell;
     MainWindow *window = nullptr;
 
@@ -41,7 +43,11 @@ struct WindowUnderTest {
     void create()
     {
         controller = std::make_unique<ReminderController>(folder.exeDir(), clock, sound, tray);
+        preferences = std::make_unique<ProgramPreferences>(folder.exeDir() + QStringLiteral("brantel.conf"), sound,
+                                                           tray);
+        preferences->load();
         shell = std::make_unique<ProgramShell>(*controller, tray);
+        shell->offerPreferences(*preferences);
     }
     // Makes them and runs the program's start-up (the first reload and the first state), then
     // builds the window if the start-up did not need it, for the test to look at.
