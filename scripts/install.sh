@@ -143,7 +143,7 @@ write_entry() {
 build_program() {
     bash "$root/scripts/install-deps.sh"
     cmake -S "$root" -B "$root/build-release" -DCMAKE_BUILD_TYPE=Release
-    cmake --build "$root/build-release" -j "$(nproc)" --target Brantel
+    cmake --build "$root/build-release" -j "$(nproc)" --target Brantel brantel_sound
     program_source=$root/build-release/Brantel
 }
 
@@ -191,6 +191,15 @@ do_install() {
     cp -f "$program_source" "$folder/.Brantel.new"
     chmod 755 "$folder/.Brantel.new"
     mv -f "$folder/.Brantel.new" "$program"
+    # The sound module beside the program it was built with: every alarm sound but the bell.
+    local module=${program_source%/*}/brantel-sound.so
+    if [[ -f $module ]]; then
+        cp -f "$module" "$folder/.brantel-sound.so.new"
+        mv -f "$folder/.brantel-sound.so.new" "$folder/brantel-sound.so"
+    else
+        rm -f "$folder/brantel-sound.so"
+        say "  note: no brantel-sound.so beside $program_source: every alarm sound plays as the bell"
+    fi
     install_launcher
     install_icons
     write_entry "$menu_entry"
@@ -218,7 +227,8 @@ do_install() {
 
 do_uninstall() {
     end_running_copy
-    rm -f "$program" "$folder/.Brantel.new" "$folder/Timer.ini.lock"
+    rm -f "$program" "$folder/.Brantel.new" "$folder/Timer.ini.lock" "$folder/brantel-sound.so" \
+        "$folder/.brantel-sound.so.new"
     rm -f "$menu_entry" "$autostart_entry"
     # The launcher only when it is ours: a link to the installed program.
     if [[ -L $launcher && $(readlink "$launcher") == "$program" ]]; then

@@ -343,7 +343,7 @@ def status_notifier_item_like_the_tray_icon(context):
         # xfce_panel.py), and a left press is Activate.
         expect(not props["ItemIsMenu"], "the item asks for its menu on a left press")
         expect_equal(exported_menu(connection, item[0], str(props["Menu"])),
-                     [("表示", []), ("一時停止", ["30分", "1時間", "今日はもう鳴らさない"]), ("終了", [])],
+                     [("表示", []), ("一時停止", ["30分", "1時間", "今日はもう鳴らさない"]), ("設定…", []), ("終了", [])],
                      "the item's exported menu (%s), its items shown" % props["Menu"])
 
         # A left press: the full layout, and the item goes.
@@ -367,7 +367,7 @@ def status_notifier_item_like_the_tray_icon(context):
         expect(abs(menu.x - wanted[0]) <= 2 and abs(menu.y - wanted[1]) <= 2,
                "the menu opened at %d,%d for a press at %d,%d, not at %d,%d" % (
                    menu.x, menu.y, point[0], point[1], wanted[0], wanted[1]))
-        run.click(menu.x + menu.width // 2, menu.y + menu.height // 4)   # 表示
+        run.click(menu.x + menu.width // 2, menu.y + menu.height // 8)   # 表示, the first of four
         window = run.wait_main_shown(height=FULL_SIZE[1])
         expect_full_layout(run, window, "the window after 表示")
         host.wait_no_item(run.pid)
@@ -376,7 +376,7 @@ def status_notifier_item_like_the_tray_icon(context):
         item = host.wait_item(run.pid)
         wait_for(run.withdrawn, 5, "the window to withdraw after Cancel")
         menu = open_menu_over_dbus(run, host, item, point)
-        run.click(menu.x + menu.width // 2, menu.y + 3 * menu.height // 4)   # 終了
+        run.click(menu.x + menu.width // 2, menu.y + 7 * menu.height // 8)   # 終了, the last of four
         expect_equal(run.wait_exit(5), 0, "exit status after 終了")
         expect_equal(run.ini(), original, "Timer.ini after 終了")
         host.wait_no_item(run.pid)

@@ -21,6 +21,10 @@ class Brantel:
         self.folder = tempfile.mkdtemp(prefix="brantel-e2e-")
         self.program = os.path.join(self.folder, "Brantel")
         shutil.copy2(binary, self.program)
+        # The sound module goes with the program, as the install puts it beside it.
+        module = os.path.join(os.path.dirname(binary), "brantel-sound.so")
+        if os.path.exists(module):
+            shutil.copy2(module, os.path.join(self.folder, "brantel-sound.so"))
         self.ini_path = os.path.join(self.folder, "Timer.ini")
         if ini is not None:
             with open(self.ini_path, "wb") as f:
@@ -103,7 +107,7 @@ class Brantel:
     def folder_entries(self):
         """What lies beside the program besides itself; the lock that keeps a second copy from
         running counts only once the program has ended, when it must be gone."""
-        ignored = {"Brantel", "output.log"}
+        ignored = {"Brantel", "brantel-sound.so", "output.log"}
         if self.running():
             ignored.add("Timer.ini.lock")
         return sorted(e for e in os.listdir(self.folder) if e not in ignored)

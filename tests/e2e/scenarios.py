@@ -456,16 +456,16 @@ def icon_left_click_and_menu(context):
     expect(abs(menu.x - wanted[0]) <= 2 and abs(menu.y - wanted[1]) <= 2,
            "the menu opened at %d,%d for the pointer at %d,%d, not at %d,%d" % (
                menu.x, menu.y, px, py, wanted[0], wanted[1]))
-    # "表示" (first item) shows the window like a left press.
-    run.click(menu.x + menu.width // 2, menu.y + menu.height // 4)
+    # "表示" (first of four items) shows the window like a left press.
+    run.click(menu.x + menu.width // 2, menu.y + menu.height // 8)
     window = run.wait_main_shown(height=FULL_SIZE[1])
     wait_for(lambda: not run.docked_icons(), 5, "the icon to go after 表示")
     wait_for(lambda: not run.popups(), 5, "the menu to close")
     click_button(run, CANCEL_BUTTON)
     run.wait_withdrawn_and_docked()
-    # "終了" (the last of 表示, 一時停止 and 終了) ends the program at once, without a question.
+    # "終了" (the last of 表示, 一時停止, 設定… and 終了) ends the program at once, without a question.
     menu = open_icon_menu(run)
-    run.click(menu.x + menu.width // 2, menu.y + 3 * menu.height // 4)
+    run.click(menu.x + menu.width // 2, menu.y + 7 * menu.height // 8)
     expect_equal(run.wait_exit(5), 0, "exit status after 終了")
     expect_equal(run.ini(), original, "Timer.ini after 終了")
     expect_equal(run.folder_entries(), ["Timer.ini"], "files beside the program")
@@ -871,9 +871,9 @@ def pause_across_a_reminder_then_resume(context):
     original = timer_ini.build(rows=[(quiet, "静かに", "2秒"), (after, "再開後", "2秒")])
     run = context.start(original)
     run.wait_withdrawn_and_docked()
-    # 一時停止 (the middle of three items) opens its choices; 30分 is the first of three.
+    # 一時停止 (the second of four items) opens its choices; 30分 is the first of three.
     menu = open_icon_menu(run)
-    run.click(menu.x + menu.width // 2, menu.y + menu.height // 2)
+    run.click(menu.x + menu.width // 2, menu.y + 3 * menu.height // 8)
     choices = wait_for(lambda: [p for p in run.popups() if p.id != menu.id], 5, "the pause's choices")[0]
     context.note("pause choices: " + choices.describe())
     run.click(choices.x + choices.width // 2, choices.y + choices.height // 6)
@@ -884,7 +884,7 @@ def pause_across_a_reminder_then_resume(context):
     expect(run.docked_icons(), "the icon left the notification area during the pause")
     # 再開 now stands where 一時停止 stood; after it, the next reminder rings at its moment.
     menu = open_icon_menu(run)
-    run.click(menu.x + menu.width // 2, menu.y + menu.height // 2)
+    run.click(menu.x + menu.width // 2, menu.y + 3 * menu.height // 8)
     wait_for(lambda: not run.popups(), 5, "the menu to close")
     popup, shown_at = wait_popup(run, after_moment)
     popup_shows_alarm(run, popup)
@@ -1377,10 +1377,10 @@ def whole_window_at_scale_2(context):
 
 # Two monitors side by side; Qt sees each as a screen of its own.
 TWO_MONITORS = [(1280, 800), (1280, 800)]
-# The program's own settings file and the line that chooses "マウスのある画面" for the pop-up. Until the
-# settings dialog writes that file, only the tests' build of the program (--short-snooze) reads it.
-OPTIONS_FILE = "Brantel.ini"
-POPUP_UNDER_POINTER = b"PopupScreen=UnderPointer\r\n"
+# The program's own settings file beside Timer.ini as the settings dialog writes it with
+# "マウスのある画面" chosen for the pop-up.
+OPTIONS_FILE = "brantel.conf"
+POPUP_UNDER_POINTER = b"brantel.conf 1\npopup-screen=pointer\n"
 
 
 def move_pointer(desktop, x, y):
@@ -1417,8 +1417,7 @@ def popup_on_the_monitor_under_the_pointer(context):
     """With "マウスのある画面" chosen, the pop-up comes on the monitor under the pointer, at its
     usual place from that monitor's top left corner, though the window stood on the other; with
     the pointer on the first monitor, where it always came."""
-    expect(context.short_snooze is not None, "no tests' build given (--short-snooze PROGRAM)")
-    run = Brantel(context.desktop, context.short_snooze)
+    run = Brantel(context.desktop, context.binary)
     context.runs.append(run)
     options = os.path.join(run.folder, OPTIONS_FILE)
     with open(options, "wb") as f:

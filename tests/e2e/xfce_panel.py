@@ -247,7 +247,7 @@ def xfce_panel_icon_and_its_menu(context):
         mark = right_click_icon(run, panel, reader)
         items = shown_menu(reader, mark, "the icon's menu")
         context.note("menu: %r" % [(e["name"], e["extents"]) for e in items])
-        expect_equal(names(items), ["表示", "一時停止", "終了"], "the menu's items")
+        expect_equal(names(items), ["表示", "一時停止", "設定…", "終了"], "the menu's items")
         # 表示: the full layout, and the item goes until the window withdraws again.
         click_item(run, items, "表示")
         window = run.wait_main_shown(height=FULL_SIZE[1])
@@ -280,7 +280,7 @@ def xfce_panel_icon_and_its_menu(context):
         expect_pause_tip(tip_of(panel, item), clicked, time.time())
         mark = right_click_icon(run, panel, reader)
         items = shown_menu(reader, mark, "the icon's menu while paused")
-        expect_equal(names(items), ["表示", "再開", "終了"], "the menu's items while paused")
+        expect_equal(names(items), ["表示", "再開", "設定…", "終了"], "the menu's items while paused")
 
         # 終了 ends the program at once, without a question and without writing.
         click_item(run, items, "終了")

@@ -137,7 +137,7 @@ class InstallTest(unittest.TestCase):
                     self.assertEqual(f.read(), TIMER_INI, options)
             self.assertNotEqual(os.stat(home.program).st_ino, os.fstat(old_program.fileno()).st_ino,
                                 "program not replaced")
-        self.assertEqual(sorted(os.listdir(home.folder)), ["Brantel", "Timer.ini"])
+        self.assertEqual(sorted(os.listdir(home.folder)), ["Brantel", "Timer.ini", "brantel-sound.so"])
 
         output = home.install(self, "--uninstall")
         self.assertIn(home.ini, output)

@@ -33,7 +33,11 @@ public:
 class RecordingAlertSound : public AlertSound {
 public:
     int plays = 0;
+    int stops = 0;
+    QList<Choice> previews;
     void play() override { ++plays; }
+    void stop() override { ++stops; }
+    void preview(const Choice &choice) override { previews.append(choice); }
 };
 
 // The desktop's do-not-disturb switch, turned by the test: changed() follows as from the desktop.
@@ -61,6 +65,8 @@ public:
     QString tip;
     bool dimmed = false;
     void setTip(const QString &text) override { tip = text; }
+    QString notice;
+    void setNotice(const QString &text) override { notice = text; }
     void setDimmed(bool on) override { dimmed = on; }
 };
 using FakeNotificationIcon = FakeIcon<NotificationIcon>;

@@ -7,17 +7,15 @@
 #include <QTest>
 #include <memory>
 
+#include "fake_tray_icon.h"
 #include "platform/alarm_countdown.h"
+#include "program/program_preferences.h"
 #include "program/program_shell.h"
 #include "program/reminder_controller.h"
 #include "program/second_ticker.h"
 #include "program_fakes.h"
 #include "windows/main_window.h"
 #include "windows/message_box.h"
-#include "windows/tray_icon.h"
-
-// The program's own icon, in a notification area the test controls.
-using FakeTrayIcon = FakeIcon<TrayIcon>;
 
 // Everything a window under test needs, with the boxes answered in advance.
 struct WindowUnderTest {
@@ -26,6 +24,7 @@ struct WindowUnderTest {
     RecordingAlertSound sound;
     FakeTrayIcon tray;
     std::unique_ptr<ReminderController> controller;
+    std::unique_ptr<ProgramPreferences> preferences;
     std::unique_ptr<ProgramShell> shell;
     MainWindow *window = nullptr;
 
@@ -45,7 +44,11 @@ struct WindowUnderTest {
     void create()
     {
         controller = std::make_unique<ReminderController>(folder.exeDir(), clock, sound, tray);
+        preferences = std::make_unique<ProgramPreferences>(folder.exeDir() + QStringLiteral("brantel.conf"), sound,
+                                                           tray);
+        preferences->load();
         shell = std::make_unique<ProgramShell>(*controller, tray);
+        shell->offerPreferences(*preferences);
     }
     // Makes them and runs the program's start-up (the first reload and the first state), then
     // builds the window if the start-up did not need it, for the test to look at.

@@ -1,6 +1,8 @@
 #include "platform/alert_sound.h"
 
 #include <QApplication>
+#include <QFileInfo>
+#include <QStandardPaths>
 
 #include <canberra.h>
 #include <dlfcn.h>
@@ -22,19 +24,104 @@ bool Resolve(void *library, const char *name, Function &function)
     return function != nullptr;
 }
 
+// The module beside the program: its own folder, wherever it was installed.
+std::unique_ptr<SoundPlayer> LoadSoundModule()
+{
+    const QString path = QCoreApplication::applicationDirPath() + QStringLiteral("/brantel-sound.so");
+    // Never closed: the player it made lives on, and GStreamer keeps threads of its own.
+    void *module = ::dlopen(QFile::encodeName(path).constData(), RTLD_NOW | RTLD_LOCAL);
+    if (!module) return nullptr;
+    using Maker = SoundPlayer *(*)();
+    const auto make = reinterpret_cast<Maker>(::dlsym(module, "brantel_make_sound_player"));
+    return std::unique_ptr<SoundPlayer>(make ? make() : nullptr);
+}
+
 }  // namespace
 
-AlertSound::AlertSound(std::string soundLibrary) : soundLibrary_(std::move(soundLibrary)) {}
+AlertSound::AlertSound(std::string soundLibrary, PlayerMaker makePlayer)
+    : soundLibrary_(std::move(soundLibrary)), makePlayer_(makePlayer ? std::move(makePlayer) : LoadSoundModule)
+{}
 
 AlertSound::~AlertSound()
 {
+    player_.reset();
     if (context_) canberra_->destroyContext(context_);
 }
 
-void AlertSound::play()
+void AlertSound::play() { playChoice(choice_, choice_.repeat); }
+
+void AlertSound::preview(const Choice &choice) { playChoice(choice, false); }
+
+void AlertSound::stop()
+{
+    ++sound_;
+    if (player_) player_->stop();
+}
+
+void AlertSound::playChoice(const Choice &choice, bool repeat)
+{
+    stop();
+    // The default plays as it always did, without the module.
+    if (choice.kind == Choice::Kind::Bell && !repeat && choice.volume == 100) {
+        playBell();
+        return;
+    }
+    QString file;
+    switch (choice.kind) {
+    case Choice::Kind::Bell: file = themeSoundFile(QStringLiteral("bell")); break;
+    case Choice::Kind::Alarm: file = themeSoundFile(QStringLiteral("alarm-clock-elapsed")); break;
+    case Choice::Kind::File: file = choice.file; break;
+    }
+    if (file.isEmpty()) {
+        standIn(choice.kind == Choice::Kind::File ? QStringLiteral("音声ファイルが選ばれていません")
+                                                  : QStringLiteral("サウンドテーマに音が見つかりません"));
+        return;
+    }
+    const QFileInfo info(file);
+    if (!info.isFile() || !info.isReadable()) {
+        standIn(QStringLiteral("音声ファイルが見つかりません: %1").arg(file));
+        return;
+    }
+    if (!makePlayer()) {
+        standIn(QStringLiteral("音を鳴らす部品 (brantel-sound.so) を読み込めません"));
+        return;
+    }
+    // Word of a sound since stopped, or followed by another, comes too late for a bell.
+    player_->play(file, choice.volume, repeat, [this, sound = sound_](const QString &why) {
+        if (sound == sound_) standIn(why);
+    });
+}
+
+void AlertSound::playBell()
 {
     const bool played = playEventSound([this](const char *eventId) { return playThroughCanberra(eventId); });
     if (!played) ringBell();
+}
+
+void AlertSound::standIn(const QString &why)
+{
+    playBell();
+    if (failed_) failed_(why);
+}
+
+bool AlertSound::makePlayer()
+{
+    if (player_) return true;
+    if (playerMissing_) return false;
+    player_ = makePlayer_();
+    playerMissing_ = !player_;
+    return bool(player_);
+}
+
+QString AlertSound::themeSoundFile(const QString &eventId)
+{
+    for (const char *suffix : {".oga", ".ogg", ".wav"}) {
+        const QString found = QStandardPaths::locate(
+            QStandardPaths::GenericDataLocation,
+            QStringLiteral("sounds/freedesktop/stereo/") + eventId + QLatin1String(suffix));
+        if (!found.isEmpty()) return found;
+    }
+    return {};
 }
 
 bool AlertSound::playEventSound(const std::function<EventSoundResult(const char *eventId)> &playEvent)

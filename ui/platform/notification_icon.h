@@ -18,6 +18,9 @@ public:
     virtual bool isShown() const = 0;
     // What the tip says; kept for an icon added later.
     virtual void setTip(const QString &tip) = 0;
+    // A line the tip adds under what setTip() says, until it is set empty: word the user has not
+    // yet seen (a sound that could not be played).
+    virtual void setNotice(const QString &notice) = 0;
     // Drawn dimmed while the reminders are paused.
     virtual void setDimmed(bool dimmed) = 0;
 };

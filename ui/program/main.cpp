@@ -1,5 +1,4 @@
 #include <QApplication>
-#include <QFile>
 #include <QIcon>
 #include <QImageReader>
 #include <QPixmap>
@@ -10,6 +9,7 @@
 #include "platform/settings_folder.h"
 #include "platform/single_instance.h"
 #include "program/clock.h"
+#include "program/program_preferences.h"
 #include "program/program_shell.h"
 #include "program/reminder_controller.h"
 #include "text/shift_jis_text.h"
@@ -61,6 +61,9 @@ int main(int argc, char *argv[])
     Clock clock;
     AlertSound alertSound;
     TrayIcon trayIcon(title);
+    // What Timer.ini does not hold, beside it; without the file everything is as it always was.
+    ProgramPreferences preferences(folder + QStringLiteral("/brantel.conf"), alertSound, trayIcon);
+    preferences.load();
 #ifdef BRANTEL_TEST_SNOOZE_MINUTE_MS
     // The end-to-end tests' build, never installed: a reminder put off for "5 minutes" rings again
     // while the scenario watches.
@@ -70,17 +73,11 @@ int main(int argc, char *argv[])
 #endif
     ReminderController controller(folder + QLatin1Char('/'), clock, alertSound, trayIcon, snoozeMinuteMs);
     ProgramShell shell(controller, trayIcon);
-#ifdef BRANTEL_TEST_POPUP_SCREEN_FILE
-    // The end-to-end tests' build only, until the settings dialog keeps the choice in the
-    // program's own file: a line "PopupScreen=UnderPointer" in this file beside Timer.ini puts
-    // the pop-up on the screen under the pointer.
-    if (QFile options(folder + QStringLiteral("/" BRANTEL_TEST_POPUP_SCREEN_FILE)); options.open(QIODevice::ReadOnly)) {
-        for (const QByteArray &line : options.readAll().split('\n')) {
-            if (line.trimmed() == "PopupScreen=UnderPointer") shell.setPopupScreen(PopupScreen::UnderPointer);
-        }
-    }
-#endif
+    shell.setPopupScreen(preferences.preferences().popupScreen);
+    QObject::connect(&preferences, &ProgramPreferences::changed, &shell,
+                     [&] { shell.setPopupScreen(preferences.preferences().popupScreen); });
     shell.listenTo(instance);
+    shell.offerPreferences(preferences);
     // Not QCoreApplication::quit(): that asks every window to close first.
     QObject::connect(&controller, &ReminderController::programEnding, &app, [] { QCoreApplication::exit(0); });
     if (!copyFailure.isEmpty()) MessageBox::showError(nullptr, copyFailure);

@@ -5,6 +5,7 @@
 #include <QMenu>
 
 #include "platform/single_instance.h"
+#include "program/program_preferences.h"
 #include "program/reminder_controller.h"
 #include "windows/main_window.h"
 #include "windows/message_box.h"
@@ -65,6 +66,15 @@ void ProgramShell::buildWindow()
 {
     window_ = std::make_unique<MainWindow>(controller_);
     window_->setPopupScreen(popupScreen_);
+    connect(window_.get(), &MainWindow::preferencesRequested, this, &ProgramShell::openPreferences);
+}
+
+void ProgramShell::openPreferences()
+{
+    // Over the full layout when it is up, else on its own: the window is not built for it.
+    if (!preferences_) return;
+    const bool overWindow = window_ && window_->isVisible() && !window_->isCompactLayout();
+    preferences_->openDialog(overWindow ? window_.get() : nullptr);
 }
 
 void ProgramShell::setPopupScreen(PopupScreen screen)
@@ -98,6 +108,11 @@ std::unique_ptr<QMenu> ProgramShell::createTrayMenu()
     QAction *resume = menu->addAction(QStringLiteral("再開"));
     resume->setObjectName(QStringLiteral("resumeAction"));
     connect(resume, &QAction::triggered, &controller_, &ReminderController::resumeReminders);
+    if (preferences_) {
+        QAction *preferences = menu->addAction(QStringLiteral("設定…"));
+        preferences->setObjectName(QStringLiteral("preferencesAction"));
+        connect(preferences, &QAction::triggered, this, &ProgramShell::openPreferences);
+    }
     QAction *quit = menu->addAction(QStringLiteral("終了"));
     quit->setObjectName(QStringLiteral("quitAction"));
     connect(quit, &QAction::triggered, &controller_, &ReminderController::quit);

@@ -3,10 +3,11 @@
 #include <QObject>
 #include <memory>
 
-#include "placement/popup_screen.h"
+#include "preferences.h"
 #include "program/program_state.h"
 
 class MainWindow;
+class ProgramPreferences;
 class QMenu;
 class ReminderController;
 class SingleInstance;
@@ -27,6 +28,10 @@ public:
     // A second start asks for the window through `instance`.
     void listenTo(SingleInstance &instance);
 
+    // The settings dialog for what Timer.ini does not hold, from the icon's menu (設定…) and the
+    // window's button. Given before the menu is first opened.
+    void offerPreferences(ProgramPreferences &preferences) { preferences_ = &preferences; }
+
     // The window, built now if it was not yet, and then handed the state the program is in.
     MainWindow &window();
     bool hasWindow() const { return bool(window_); }
@@ -46,9 +51,11 @@ private:
     // pointer.
     void openTrayMenu();
     void buildWindow();
+    void openPreferences();
 
     ReminderController &controller_;
     TrayIcon &trayIcon_;
+    ProgramPreferences *preferences_ = nullptr;
     std::unique_ptr<MainWindow> window_;
     PopupScreen popupScreen_ = PopupScreen::Main;
 };

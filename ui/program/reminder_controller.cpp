@@ -342,6 +342,8 @@ void ReminderController::leave(ProgramState state, ProgramState next)
 {
     if (state == ProgramState::Ringing) {
         ticker_->stop();
+        // A sound that keeps ringing ends with its pop-up, however the pop-up ends.
+        alertSound_.stop();
         if (next == ProgramState::Ringing) ringEnd_ = RingEnd::NextPopup;
         // Word of the pop-up on screen that comes after it has gone changes nothing; the next
         // pop-up in the same window is on screen already.

@@ -72,6 +72,7 @@ MainWindow::MainWindow(ReminderController &controller, QWidget *parent)
     connect(settingsPage_, &SettingsPage::applyRequested, this, &MainWindow::applySettings);
     connect(settingsPage_, &SettingsPage::cancelRequested, this, &MainWindow::discardEdits);
     connect(settingsPage_, &SettingsPage::quitRequested, this, &MainWindow::confirmQuit);
+    connect(settingsPage_, &SettingsPage::preferencesRequested, this, &MainWindow::preferencesRequested);
     connect(alarmPage_, &AlarmPage::snoozeRequested, &controller_, &ReminderController::snoozeAlarm);
     connect(alarmPage_, &AlarmPage::dismissRequested, &controller_,
             [this](RingEnd ending) { controller_.dismissAlarm(ending); });

@@ -4,7 +4,7 @@
 #include <QWidget>
 #include <optional>
 
-#include "placement/popup_screen.h"
+#include "preferences.h"
 #include "program/program_state.h"
 #include "program/reminder_controller.h"
 #include "reminder_id.h"
@@ -55,6 +55,10 @@ public:
     // Lays out the alarm page for the approaching alarm while the window is hidden, so that the
     // ring itself only has to show it. Does nothing while the window is on screen.
     void prepareAlarm();
+
+signals:
+    // The full layout's "設定…".
+    void preferencesRequested();
 
 protected:
     void closeEvent(QCloseEvent *event) override;

@@ -118,6 +118,10 @@ void SettingsPage::createControls()
     beepCheckBox_->setObjectName(QStringLiteral("beepCheckBox"));
     beepCheckBox_->setGeometry(8, 64, 233, 17);
 
+    // Right of the beep, in the room the layout left there; last in the tab order, so that every
+    // control before it keeps its place and its turn.
+    preferencesButton_ = makeButton(this, "preferencesButton", QStringLiteral("設定…"), {250, 60, 73, 23});
+
     placeLabel(this, "reminderTableLabel", QStringLiteral("時刻設定"), {8, 104});
 
     applyButton_ = makeButton(this, "applyButton", QStringLiteral("設定反映"), {10, 376, 89, 25});
@@ -149,12 +153,13 @@ void SettingsPage::createControls()
     connect(applyButton_, &QPushButton::clicked, this, &SettingsPage::applyRequested);
     connect(cancelButton_, &QPushButton::clicked, this, &SettingsPage::cancelRequested);
     connect(quitButton_, &QPushButton::clicked, this, &SettingsPage::quitRequested);
+    connect(preferencesButton_, &QPushButton::clicked, this, &SettingsPage::preferencesRequested);
 }
 
 void SettingsPage::setTabOrder()
 {
-    QWidget *const order[] = {grid_,        deleteButton_, addButton_,    offsetField_,  beforeButton_,
-                              afterButton_, applyButton_,  beepCheckBox_, cancelButton_, quitButton_};
+    QWidget *const order[] = {grid_,        deleteButton_, addButton_,    offsetField_, beforeButton_,     afterButton_,
+                              applyButton_, beepCheckBox_, cancelButton_, quitButton_,  preferencesButton_};
     for (std::size_t i = 0; i + 1 < std::size(order); ++i) QWidget::setTabOrder(order[i], order[i + 1]);
 }
 
@@ -181,6 +186,8 @@ void SettingsPage::describeForScreenReaders()
          QStringLiteral("設定を保存し、次の通知を準備して通知領域に格納します")},
         {cancelButton_, QStringLiteral("キャンセル"), QStringLiteral("変更を取り消し、保存した設定に戻します")},
         {quitButton_, QStringLiteral("終了"), QStringLiteral("設定を保存せずにアプリケーションを終了します")},
+        {preferencesButton_, QStringLiteral("設定"),
+         QStringLiteral("通知音、通知停止中の扱い、表示する画面を設定する画面を開きます")},
     };
     for (const Description &d : descriptions) {
         d.control->setAccessibleName(d.name);

@@ -37,6 +37,8 @@ signals:
     void applyRequested();
     void cancelRequested();
     void quitRequested();
+    // "設定…": the settings dialog for what Timer.ini does not hold.
+    void preferencesRequested();
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
@@ -64,4 +66,5 @@ private:
     QPushButton *applyButton_ = nullptr;
     QPushButton *cancelButton_ = nullptr;
     QPushButton *quitButton_ = nullptr;
+    QPushButton *preferencesButton_ = nullptr;
 };

@@ -32,7 +32,7 @@ void TrayIcon::add()
     if (!icon_) {
         icon_ = std::make_unique<QSystemTrayIcon>(dimmed_ ? DimmedIcon(QGuiApplication::windowIcon())
                                                           : QGuiApplication::windowIcon());
-        icon_->setToolTip(tip_);
+        icon_->setToolTip(shownTip());
         // Qt exports the menu over D-Bus only when the icon has it as it registers there.
         if (menu_) {
             icon_->setContextMenu(menu_.get());
@@ -58,8 +58,17 @@ void TrayIcon::setTip(const QString &tip)
 {
     if (tip == tip_) return;
     tip_ = tip;
-    if (icon_) icon_->setToolTip(tip_);
+    if (icon_) icon_->setToolTip(shownTip());
 }
+
+void TrayIcon::setNotice(const QString &notice)
+{
+    if (notice == notice_) return;
+    notice_ = notice;
+    if (icon_) icon_->setToolTip(shownTip());
+}
+
+QString TrayIcon::shownTip() const { return notice_.isEmpty() ? tip_ : tip_ + QLatin1Char('\n') + notice_; }
 
 void TrayIcon::setDimmed(bool dimmed)
 {

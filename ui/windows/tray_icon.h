@@ -29,6 +29,9 @@ public:
     virtual bool isShown() const;
     // What the tip says; kept for an icon added later.
     virtual void setTip(const QString &tip);
+    // A line the tip adds under what setTip() says, until it is set empty: word the user has not
+    // yet seen (a sound that could not be played).
+    virtual void setNotice(const QString &notice);
     // Drawn dimmed while the reminders are paused.
     virtual void setDimmed(bool dimmed);
     // What makes the icon's menu, which the icon then keeps. It is made only where it is needed
@@ -50,7 +53,10 @@ signals:
     void rightPressed();
 
 private:
+    QString shownTip() const;
+
     QString tip_;
+    QString notice_;
     bool dimmed_ = false;
     std::function<std::unique_ptr<QMenu>()> makeMenu_;
     // Declared before the icon, so that it goes after the icon that shows it.

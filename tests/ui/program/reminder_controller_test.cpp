@@ -617,6 +617,7 @@ void ReminderControllerTest::endOfARingSaysWhy_data()
     QTest::addColumn<RingEnd>("said");
     QTest::addColumn<ProgramState>("to");
     QTest::newRow("click") << "click" << RingEnd::Click << ProgramState::Withdrawn;
+    QTest::newRow("snooze") << "snooze" << RingEnd::Snooze << ProgramState::Withdrawn;
     QTest::newRow("Escape") << "Escape" << RingEnd::Escape << ProgramState::Withdrawn;
     QTest::newRow("display time over") << "ticks" << RingEnd::DisplayTimeOver << ProgramState::Withdrawn;
     QTest::newRow("close or minimise box") << "box" << RingEnd::WindowBox << ProgramState::Withdrawn;
@@ -638,10 +639,16 @@ void ReminderControllerTest::endOfARingSaysWhy()
     c.controller.start();
     c.countdownRunsOut();
     QCOMPARE(c.controller.state(), ProgramState::Ringing);
-    // Read as the state changes, as the window reads it.
+    // Read as the state changes, as the window reads it; a sound that keeps ringing has stopped
+    // by then, however the pop-up ended.
     std::optional<RingEnd> heard;
+    const int stopsWhileRinging = c.sound.stops;
+    int stopsAtTheEnd = 0;
     QObject::connect(&c.controller, &ReminderController::stateChanged, [&](ProgramState, ProgramState previous) {
-        if (previous == ProgramState::Ringing) heard = c.controller.ringEnd();
+        if (previous == ProgramState::Ringing) {
+            heard = c.controller.ringEnd();
+            stopsAtTheEnd = c.sound.stops;
+        }
     });
 
     if (how.startsWith(QLatin1String("click"))) c.controller.dismissAlarm(RingEnd::Click);
@@ -650,6 +657,7 @@ void ReminderControllerTest::endOfARingSaysWhy()
         for (int i = 0; i < 3; ++i) c.tick();
     }
     if (how == QLatin1String("box")) c.controller.dismissAlarm(RingEnd::WindowBox);
+    if (how == QLatin1String("snooze")) c.controller.snoozeAlarm(5);
     if (how.startsWith(QLatin1String("show"))) c.controller.editSettings();
     if (how == QLatin1String("second start")) c.controller.editSettings(RingEnd::SecondStart);
     if (how == QLatin1String("quit")) c.controller.quit();
@@ -657,6 +665,7 @@ void ReminderControllerTest::endOfARingSaysWhy()
     QCOMPARE(c.controller.state(), to);
     QVERIFY(heard.has_value());
     QCOMPARE(*heard, said);
+    QCOMPARE(stopsAtTheEnd, stopsWhileRinging + 1);
 }
 
 void ReminderControllerTest::failureIsToldOnceTheStateHasChanged_data()

@@ -260,7 +260,7 @@ void AlarmAnnouncementTest::iconMenuItemsAreHeardAsWritten()
         // 再開 waits hidden until a pause: a screen reader skips what is invisible.
         if (!item->state().invisible) items << item->text(QAccessible::Name);
     }
-    QCOMPARE(items, QStringList({"表示", "一時停止", "終了"}));
+    QCOMPARE(items, QStringList({"表示", "一時停止", "設定…", "終了"}));
     menu->close();
 }
 

@@ -23,6 +23,7 @@
 #include "text/shift_jis_text.h"
 #include "window_test_support.h"
 #include "windows/add_reminder_dialog.h"
+#include "windows/preferences_dialog.h"
 
 namespace {
 
@@ -73,6 +74,7 @@ private slots:
     void controlsSitWhereTheLayoutPutsThem();
     void japaneseTextHasAFaceWithItsGlyphs();
     void everyControlTellsAScreenReaderWhatItIs();
+    void preferencesComeFromTheMenuAndLastInTheWindowsTabOrder();
     void alarmIsArmedForTheNextReminder_data();
     void alarmIsArmedForTheNextReminder();
     void clockChangeChoosesTheAlarmAgain();
@@ -251,6 +253,8 @@ void MainWindowTest::controlsSitWhereTheLayoutPutsThem_data()
     QTest::newRow("applyButton") << "applyButton" << QRect(10, 376, 89, 25) << "設定反映" << 16;
     QTest::newRow("cancelButton") << "cancelButton" << QRect(122, 376, 89, 25) << "キャンセル" << 16;
     QTest::newRow("quitButton") << "quitButton" << QRect(234, 376, 89, 25) << "終了" << 16;
+    // Added in the room right of the beep: every control above keeps its place.
+    QTest::newRow("preferencesButton") << "preferencesButton" << QRect(250, 60, 73, 23) << "設定…" << 12;
     QTest::newRow("reminderTimeCaption") << "reminderTimeCaption" << QRect(8, 8, 0, 0) << "設定時刻" << 16;
     QTest::newRow("clockCaption") << "clockCaption" << QRect(112, 8, 0, 0) << "現在時刻" << 16;
     QTest::newRow("commentCaption") << "commentCaption" << QRect(8, 52, 0, 0) << "コメント" << 16;
@@ -310,8 +314,50 @@ void MainWindowTest::everyControlTellsAScreenReaderWhatItIs()
         QVERIFY2(!widget->accessibleName().isEmpty(), qPrintable(widget->objectName()));
         QVERIFY2(!widget->accessibleDescription().isEmpty(), qPrintable(widget->objectName()));
     }
-    // The grid, five buttons, the offset, two radio buttons, the check box and the alarm page.
-    QVERIFY2(controls.size() == 11, qPrintable(controls.join(QLatin1Char(' '))));
+    // The grid, six buttons, the offset, two radio buttons, the check box and the alarm page.
+    QVERIFY2(controls.size() == 12, qPrintable(controls.join(QLatin1Char(' '))));
+}
+
+void MainWindowTest::preferencesComeFromTheMenuAndLastInTheWindowsTabOrder()
+{
+    WindowUnderTest w;
+    QVERIFY(w.folder.useFixture(QStringLiteral("two_reminders_15_before.ini")));
+    w.create();
+    w.controller->start();
+    // Opens with `open` and says over what the dialog came, closing it.
+    const auto dialogOwner = [&w](const std::function<void()> &open) {
+        QWidget *owner = nullptr;
+        bool opened = false;
+        QTimer::singleShot(0, [&] {
+            if (PreferencesDialog *dialog = w.preferences->dialog()) {
+                opened = true;
+                owner = dialog->parentWidget();
+                dialog->reject();
+            }
+        });
+        open();
+        return opened ? std::optional<QWidget *>(owner) : std::nullopt;
+    };
+    // From the icon's menu, withdrawn: on its own, and the window is not built for it.
+    emit w.tray.rightPressed();
+    QAction *item = w.child<QAction>("preferencesAction");
+    QVERIFY(item);
+    QCOMPARE(dialogOwner([item] { item->trigger(); }), std::optional<QWidget *>(nullptr));
+    QVERIFY(!w.shell->hasWindow());
+    w.child<QMenu>("trayMenu")->hide();
+
+    // From the full layout, by keyboard: Tab from 終了, the last control before it, then Space.
+    w.controller->editSettings();
+    w.window = &w.shell->window();
+    QVERIFY(QTest::qWaitForWindowExposed(w.window));
+    auto *quit = w.child<QPushButton>("quitButton");
+    quit->setFocus();
+    QTest::keyClick(quit, Qt::Key_Tab);
+    auto *button = w.child<QPushButton>("preferencesButton");
+    QCOMPARE(QApplication::focusWidget(), button);
+    QCOMPARE(dialogOwner([button] { QTest::keyClick(button, Qt::Key_Space); }),
+             std::optional<QWidget *>(&w.shell->window()));
+    QVERIFY(!QFile::exists(w.folder.exeDir() + QStringLiteral("brantel.conf")));
 }
 
 void MainWindowTest::alarmIsArmedForTheNextReminder_data()
@@ -961,7 +1007,7 @@ void MainWindowTest::rightPressOpensTheMenuLeftOfAndAboveThePointer()
         }
         return texts;
     };
-    QCOMPARE(shownItems(), QStringList({"表示", "一時停止", "終了"}));
+    QCOMPARE(shownItems(), QStringList({"表示", "一時停止", "設定…", "終了"}));
     auto *pauses = w.child<QMenu>("pauseMenu");
     QStringList pauseTexts;
     for (const QAction *action : pauses->actions()) pauseTexts << action->text();
@@ -975,13 +1021,13 @@ void MainWindowTest::rightPressOpensTheMenuLeftOfAndAboveThePointer()
     QVERIFY(w.controller->isPaused());
     QVERIFY(w.tray.dimmed);
     emit w.tray.rightPressed();
-    QCOMPARE(shownItems(), QStringList({"表示", "再開", "終了"}));
+    QCOMPARE(shownItems(), QStringList({"表示", "再開", "設定…", "終了"}));
     w.child<QAction>("resumeAction")->trigger();
     menu->hide();
     QVERIFY(!w.controller->isPaused());
     QVERIFY(!w.tray.dimmed);
     emit w.tray.rightPressed();
-    QCOMPARE(shownItems(), QStringList({"表示", "一時停止", "終了"}));
+    QCOMPARE(shownItems(), QStringList({"表示", "一時停止", "設定…", "終了"}));
     QVERIFY(!w.shell->hasWindow());
 
     menu->actions().first()->trigger();
@@ -1018,11 +1064,11 @@ void MainWindowTest::iconMenuFollowsThePauseUnopened()
         }
         return texts;
     };
-    QCOMPARE(shownItems(), QStringList({"表示", "一時停止", "終了"}));
+    QCOMPARE(shownItems(), QStringList({"表示", "一時停止", "設定…", "終了"}));
 
     w.child<QAction>("pauseHalfHourAction")->trigger();
     QVERIFY(w.controller->isPaused());
-    QCOMPARE(shownItems(), QStringList({"表示", "再開", "終了"}));
+    QCOMPARE(shownItems(), QStringList({"表示", "再開", "設定…", "終了"}));
     if (ending == "resume") {
         w.child<QAction>("resumeAction")->trigger();
     } else {
@@ -1031,7 +1077,7 @@ void MainWindowTest::iconMenuFollowsThePauseUnopened()
         emit pauseEnd->timeout();
     }
     QVERIFY(!w.controller->isPaused());
-    QCOMPARE(shownItems(), QStringList({"表示", "一時停止", "終了"}));
+    QCOMPARE(shownItems(), QStringList({"表示", "一時停止", "設定…", "終了"}));
     QVERIFY(!menu->isVisible());
     QVERIFY(!w.shell->hasWindow());
 }
