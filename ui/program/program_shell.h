@@ -43,7 +43,7 @@ private:
     // Hands the state to the window; a state that shows something builds the window first.
     void handStateToWindow(ProgramState state, ProgramState previous);
     // At a host's context click or an X11 tray's right press: the menu left of and above the
-    // pointer.
+    // pointer, once the focus has left a window just withdrawn.
     void openTrayMenu();
     void buildWindow();
 
