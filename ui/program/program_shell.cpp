@@ -118,21 +118,22 @@ void ProgramShell::showPauseInTrayMenu(bool paused)
     menu->findChild<QAction *>(QStringLiteral("resumeAction"))->setVisible(paused);
 }
 
-void ProgramShell::openTrayMenu()
+void ProgramShell::openTrayMenu() { openTrayMenuAt(QCursor::pos() - kTrayMenuOffset); }
+
+void ProgramShell::openTrayMenuAt(QPoint place)
 {
-    const QPoint place = QCursor::pos() - kTrayMenuOffset;
     // A quirk of Qt's X11 platform: as the window withdraws and loses the focus, Qt waits a tenth
     // of a second (longer on a busy machine) for the focus to come back to another of its windows,
     // and until then still counts the withdrawn window as focused; when none comes, it takes the
     // program for inactive and closes every menu it has open. A right press in that moment (just
     // after キャンセル) would open a menu that closes at once, so the menu opens once the focus has
-    // moved.
+    // left for a window on screen or none.
     const QWindow *focused = QGuiApplication::focusWindow();
     if (focused && !focused->isVisible()) {
         // An X11 tray has just opened the menu at the pointer too, in the same moment.
         if (QMenu *opened = trayIcon_.madeMenu()) opened->hide();
         connect(
-            qGuiApp, &QGuiApplication::focusWindowChanged, this, [this, place] { trayIcon_.menu()->popup(place); },
+            qGuiApp, &QGuiApplication::focusWindowChanged, this, [this, place] { openTrayMenuAt(place); },
             static_cast<Qt::ConnectionType>(Qt::QueuedConnection | Qt::SingleShotConnection));
         return;
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QPoint>
 #include <memory>
 
 #include "placement/popup_screen.h"
@@ -45,6 +46,7 @@ private:
     // At a host's context click or an X11 tray's right press: the menu left of and above the
     // pointer, once the focus has left a window just withdrawn.
     void openTrayMenu();
+    void openTrayMenuAt(QPoint place);
     void buildWindow();
 
     ReminderController &controller_;

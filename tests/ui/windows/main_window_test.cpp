@@ -993,14 +993,18 @@ void MainWindowTest::rightPressOpensTheMenuLeftOfAndAboveThePointer()
 void MainWindowTest::rightPressJustAfterCancelOpensAMenuThatStays_data()
 {
     QTest::addColumn<bool>("menuMade");
-    QTest::newRow("the first right press") << false;
+    QTest::addColumn<bool>("focusPassesAHiddenWindow");
+    QTest::newRow("the first right press") << false << false;
     // An X11 tray opens a made menu at the pointer itself, before it tells of the press.
-    QTest::newRow("the menu made, opened by the tray at the pointer") << true;
+    QTest::newRow("the menu made, opened by the tray at the pointer") << true << false;
+    // On its way the focus may stop at a window gone already (the menu the tray opened).
+    QTest::newRow("the focus passing a hidden window") << true << true;
 }
 
 void MainWindowTest::rightPressJustAfterCancelOpensAMenuThatStays()
 {
     QFETCH(bool, menuMade);
+    QFETCH(bool, focusPassesAHiddenWindow);
     WindowUnderTest w;
     QVERIFY(w.folder.useFixture(QStringLiteral("two_reminders_15_before.ini")));
     w.start();
@@ -1022,6 +1026,15 @@ void MainWindowTest::rightPressJustAfterCancelOpensAMenuThatStays()
     // No menu stands open for the toolkit to close under the pointer.
     QVERIFY(!w.tray.madeMenu() || !w.tray.madeMenu()->isVisible());
 
+    QWidget gone;
+    if (focusPassesAHiddenWindow) {
+        QSignalSpy moved(qGuiApp, &QGuiApplication::focusWindowChanged);
+        gone.show();
+        gone.hide();
+        QTRY_VERIFY(!moved.isEmpty());
+        QCoreApplication::processEvents();
+        QVERIFY(!w.tray.madeMenu()->isVisible());
+    }
     // The focus moves on, and the toolkit closes every open menu as X11's does when the focus has
     // left the program.
     QWidget elsewhere;
