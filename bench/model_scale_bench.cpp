@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "alarm_scheduler.h"
+#include "agenda.h"
 #include "reminder_table.h"
 #include "settings_format.h"
 #include "timer_ini_with_rows.h"
@@ -51,13 +51,24 @@ void Save(benchmark::State &run)
     }
 }
 
+// The zone of the scheduling benchmark: UTC, so that the figure is the agenda's alone.
+class UtcZone : public LocalTimeZone {
+public:
+    LocalMoment localAt(std::int64_t instantMs) const override { return LocalMoment::at(CalendarDate(), instantMs); }
+    std::int64_t instantOf(const LocalMoment &moment) const override { return moment.key(); }
+};
+
 void Schedule(benchmark::State &run)
 {
     const Loaded loaded = LoadedWithRows(static_cast<int>(run.range(0)));
-    const std::int64_t nowMs = 13 * 3'600'000LL + 1234;
+    Agenda agenda;
+    agenda.setReminders(loaded.state.table, loaded.result.loadedTimes, 15, OffsetDirection::Before);
+    // 13:00:01.234 on 2027-01-04.
+    agenda.startAt(CalendarDate::fromYmd(2027, 1, 4).daysSinceEpoch() * kMillisecondsPerDay + 13 * 3'600'000LL + 1234);
+    const UtcZone zone;
     for (auto _ : run) {
-        AlarmSchedule schedule = scheduleNextAlarm(loaded.result.loadedTimes, 15, OffsetDirection::Before, nowMs);
-        benchmark::DoNotOptimize(schedule);
+        std::optional<AgendaRing> next = agenda.nextRing(zone);
+        benchmark::DoNotOptimize(next);
     }
 }
 

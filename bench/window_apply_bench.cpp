@@ -117,9 +117,9 @@ int main(int argc, char **argv)
     ProgramShell shell(controller, tray);
     controller.start();
     MainWindow &form = shell.window();
-    if (controller.settings().table.rowCount() != kRows + 1) {
-        std::fprintf(stderr, "the start-up reload loaded %d rows, not %d\n", controller.settings().table.rowCount() - 1,
-                     kRows);
+    if (controller.edits().settings().table.rowCount() != kRows + 1) {
+        std::fprintf(stderr, "the start-up reload loaded %d rows, not %d\n",
+                     controller.edits().settings().table.rowCount() - 1, kRows);
         return 1;
     }
 
@@ -136,7 +136,7 @@ int main(int argc, char **argv)
             QCoreApplication::processEvents();
             const double wallMs = static_cast<double>(wall.nsecsElapsed()) / 1e6;
             const double cpuMs = ThreadCpuMs() - cpuStart;
-            if (!ok || form.isVisible() || controller.settings().table.rowCount() != kRows + 1) {
+            if (!ok || form.isVisible() || controller.edits().settings().table.rowCount() != kRows + 1) {
                 std::fprintf(stderr, "run %d did not end withdrawn with %d rows\n", run, kRows);
                 return false;
             }

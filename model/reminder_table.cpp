@@ -1,7 +1,9 @@
 #include "reminder_table.h"
 
 #include <algorithm>
+#include <functional>
 #include <numeric>
+#include <unordered_map>
 
 #include "whole_number.h"
 
@@ -74,30 +76,94 @@ std::vector<Bytes> SplitRowText(const Bytes &text)
 
 const Bytes kEmpty;
 
-}  // namespace
-
-ReminderTable::ReminderTable() : rows_(std::make_shared<std::vector<Row>>(2))
+// Identities are never reused while the program runs.
+ReminderId NewId()
 {
-    (*rows_)[0] = {sjis::kHeaderTime, sjis::kHeaderComment, sjis::kHeaderDuration};
+    static ReminderId last = 0;
+    return ++last;
 }
 
-std::vector<ReminderTable::Row> &ReminderTable::ownRows()
+struct RowHash {
+    std::size_t operator()(const ReminderTable::Row &row) const
+    {
+        std::size_t hash = 0;
+        for (const Bytes &cell : row) hash = hash * 1'000'003 ^ std::hash<Bytes>()(cell);
+        return hash;
+    }
+};
+
+}  // namespace
+
+ReminderTable::ReminderTable() : rows_(std::make_shared<Rows>())
 {
-    if (rows_.use_count() > 1) rows_ = std::make_shared<std::vector<Row>>(*rows_);
+    rows_->cells.resize(2);
+    rows_->cells[0] = {sjis::kHeaderTime, sjis::kHeaderComment, sjis::kHeaderDuration};
+    rows_->ids = {0, NewId()};
+}
+
+ReminderTable::Rows &ReminderTable::ownRows()
+{
+    if (rows_.use_count() > 1) rows_ = std::make_shared<Rows>(*rows_);
     return *rows_;
+}
+
+void ReminderTable::reserveRows(int count)
+{
+    Rows &rows = ownRows();
+    rows.cells.reserve(static_cast<std::size_t>(std::max(count, 0)));
+    rows.ids.reserve(static_cast<std::size_t>(std::max(count, 0)));
 }
 
 void ReminderTable::setRowCount(int count)
 {
-    const auto rows = static_cast<std::size_t>(std::max(count, 2));
-    if (rows != rows_->size()) ownRows().resize(rows);
+    const auto wanted = static_cast<std::size_t>(std::max(count, 2));
+    if (wanted != rows_->cells.size()) {
+        Rows &rows = ownRows();
+        rows.cells.resize(wanted);
+        while (rows.ids.size() > wanted) rows.ids.pop_back();
+        while (rows.ids.size() < wanted) rows.ids.push_back(NewId());
+    }
     if (currentRow_ >= rowCount()) currentRow_ = rowCount() - 1;
 }
 
 const Bytes &ReminderTable::cell(int row, int cell) const
 {
     if (row < 0 || row >= rowCount() || cell < 0 || cell >= kCellCount) return kEmpty;
-    return (*rows_)[static_cast<std::size_t>(row)][static_cast<std::size_t>(cell)];
+    return rows_->cells[static_cast<std::size_t>(row)][static_cast<std::size_t>(cell)];
+}
+
+ReminderId ReminderTable::idAt(int row) const
+{
+    if (row < 1 || row >= rowCount()) return 0;
+    return rows_->ids[static_cast<std::size_t>(row)];
+}
+
+int ReminderTable::rowOf(ReminderId id) const
+{
+    if (id == 0) return 0;
+    const auto &ids = rows_->ids;
+    const auto found = std::find(ids.begin() + 1, ids.end(), id);
+    return found == ids.end() ? 0 : static_cast<int>(found - ids.begin());
+}
+
+void ReminderTable::carryIdsFrom(const ReminderTable &previous)
+{
+    if (sharesRowsWith(previous)) return;
+    // The rows of `previous` by their cells, each list in row order and used up from its front.
+    std::unordered_map<Row, std::vector<std::size_t>, RowHash> byCells;
+    const auto &before = previous.rows_->cells;
+    byCells.reserve(before.size());
+    for (std::size_t r = before.size(); r-- > 1;) byCells[before[r]].push_back(r);
+    Rows &rows = ownRows();
+    for (std::size_t r = 1; r < rows.cells.size(); ++r) {
+        const auto found = byCells.find(rows.cells[r]);
+        if (found == byCells.end() || found->second.empty()) {
+            rows.ids[r] = NewId();
+            continue;
+        }
+        rows.ids[r] = previous.rows_->ids[found->second.back()];
+        found->second.pop_back();
+    }
 }
 
 void ReminderTable::setCell(int row, int cell, Bytes text)
@@ -106,7 +172,7 @@ void ReminderTable::setCell(int row, int cell, Bytes text)
     if (row >= rowCount()) setRowCount(row + 1);
     // Setting a cell to what it holds is no change: the rows stay shared.
     if (this->cell(row, cell) == text) return;
-    ownRows()[static_cast<std::size_t>(row)][static_cast<std::size_t>(cell)] = std::move(text);
+    ownRows().cells[static_cast<std::size_t>(row)][static_cast<std::size_t>(cell)] = std::move(text);
 }
 
 void ReminderTable::setCurrentRow(int row) { currentRow_ = std::clamp(row, 1, rowCount() - 1); }
@@ -142,7 +208,7 @@ void ReminderTable::setRowText(int row, const Bytes &rowText)
 {
     if (row < 0) return;
     if (row >= rowCount()) setRowCount(row + 1);
-    Row &target = ownRows()[static_cast<std::size_t>(row)];
+    Row &target = ownRows().cells[static_cast<std::size_t>(row)];
     target = Row{};
     std::vector<Bytes> fields = SplitRowText(rowText);
     for (std::size_t i = 0; i < fields.size() && i < target.size(); ++i) target[i] = std::move(fields[i]);
@@ -158,9 +224,13 @@ void ReminderTable::deleteCurrentRow()
 {
     const int row = currentRow_;
     if (row <= 0 || row >= rowCount()) return;
-    std::vector<Row> &rows = ownRows();
-    rows.erase(rows.begin() + row);
-    if (rowCount() < 2) rows.emplace_back();
+    Rows &rows = ownRows();
+    rows.cells.erase(rows.cells.begin() + row);
+    rows.ids.erase(rows.ids.begin() + row);
+    if (rowCount() < 2) {
+        rows.cells.emplace_back();
+        rows.ids.push_back(NewId());
+    }
     if (currentRow_ >= rowCount()) currentRow_ = rowCount() - 1;
 }
 
@@ -178,19 +248,24 @@ void ReminderTable::sortByTime(const TimeLocale &locale)
 
     // Move the rows into their places in the table itself, one cycle of the order at a time: a
     // second table of every row would be allocated, filled and freed at each sort.
-    std::vector<Row> &rows = ownRows();
+    Rows &all = ownRows();
+    std::vector<Row> &rows = all.cells;
+    std::vector<ReminderId> &ids = all.ids;
     for (std::size_t start = 0; start < order.size(); ++start) {
         if (order[start] == start) continue;
         Row held = std::move(rows[start + 1]);
+        const ReminderId heldId = ids[start + 1];
         std::size_t to = start;
         for (;;) {
             const std::size_t from = order[to];
             order[to] = to;
             if (from == start) {
                 rows[to + 1] = std::move(held);
+                ids[to + 1] = heldId;
                 break;
             }
             rows[to + 1] = std::move(rows[from + 1]);
+            ids[to + 1] = ids[from + 1];
             to = from;
         }
     }

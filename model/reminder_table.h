@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "reminder_id.h"
 #include "sjis.h"
 #include "time_of_day.h"
 
@@ -15,6 +16,10 @@
 // A copy shares the rows with the table it was copied from until either of them changes: the
 // program keeps the table it loaded for the reminders that ring while the user edits another, and
 // so pays for a second table of many rows only once the user has edited one.
+//
+// Each data row has an identity (reminder_id.h) of its own, which moves with it: a row entering the
+// table gets a new one, a sort or a delete moves or drops it, a cell set in place keeps it, and a
+// load keeps those of the rows it finds unchanged (carryIdsFrom).
 class ReminderTable {
 public:
     enum Cell { TimeCell = 0, CommentCell = 1, DurationCell = 2 };
@@ -26,12 +31,12 @@ public:
     ReminderTable(const ReminderTable &) = default;
     ReminderTable &operator=(const ReminderTable &) = default;
 
-    int rowCount() const { return static_cast<int>(rows_->size()); }
+    int rowCount() const { return static_cast<int>(rows_->cells.size()); }
     // Rows leaving the table are discarded, rows entering it are blank; never below 2. When the
     // count drops to the current row or below, the new last row becomes current.
     void setRowCount(int count);
     // Makes room for `count` rows without changing the table, for a caller about to add many.
-    void reserveRows(int count) { ownRows().reserve(static_cast<std::size_t>(std::max(count, 0))); }
+    void reserveRows(int count);
 
     // A cell of a row at or beyond the row count reads as the empty text.
     const Bytes &cell(int row, int cell) const;
@@ -75,10 +80,23 @@ public:
     // copied from the other.
     bool sharesRowsWith(const ReminderTable &other) const { return rows_ == other.rows_; }
 
-private:
-    // The rows, made this table's own first when another table shares them.
-    std::vector<Row> &ownRows();
+    // The identity of data row `row`; 0 for the header and beyond the table.
+    ReminderId idAt(int row) const;
+    // The data row whose identity is `id`; 0 when none is.
+    int rowOf(ReminderId id) const;
+    // After a load into this table: each data row whose three cells some row of `previous` has too
+    // takes that row's identity (among equal rows, the first unmatched one in order); every other
+    // row gets a new one. Nothing else changes.
+    void carryIdsFrom(const ReminderTable &previous);
 
-    std::shared_ptr<std::vector<Row>> rows_;
+private:
+    struct Rows {
+        std::vector<Row> cells;
+        std::vector<ReminderId> ids;  // one per row, 0 for the header
+    };
+    // The rows, made this table's own first when another table shares them.
+    Rows &ownRows();
+
+    std::shared_ptr<Rows> rows_;
     int currentRow_ = 1;
 };

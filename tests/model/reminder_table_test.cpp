@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 namespace {
 
 const Bytes kSeconds = "\x95\x62";   // 秒
@@ -255,5 +258,104 @@ TEST(DurationCell, HandEditedCellsWithoutAUnitStillLoseOnlyTheirLastCharacter)
     EXPECT_EQ(ReminderTable::autoCloseSecondsOf(""), 0);
     EXPECT_EQ(ReminderTable::autoCloseSecondsOf("abc" + kSeconds), 0);
 }
+
+// ---- Each row's identity.
+
+// The identities of the data rows, in row order.
+std::vector<ReminderId> IdsOf(const ReminderTable &table)
+{
+    std::vector<ReminderId> ids;
+    for (int r = 1; r < table.rowCount(); ++r) ids.push_back(table.idAt(r));
+    return ids;
+}
+
+TEST(ReminderTableIdentity, FollowsItsRowThroughSortEditAndDelete)
+{
+    ReminderTable table = TableOf({{"9:00", "a", ""}, {"8:00", "b", ""}, {"10:00", "c", ""}});
+    const ReminderId a = table.idAt(1), b = table.idAt(2), c = table.idAt(3);
+    EXPECT_EQ(table.idAt(0), 0u) << "the header is no reminder";
+    EXPECT_EQ(table.idAt(4), 0u);
+    EXPECT_NE(a, 0u);
+    EXPECT_NE(a, b);
+    EXPECT_NE(b, c);
+    EXPECT_NE(a, c);
+
+    table.sortByTime(TimeLocale());
+    EXPECT_EQ(IdsOf(table), (std::vector<ReminderId>{b, a, c}));
+    EXPECT_EQ(table.rowOf(a), 2);
+
+    table.setCell(2, ReminderTable::CommentCell, "a, edited");
+    table.setRowText(3, "10:30,c,1" + kSeconds);
+    EXPECT_EQ(IdsOf(table), (std::vector<ReminderId>{b, a, c})) << "an edit in place keeps the row's identity";
+
+    const ReminderTable copy = table;
+    EXPECT_EQ(IdsOf(copy), IdsOf(table));
+
+    table.setCurrentRow(1);
+    table.deleteCurrentRow();
+    EXPECT_EQ(IdsOf(table), (std::vector<ReminderId>{a, c}));
+    EXPECT_EQ(table.rowOf(b), 0);
+
+    const int added = table.placeNewReminder();
+    const ReminderId d = table.idAt(added);
+    EXPECT_NE(d, 0u);
+    EXPECT_NE(d, a);
+    EXPECT_NE(d, b) << "an identity is never given twice";
+    EXPECT_NE(d, c);
+    EXPECT_EQ(IdsOf(copy), (std::vector<ReminderId>{b, a, c})) << "the copy keeps its own rows";
+}
+
+TEST(ReminderTableIdentity, DeletingTheOnlyReminderLeavesABlankRowOfItsOwn)
+{
+    ReminderTable table = TableOf({{"9:00", "a", ""}});
+    const ReminderId a = table.idAt(1);
+    table.deleteCurrentRow();
+    EXPECT_NE(table.idAt(1), 0u);
+    EXPECT_NE(table.idAt(1), a);
+}
+
+struct CarryCase {
+    const char *name;
+    std::vector<Bytes> reloaded;  // the rows the load read, by comment; the time is 9:00 for all
+    // For each, the row of `previous` whose identity it takes (0: a new one). `previous` is
+    // x, y, x, z.
+    std::vector<int> from;
+};
+void PrintTo(const CarryCase &c, std::ostream *os) { *os << c.name; }
+
+class CarryIdsTest : public testing::TestWithParam<CarryCase> {};
+
+TEST_P(CarryIdsTest, TheRowsFoundUnchangedKeepTheirIdentity)
+{
+    const ReminderTable previous = TableOf(
+        {{"9:00", "x", ""}, {"9:00", "y", ""}, {"9:00", "x", ""}, {"9:00", "z", ""}});
+    const CarryCase &c = GetParam();
+    ReminderTable reloaded;
+    reloaded.setRowCount(static_cast<int>(c.reloaded.size()) + 1);
+    for (std::size_t r = 0; r < c.reloaded.size(); ++r)
+        reloaded.setRowText(static_cast<int>(r) + 1, "9:00," + c.reloaded[r] + ",");
+    const std::vector<ReminderId> before = IdsOf(reloaded);
+    reloaded.carryIdsFrom(previous);
+    for (std::size_t r = 0; r < c.from.size(); ++r) {
+        const ReminderId id = reloaded.idAt(static_cast<int>(r) + 1);
+        if (c.from[r] > 0) {
+            EXPECT_EQ(id, previous.idAt(c.from[r])) << "row " << r + 1;
+        } else {
+            EXPECT_EQ(previous.rowOf(id), 0) << "row " << r + 1 << " is a new reminder";
+            EXPECT_NE(id, 0u);
+            EXPECT_EQ(std::count(before.begin(), before.end(), id), 0) << "row " << r + 1 << " got a fresh one";
+        }
+    }
+    EXPECT_EQ(reloaded.rowText(1), "9:00," + c.reloaded[0] + ",") << "only identities change";
+}
+
+INSTANTIATE_TEST_SUITE_P(Loads, CarryIdsTest,
+                         testing::Values(CarryCase{"Unchanged", {"x", "y", "x", "z"}, {1, 2, 3, 4}},
+                                         // Equal rows keep their identities in their order.
+                                         CarryCase{"Reordered", {"z", "x", "y", "x"}, {4, 1, 2, 3}},
+                                         CarryCase{"OneChanged", {"x", "w", "x", "z"}, {1, 0, 3, 4}},
+                                         CarryCase{"ATwinGone", {"y", "x", "z"}, {2, 1, 4}},
+                                         CarryCase{"OneMoreTwin", {"x", "x", "x", "y", "z"}, {1, 3, 0, 2, 4}}),
+                         [](const testing::TestParamInfo<CarryCase> &info) { return info.param.name; });
 
 }  // namespace

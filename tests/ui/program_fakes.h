@@ -12,8 +12,8 @@
 
 #include "platform/alert_sound.h"
 #include "platform/do_not_disturb_watch.h"
+#include "platform/notification_icon.h"
 #include "program/clock.h"
-#include "windows/tray_icon.h"
 
 // What the program meets outside itself, as tests set it up: the clock, the alert sound, the
 // notification area, the program's folder, and files or descriptors that cannot be written or had.
@@ -46,8 +46,10 @@ public:
     void turn(bool on) { setOn(on); }
 };
 
-// A notification area the test controls: present or not, and whether the icon is in it.
-class FakeTrayIcon : public TrayIcon {
+// A notification area the test controls: present or not, and whether the icon is in it. `Icon` is
+// the platform's interface, or the program's own icon where a test needs its signals and menu.
+template <typename Icon>
+class FakeIcon : public Icon {
 public:
     bool available = true;
     bool shown = false;
@@ -67,6 +69,7 @@ public:
     void setNotice(const QString &text) override { notice = text; }
     void setDimmed(bool on) override { dimmed = on; }
 };
+using FakeNotificationIcon = FakeIcon<NotificationIcon>;
 
 // The program's folder for one test: a fresh temporary directory that holds Timer.ini.
 class ProgramFolder {

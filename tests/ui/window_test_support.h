@@ -7,6 +7,7 @@
 #include <QTest>
 #include <memory>
 
+#include "fake_tray_icon.h"
 #include "platform/alarm_countdown.h"
 #include "program/program_preferences.h"
 #include "program/program_shell.h"

@@ -64,12 +64,14 @@ int main(int argc, char *argv[])
     // What Timer.ini does not hold, beside it; without the file everything is as it always was.
     ProgramPreferences preferences(folder + QStringLiteral("/brantel.conf"), alertSound, trayIcon);
     preferences.load();
-    ReminderController controller(folder + QLatin1Char('/'), clock, alertSound, trayIcon);
 #ifdef BRANTEL_TEST_SNOOZE_MINUTE_MS
     // The end-to-end tests' build, never installed: a reminder put off for "5 minutes" rings again
     // while the scenario watches.
-    controller.setSnoozeMinute(BRANTEL_TEST_SNOOZE_MINUTE_MS);
+    constexpr qint64 snoozeMinuteMs = BRANTEL_TEST_SNOOZE_MINUTE_MS;
+#else
+    constexpr qint64 snoozeMinuteMs = ReminderController::kMinuteMs;
 #endif
+    ReminderController controller(folder + QLatin1Char('/'), clock, alertSound, trayIcon, snoozeMinuteMs);
     ProgramShell shell(controller, trayIcon);
     shell.setPopupScreen(preferences.preferences().popupScreen);
     QObject::connect(&preferences, &ProgramPreferences::changed, &shell,

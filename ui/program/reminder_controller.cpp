@@ -1,7 +1,6 @@
 #include "program/reminder_controller.h"
 
 #include <QFile>
-#include <QFileInfo>
 #include <QLocale>
 #include <QScopeGuard>
 #include <QTimer>
@@ -10,38 +9,32 @@
 #include <utility>
 
 #include "alarm_texts.h"
-#include "missed_alarms.h"
 #include "platform/alarm_countdown.h"
 #include "platform/alert_sound.h"
 #include "program/clock.h"
 #include "program/second_ticker.h"
 #include "text/shift_jis_text.h"
 #include "text/system_time_locale.h"
-#include "tray_tip.h"
-#include "windows/tray_icon.h"
 
 namespace {
 
 std::int64_t msSinceMidnight(const QDateTime &moment) { return moment.time().msecsSinceStartOfDay(); }
 
+QDateTime instant(std::int64_t ms) { return QDateTime::fromMSecsSinceEpoch(ms); }
+
+// What the agenda's local moments mean on the wall clock.
+const SystemTimeZone kLocalZone;
+
 // How long before its moment the pop-up is made ready: long enough for building the window and
 // its fonts on a slow machine.
 constexpr qint64 kPrepareAheadMs = 3000;
 
-// A missed reminder rings late only while its moment is at most this old: after a longer sleep
-// (a night, a weekend) a stack of stale pop-ups would help nobody.
-constexpr qint64 kLateLimitMs = 60 * 60 * 1000;
-
-// A clock set back by at most this much is taken for a correction (a time server's, say): what has
-// just rung does not ring again.
-constexpr qint64 kClockCorrectionMs = 5000;
-
 }  // namespace
 
-ReminderController::ReminderController(QString folder, const Clock &clock, AlertSound &alertSound, TrayIcon &trayIcon,
-                                       QObject *parent)
+ReminderController::ReminderController(QString folder, const Clock &clock, AlertSound &alertSound,
+                                       NotificationIcon &trayIcon, qint64 snoozeMinuteMs, QObject *parent)
     : QObject(parent),
-      folder_(std::move(folder)),
+      store_(QFile::encodeName(folder).toStdString()),
       clock_(clock),
       alertSound_(alertSound),
       trayIcon_(trayIcon),
@@ -49,6 +42,7 @@ ReminderController::ReminderController(QString folder, const Clock &clock, Alert
       countdown_(new AlarmCountdown(this)),
       ticker_(new SecondTicker(clock, this)),
       preparation_(new QTimer(this)),
+      snoozeMinuteMs_(snoozeMinuteMs),
       // The pause's end is an instant, which a change of time zone does not move: no zone files
       // to watch for it.
       pauseEnd_(new AlarmCountdown(AlarmCountdown::Timing::WallClock, {}, this))
@@ -60,10 +54,10 @@ ReminderController::ReminderController(QString folder, const Clock &clock, Alert
     preparation_->setObjectName(QStringLiteral("alarmPreparation"));
     preparation_->setSingleShot(true);
     connect(preparation_, &QTimer::timeout, this, [this] {
-        if (!countdownRuns() || !loaded_ || schedule_.alarmRow == 0) return;
+        if (!countdownRuns() || !armed_ || armed_->snoozed) return;
         // A reminder the pause keeps quiet needs no pop-up made ready.
-        if (pause_ && pause_->silences(countdown_->deadline().toMSecsSinceEpoch())) return;
-        approaching_ = Ring::of(*loaded_, loadedRows_, schedule_.alarmRow, countdown_->deadline());
+        if (agenda_.silences(countdown_->deadline().toMSecsSinceEpoch())) return;
+        approaching_ = Ring::of(agenda_, loadedBeep_, *armed_, countdown_->deadline());
         emit alarmApproaching();
     });
     countdown_->setObjectName(QStringLiteral("alarmCountdown"));
@@ -80,13 +74,11 @@ ReminderController::ReminderController(QString folder, const Clock &clock, Alert
 
 ReminderController::~ReminderController() = default;
 
-QString ReminderController::settingsPath() const { return folder_ + QStringLiteral("Timer.ini"); }
-
 void ReminderController::start()
 {
     // Nothing from before the start-up rings.
-    accountedUntil_ = clock_.now();
-    switch (reloadSettings()) {
+    agenda_.startAt(clock_.now().toMSecsSinceEpoch());
+    switch (reloadSettings(agenda_.rows())) {
     case Reload::Loaded: withdrawOrWaitOnTaskBar(); break;
     case Reload::NoFile:
         // The full layout, where the first reminders are made.
@@ -101,37 +93,37 @@ void ReminderController::start()
     reportFailures();
 }
 
-ReminderController::Reload ReminderController::reloadSettings()
+ReminderController::Reload ReminderController::reloadSettings(const ReminderTable &previous)
 {
-    settings_.table.setCell(0, ReminderTable::TimeCell, sjis::kHeaderTime);
-    settings_.table.setCell(0, ReminderTable::CommentCell, sjis::kHeaderComment);
-    settings_.table.setCell(0, ReminderTable::DurationCell, sjis::kHeaderDuration);
-    if (!QFileInfo(settingsPath()).isFile()) {
+    Settings &settings = edits_.loadInto();
+    settings.table.setCell(0, ReminderTable::TimeCell, sjis::kHeaderTime);
+    settings.table.setCell(0, ReminderTable::CommentCell, sjis::kHeaderComment);
+    settings.table.setCell(0, ReminderTable::DurationCell, sjis::kHeaderDuration);
+    if (!store_.holdsSettings()) {
         emit settingsReloaded();
         return Reload::NoFile;
     }
     // What came due under the old load, while the countdown's word of it may still be on its way,
     // is owed before the new load replaces it; each carries its texts, and rings as that load had it.
     accountUntil(clock_.now());
-    // Not edited since, the settings share their rows with the last load: the load may write over
-    // them without copying them first. A failed read leaves the settings as they were.
-    const bool unedited = loaded_ && settings_.table.sharesRowsWith(loadedRows_);
-    if (unedited) loadedRows_ = ReminderTable();
+    // A failed read leaves the settings as they were.
     LoadResult load;
-    const bool read = runKeepingFailure([this, &load] {
-        load = loadSettingsFile(QFile::encodeName(settingsPath()).toStdString(), settings_, timeLocale_);
-    });
-    if (read || unedited) loadedRows_ = settings_.table;
+    const bool read = runKeepingFailure([this, &load, &settings] { load = store_.load(settings, timeLocale_); });
+    // The reminders the load finds unchanged are the ones the program held.
+    if (read) settings.table.carryIdsFrom(previous);
     emit settingsReloaded();
     if (!read) return Reload::Unreadable;
-    loaded_ = std::move(load);
+    agenda_.setReminders(settings.table, std::move(load.loadedTimes), load.offsetMinutes, load.direction);
+    loadedBeep_ = load.beepOnAlarm;
     armNextAlarm();
     return Reload::Loaded;
 }
 
-bool ReminderController::cancelEdits()
+bool ReminderController::cancelEdits() { return reloadAndWithdraw(agenda_.rows()); }
+
+bool ReminderController::reloadAndWithdraw(const ReminderTable &previous)
 {
-    const Reload reload = reloadSettings();
+    const Reload reload = reloadSettings(previous);
     if (reload == Reload::Loaded) withdrawOrWaitOnTaskBar();
     ringNextDue();
     reportFailures();
@@ -140,15 +132,14 @@ bool ReminderController::cancelEdits()
 
 bool ReminderController::applyEdits()
 {
-    const bool saved = runKeepingFailure(
-        [this] { saveSettingsFile(QFile::encodeName(settingsPath()).toStdString(), settings_); });
+    const bool saved = runKeepingFailure([this] { store_.save(edits_.settings()); });
     if (!saved) {
         reportFailures();
         return false;
     }
-    // A reminder put off still rings while the user kept it: its time and its comment.
-    snoozes_.keepThoseIn(settings_.table);
-    return cancelEdits();
+    // The rows just written are the reminders as the user left them, each with its identity.
+    const ReminderTable written = edits_.settings().table;
+    return reloadAndWithdraw(written);
 }
 
 void ReminderController::withdrawOrWaitOnTaskBar()
@@ -158,7 +149,7 @@ void ReminderController::withdrawOrWaitOnTaskBar()
 
 void ReminderController::editSettings(RingEnd ending)
 {
-    if (state_ == ProgramState::Starting || state_ == ProgramState::Ending) return;
+    if (!isRunning()) return;
     if (state_ == ProgramState::Ringing) {
         // The user asked for the settings: after any reminders still due, that is where they go.
         ringingOver_ = ProgramState::Editing;
@@ -174,6 +165,11 @@ void ReminderController::quit()
     enterUnlessIn(ProgramState::Ending);
 }
 
+bool ReminderController::isRunning() const
+{
+    return state_ != ProgramState::Starting && state_ != ProgramState::Ending;
+}
+
 bool ReminderController::countdownRuns() const
 {
     return state_ == ProgramState::Withdrawn || state_ == ProgramState::Editing || state_ == ProgramState::OnTaskBar;
@@ -184,83 +180,58 @@ void ReminderController::armNextAlarm()
     if (!countdownRuns()) return;
     const auto tip = qScopeGuard([this] { showNextInTip(); });
     preparation_->stop();
-    if (!loaded_) {
-        countdown_->stop();
-        return;
-    }
     // Every moment up to the accounted one has rung or waits, so the next is the first after it,
     // however close: a reminder seconds after a pop-up's dismissal rings at its own moment.
-    schedule_ = scheduleNextAlarm(loaded_->loadedTimes, loaded_->offsetMinutes, loaded_->direction,
-                                  msSinceMidnight(accountedUntil_));
-    const std::optional<std::int64_t> snoozeDue = snoozes_.nextDueMs();
-    if (schedule_.alarmRow == 0 && !snoozeDue) {
+    armed_ = agenda_.nextRing(kLocalZone);
+    if (!armed_) {
         countdown_->stop();
         return;
     }
-    const QDateTime deadline = schedule_.alarmRow == 0 ? QDateTime()
-                                                       : AlarmCountdown::deadlineFor(
-                                                             accountedUntil_, schedule_.daysAhead, schedule_.momentMs);
-    if (snoozeDue && (!deadline.isValid() || *snoozeDue < deadline.toMSecsSinceEpoch())) {
-        // A reminder put off comes first; its pop-up is made as it rings.
-        countdown_->start(QDateTime::fromMSecsSinceEpoch(*snoozeDue));
-        return;
-    }
+    const QDateTime deadline = instant(armed_->instantMs);
     countdown_->start(deadline);
-    preparation_->start(int(std::max<qint64>(0, clock_.now().msecsTo(deadline) - kPrepareAheadMs)));
+    // A reminder put off has its pop-up made as it rings.
+    if (!armed_->snoozed)
+        preparation_->start(int(std::max<qint64>(0, clock_.now().msecsTo(deadline) - kPrepareAheadMs)));
 }
 
 void ReminderController::catchUp(const QDateTime &until)
 {
     if (!countdownRuns()) return;
     accountUntil(until);
-    if (!ringNextDue()) armNextAlarm();
+    ringOrArm();
+}
+
+void ReminderController::ringOrArm()
+{
+    if (countdownRuns() && !ringNextDue()) armNextAlarm();
 }
 
 void ReminderController::accountUntil(const QDateTime &until)
 {
-    if (!loaded_ || !accountedUntil_.isValid()) {
-        accountedUntil_ = until;
-        return;
-    }
-    if (until < accountedUntil_) {
-        // The clock was set back. By a correction's worth, what has just rung does not ring
-        // again; further, the moments passed over come again.
-        if (until.msecsTo(accountedUntil_) <= kClockCorrectionMs) return;
-        accountedUntil_ = until;
+    const Agenda::Accounting accounting = agenda_.accountUntil(until.toMSecsSinceEpoch(), kLocalZone);
+    if (accounting.clockSetBackTo) {
         due_.erase(std::remove_if(due_.begin(), due_.end(), [&](const Ring &due) { return due.moment > until; }),
                    due_.end());
-        return;
     }
-    const QDateTime from = std::max(accountedUntil_, until.addMSecs(-kLateLimitMs));
-    const std::int64_t fromMs = msSinceMidnight(from);
-    for (const MissedAlarm &alarm :
-         missedAlarms(loaded_->loadedTimes, loaded_->offsetMinutes, loaded_->direction, fromMs, from.msecsTo(until))) {
-        // Within the span, a moment not after `from`'s time of day lies on the next day.
-        const int daysAhead = alarm.momentMs > fromMs ? 0 : 1;
-        const QDateTime moment = AlarmCountdown::deadlineFor(from, daysAhead, alarm.momentMs);
-        // The user asked for quiet: a moment inside the pause is accounted for, and never rings.
-        if (pause_ && pause_->silences(moment.toMSecsSinceEpoch())) continue;
-        due_.push_back(Ring::of(*loaded_, loadedRows_, alarm.row, moment));
-    }
-    accountedUntil_ = until;
-    // Reminders put off that are due now take their turn by their moment among the others.
-    for (auto &snoozed : snoozes_.takeDue(until.toMSecsSinceEpoch())) {
-        if (pause_ && pause_->silences(snoozed.dueMs)) continue;
+    // Each takes its turn by its moment among those still waiting; it carries its texts, and rings
+    // as the load in force now has it.
+    for (const AgendaRing &owed : accounting.owed) {
+        Ring ring = Ring::of(agenda_, loadedBeep_, owed, instant(owed.instantMs));
         const auto place = std::upper_bound(
-            due_.begin(), due_.end(), snoozed.reminder.moment,
+            due_.begin(), due_.end(), ring.moment,
             [](const QDateTime &moment, const Ring &due) { return moment < due.moment; });
-        due_.insert(place, std::move(snoozed.reminder));
+        due_.insert(place, std::move(ring));
     }
 }
 
 bool ReminderController::ringNextDue()
 {
-    if (state_ == ProgramState::Starting || state_ == ProgramState::Ending) return false;
+    if (!isRunning()) return false;
     const QDateTime now = clock_.now();
     while (!due_.empty()) {
         Ring due = std::move(due_.front());
         due_.pop_front();
-        if (due.moment.msecsTo(now) > kLateLimitMs) continue;
+        if (!Agenda::isStillOwed(due.moment.toMSecsSinceEpoch(), now.toMSecsSinceEpoch())) continue;
         ring_ = std::move(due);
         clockText_ = FromShiftJis(::clockText(msSinceMidnight(now)));
         leaveAndEnter(ProgramState::Ringing);
@@ -297,7 +268,7 @@ void ReminderController::endRing(RingEnd ending)
         enterUnlessIn(ProgramState::Editing);
         return;
     }
-    if (reloadSettings() == Reload::Loaded) {
+    if (reloadSettings(agenda_.rows()) == Reload::Loaded) {
         withdrawOrWaitOnTaskBar();
     } else {
         // Nothing to withdraw with (Timer.ini gone or unreadable): the full layout stays on screen
@@ -310,64 +281,42 @@ void ReminderController::endRing(RingEnd ending)
 void ReminderController::snoozeAlarm(int minutes)
 {
     if (state_ != ProgramState::Ringing) return;
-    Ring again = ring_;
-    again.moment = clock_.now().addMSecs(minutes * snoozeMinuteMs_);
-    snoozes_.snooze(again.moment.toMSecsSinceEpoch(), loadedRows_.cell(ring_.row, ReminderTable::TimeCell),
-                    loadedRows_.cell(ring_.row, ReminderTable::CommentCell), again);
+    agenda_.snooze(ring_.reminder, clock_.now().addMSecs(minutes * snoozeMinuteMs_).toMSecsSinceEpoch());
     endRing(RingEnd::Snooze);
 }
 
 void ReminderController::pauseReminders(PauseLength length)
 {
-    if (state_ == ProgramState::Starting || state_ == ProgramState::Ending) return;
+    if (!isRunning()) return;
     const QDateTime now = clock_.now();
     // What came due before the pause still rings; the pause starts now.
     accountUntil(now);
     const QDateTime midnight = now.date().addDays(1).startOfDay();
-    pause_ = Pause::starting(length, now.toMSecsSinceEpoch(), now.msecsTo(midnight));
-    pauseEnd_->start(QDateTime::fromMSecsSinceEpoch(pause_->endMs()));
+    const Pause pause = Pause::starting(length, now.toMSecsSinceEpoch(), now.msecsTo(midnight));
+    agenda_.setPause(pause);
+    pauseEnd_->start(instant(pause.endMs()));
     trayIcon_.setDimmed(true);
-    if (countdownRuns() && !ringNextDue()) armNextAlarm();
+    ringOrArm();
     showNextInTip();
     emit pausedChanged(true);
 }
 
 void ReminderController::resumeReminders()
 {
-    if (!pause_) return;
+    if (!agenda_.pause()) return;
     // Up to now the pause held: what fell inside it is accounted for, silent.
-    accountUntil(std::min(clock_.now(), QDateTime::fromMSecsSinceEpoch(pause_->endMs())));
-    pause_.reset();
+    accountUntil(std::min(clock_.now(), instant(agenda_.pause()->endMs())));
+    agenda_.endPause();
     pauseEnd_->stop();
     trayIcon_.setDimmed(false);
-    if (countdownRuns() && !ringNextDue()) armNextAlarm();
+    ringOrArm();
     showNextInTip();
     emit pausedChanged(false);
 }
 
 void ReminderController::showNextInTip()
 {
-    std::optional<std::int64_t> pauseEndMs;
-    if (pause_) pauseEndMs = msSinceMidnight(QDateTime::fromMSecsSinceEpoch(pause_->endMs()));
-    std::optional<NextReminder> next;
-    const int row = schedule_.alarmRow;
-    const auto *snoozed = snoozes_.next();
-    const bool snoozeFirst = snoozed && countdown_->isActive() &&
-                             countdown_->deadline().toMSecsSinceEpoch() == snoozed->dueMs;
-    if (snoozeFirst) {
-        // The reminder put off, at the moment it comes again.
-        const auto time = tryParseTime(snoozed->timeCell, timeLocale_);
-        const QDateTime due = QDateTime::fromMSecsSinceEpoch(snoozed->dueMs);
-        next = NextReminder{snoozed->timeCell, snoozed->comment, time ? timeOfDayToMilliseconds(*time) : -1,
-                            msSinceMidnight(due)};
-    } else if (loaded_ && row > 0 && countdown_->isActive()) {
-        const std::optional<std::int64_t> timeMs = loaded_->loadedTimes.millisecondsAt(std::size_t(row - 1));
-        if (timeMs) {
-            next = NextReminder{loadedRows_.cell(row, ReminderTable::TimeCell),
-                                loadedRows_.cell(row, ReminderTable::CommentCell), *timeMs, schedule_.momentMs};
-        }
-    }
-    trayIcon_.setTip(FromShiftJis(trayTipText(next, pauseEndMs)));
+    trayIcon_.setTip(FromShiftJis(agenda_.tipText(kLocalZone, countdown_->isActive())));
 }
 
 void ReminderController::popupOnScreen()
@@ -436,7 +385,7 @@ void ReminderController::enter(ProgramState state, ProgramState previous)
         preparation_->stop();
         pauseEnd_->stop();
         due_.clear();
-        snoozes_.clear();
+        agenda_.dropSnoozes();
         trayIcon_.remove();
         emit programEnding();
         break;

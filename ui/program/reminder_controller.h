@@ -9,13 +9,15 @@
 #include <functional>
 #include <optional>
 
-#include "alarm_scheduler.h"
+#include "agenda.h"
 #include "pause.h"
+#include "platform/notification_icon.h"
+#include "platform/system_time_zone.h"
 #include "program/program_state.h"
 #include "program/ring.h"
 #include "program/ring_end.h"
-#include "settings_file.h"
-#include "snooze_queue.h"
+#include "settings_edits.h"
+#include "settings_store.h"
 #include "time_of_day.h"
 
 class AlarmCountdown;
@@ -23,7 +25,6 @@ class AlertSound;
 class Clock;
 class SecondTicker;
 class QTimer;
-class TrayIcon;
 
 // What the program does, without its windows: the settings being edited and the last load that
 // rings meanwhile, the reload itself, the choice and countdown of the next alarm, the reminders
@@ -38,32 +39,27 @@ class ReminderController : public QObject {
     Q_OBJECT
 public:
     // `folder` holds Timer.ini, with its trailing separator.
-    ReminderController(QString folder, const Clock &clock, AlertSound &alertSound, TrayIcon &trayIcon,
-                       QObject *parent = nullptr);
+    // `snoozeMinuteMs` is how long a snooze's minute lasts: a minute, but in the end-to-end tests'
+    // build of the program a second, so that a reminder put off rings again within a scenario.
+    ReminderController(QString folder, const Clock &clock, AlertSound &alertSound, NotificationIcon &trayIcon,
+                       qint64 snoozeMinuteMs = kMinuteMs, QObject *parent = nullptr);
+    static constexpr qint64 kMinuteMs = 60 * 1000;
     ~ReminderController() override;
 
     // The start-up: the first reload, then the first state (see the table in program_state.h).
     void start();
 
     ProgramState state() const { return state_; }
-    // While Ringing: the state the pop-up came over. Its dismissal goes back to Editing, with the
-    // settings as the user left them, when that was Editing; otherwise it reloads and withdraws.
-    ProgramState ringingOver() const { return ringingOver_; }
-    QString settingsPath() const;
-    // The settings as the window edits them; a reload replaces them from Timer.ini. What rings
-    // comes from the last load, whatever the edits.
-    Settings &settings() { return settings_; }
+    // The settings as the window edits them, with the commands that edit them; a reload replaces
+    // them from Timer.ini. What rings comes from the last load, whatever the edits.
+    SettingsEdits &edits() { return edits_; }
     const TimeLocale &timeLocale() const { return timeLocale_; }
-    // The row of the last load that the countdown is armed for.
-    int alarmRow() const { return schedule_.alarmRow; }
     // While Ringing: the ringing reminder, whole.
     const Ring &ring() const { return ring_; }
     // The reminder about to ring (alarmApproaching()).
     const Ring &approachingRing() const { return approaching_; }
     // The pop-up's clock, "14時 3分 7秒": set as a reminder rings, then at each tick.
     const QString &clockText() const { return clockText_; }
-    std::int32_t autoCloseSeconds() const { return ring_.autoCloseSeconds; }
-    std::int32_t elapsedTicks() const { return elapsedTicks_; }
     // How the last pop-up ended; read as the program leaves Ringing.
     RingEnd ringEnd() const { return ringEnd_; }
 
@@ -90,9 +86,6 @@ public:
     // another pop-up, silent inside a pause. An Apply keeps it while a row still has its time and
     // comment. It lives in memory only.
     void snoozeAlarm(int minutes);
-    // How long a snooze's minute lasts. Only the end-to-end tests' build of the program shortens
-    // it, so that a reminder put off rings again within a scenario.
-    void setSnoozeMinute(qint64 ms) { snoozeMinuteMs_ = ms; }
     // Ends the program without saving.
     void quit();
     // Keeps the reminders quiet for `length` from now (the icon's 一時停止): a reminder whose moment
@@ -101,11 +94,7 @@ public:
     void pauseReminders(PauseLength length);
     // Ends the pause now (再開); what fell inside it stays silent, and the next reminder is armed.
     void resumeReminders();
-    bool isPaused() const { return pause_.has_value(); }
-
-    // The pop-up's ticker, for tests that drive it.
-    SecondTicker *ticker() const { return ticker_; }
-    AlarmCountdown *countdown() const { return countdown_; }
+    bool isPaused() const { return agenda_.pause().has_value(); }
 
 signals:
     // The state changed; `state` may equal `previous` when one pop-up follows another. The program
@@ -130,13 +119,18 @@ private:
     enum class Reload { Loaded, NoFile, Unreadable };
 
     // Only reloads: the settings from Timer.ini and the next alarm from them; the state stays.
-    Reload reloadSettings();
+    // `previous` is the table whose reminders the rows read keep their identities from.
+    Reload reloadSettings(const ReminderTable &previous);
+    // Reloads, withdraws, and rings what came due on the way (cancelEdits()).
+    bool reloadAndWithdraw(const ReminderTable &previous);
     // Leaves the current state and enters `state`, unless the program is in it already.
     void enterUnlessIn(ProgramState state);
     // Leaves the current state and enters `state`, even when it is the same: one pop-up after another.
     void leaveAndEnter(ProgramState state);
     void enter(ProgramState state, ProgramState previous);
     void leave(ProgramState state, ProgramState next);
+    // Past the start-up and not ending: the program answers commands and rings.
+    bool isRunning() const;
     bool countdownRuns() const;
     // Withdrawn, or on the task bar without a notification area.
     void withdrawOrWaitOnTaskBar();
@@ -152,6 +146,8 @@ private:
     // Takes the moments of the last load up to `until` into account: those not yet rung join
     // the reminders due, each with what it shows.
     void accountUntil(const QDateTime &until);
+    // Where the countdown runs: rings the oldest reminder due, or else arms the next alarm.
+    void ringOrArm();
     // Rings the oldest reminder due that is still worth ringing; false when none is.
     bool ringNextDue();
     void tick();
@@ -162,24 +158,25 @@ private:
     // The icon's tip: the armed reminder, or the pause.
     void showNextInTip();
 
-    QString folder_;
+    // Timer.ini, and the program's own files beside it.
+    SettingsStore store_;
     const Clock &clock_;
     AlertSound &alertSound_;
-    TrayIcon &trayIcon_;
+    NotificationIcon &trayIcon_;
     TimeLocale timeLocale_;
 
     ProgramState state_ = ProgramState::Starting;
     // The settings being edited, from the last reload on.
-    Settings settings_;
-    // What the last reload that read Timer.ini loaded, for the alarms until the next one: the
-    // times and settings, and the table as it read it (sharing its rows with settings_.table until
-    // the user first edits them).
-    std::optional<LoadResult> loaded_;
-    ReminderTable loadedRows_;
-    // The armed alarm.
-    AlarmSchedule schedule_;
-    // Every reminder due up to this moment has rung, waits in due_, or was too old to ring.
-    QDateTime accountedUntil_;
+    SettingsEdits edits_;
+    // What rings when, from the last reload that read Timer.ini until the next one: the table as it
+    // read it (sharing its rows with settings_.table until the user first edits them), its times,
+    // offset and direction, with the snoozes and the pause; the moment up to which every ring was
+    // accounted for.
+    Agenda agenda_;
+    // The rest of that load: its beep.
+    bool loadedBeep_ = false;
+    // The ring the countdown is armed for.
+    std::optional<AgendaRing> armed_;
     // Reminders that came due, on time or late, waiting for their pop-up: oldest first.
     std::deque<Ring> due_;
     ProgramState ringingOver_ = ProgramState::Withdrawn;
@@ -195,13 +192,10 @@ private:
     SecondTicker *ticker_;
     // Runs out a little before the countdown, to prepare the pop-up. It need not be precise.
     QTimer *preparation_;
-    // Reminders put off from their pop-up.
-    SnoozeQueue<Ring> snoozes_;
-    qint64 snoozeMinuteMs_ = 60 * 1000;
-    // While the reminders keep quiet, and the countdown to its end. The pause ends at a moment of
-    // the wall clock, as the reminders it silences come at theirs: a clock set past its end, or a
-    // sleep across it, ends it there and then.
-    std::optional<Pause> pause_;
+    const qint64 snoozeMinuteMs_;
+    // The countdown to the pause's end. The pause ends at a moment of the wall clock, as the
+    // reminders it silences come at theirs: a clock set past its end, or a sleep across it, ends it
+    // there and then.
     AlarmCountdown *pauseEnd_;
     // What entering Ringing leaves for the moment the pop-up is on screen.
     std::function<void()> onPopupOnScreen_;

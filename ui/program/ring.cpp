@@ -3,16 +3,19 @@
 #include "alarm_texts.h"
 #include "text/shift_jis_text.h"
 
-Ring Ring::of(const LoadResult &load, const ReminderTable &loadedRows, int row, const QDateTime &moment)
+Ring Ring::of(const Agenda &agenda, bool beep, const AgendaRing &due, const QDateTime &moment)
 {
     Ring ring;
     ring.moment = moment;
-    ring.row = row;
-    if (const auto time = load.loadedTimes[static_cast<std::size_t>(row - 1)]) {
+    ring.reminder = due.reminder;
+    const int row = due.row;
+    if (row < 1 || agenda.rows().idAt(row) != due.reminder) return ring;
+    if (const auto time = agenda.times()[static_cast<std::size_t>(row - 1)]) {
         ring.reminderTime = FromShiftJis(reminderTimeText(*time));
     }
-    ring.comment = ShownStartOf(loadedRows.cell(row, ReminderTable::CommentCell));
-    ring.autoCloseSeconds = ReminderTable::autoCloseSecondsOf(loadedRows.cell(row, ReminderTable::DurationCell));
-    ring.beep = load.beepOnAlarm;
+    const ReminderTable &rows = agenda.rows();
+    ring.comment = ShownStartOf(rows.cell(row, ReminderTable::CommentCell));
+    ring.autoCloseSeconds = ReminderTable::autoCloseSecondsOf(rows.cell(row, ReminderTable::DurationCell));
+    ring.beep = beep;
     return ring;
 }

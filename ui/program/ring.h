@@ -4,7 +4,8 @@
 #include <QString>
 #include <cstdint>
 
-#include "settings_format.h"
+#include "agenda.h"
+#include "reminder_id.h"
 
 // One reminder as it rings, handed out whole: everything its pop-up shows and does, taken from the
 // load in force when it came due. The table the user may be editing meanwhile plays no part, so a
@@ -16,10 +17,10 @@ struct Ring {
     QString comment;                    // the start of the comment that the pop-up can show
     std::int32_t autoCloseSeconds = 0;  // the display time; 0 or less, until clicked
     bool beep = false;
-    int row = 0;  // the row of the load it came from
+    ReminderId reminder = 0;
 
-    // Row `row` of `load` (its time parsed) at `moment`; `loadedRows` is the table that load read.
-    static Ring of(const LoadResult &load, const ReminderTable &loadedRows, int row, const QDateTime &moment);
+    // The reminder of `ring`, from the load `agenda` holds, at `moment`; `beep` is that load's beep.
+    static Ring of(const Agenda &agenda, bool beep, const AgendaRing &ring, const QDateTime &moment);
 
     // What the pop-up shows is the same, whenever it came due.
     bool showsTheSameAs(const Ring &other) const

@@ -257,68 +257,44 @@ CommentChoice AddReminderDialog::commentChoice() const
 Bytes AddReminderDialog::timeText() const { return ToShiftJis(timeField_->text()).value_or(Bytes()); }
 Bytes AddReminderDialog::secondsText() const { return ToShiftJis(secondsField_->text()).value_or(Bytes()); }
 
-void addReminder(QWidget *owner, Settings &state, const TimeLocale &locale)
+namespace {
+
+ReminderEntry EntryOf(const AddReminderDialog &dialog)
+{
+    ReminderEntry entry;
+    entry.accepted = dialog.accepted();
+    entry.list = dialog.commentList();
+    entry.choice = dialog.commentChoice();
+    entry.timeText = dialog.timeText();
+    entry.secondsText = dialog.secondsText();
+    entry.timeChanged = dialog.timeChanged();
+    entry.commentChanged = dialog.commentChanged();
+    entry.secondsChanged = dialog.secondsChanged();
+    return entry;
+}
+
+}  // namespace
+
+ReminderId addReminder(QWidget *owner, SettingsEdits &edits, const TimeLocale &locale)
 {
     QPointer<AddReminderDialog> dialog = new AddReminderDialog(owner, locale);
     // The dialog lives for this one add, and goes even when the sort throws.
     const auto destroy = qScopeGuard([&dialog] { delete dialog.data(); });
-    dialog->setCommentList(openCommentList(state.history, state.historyCount));
+    dialog->setCommentList(edits.openAdd());
     dialog->exec();
-    if (!dialog) return;
-
-    const bool accepted = dialog->accepted();
-    const std::optional<Bytes> comment = closeCommentList(dialog->commentList(), accepted, dialog->commentChoice(),
-                                                          state.history, state.historyCount);
-    if (!accepted) return;
-
-    ReminderTable &table = state.table;
-    const int row = table.placeNewReminder();
-    table.setCell(row, ReminderTable::TimeCell, dialog->timeText());
-    if (comment) table.setCell(row, ReminderTable::CommentCell, *comment);
-    table.setCell(row, ReminderTable::DurationCell, ReminderTable::durationCellFor(dialog->secondsText()));
-    table.sortByTime(locale);
+    if (!dialog) return 0;
+    return edits.finishAdd(EntryOf(*dialog), locale);
 }
 
-void editReminder(QWidget *owner, Settings &state, int row, const TimeLocale &locale)
+void editReminder(QWidget *owner, SettingsEdits &edits, ReminderId reminder, const TimeLocale &locale)
 {
-    ReminderTable &table = state.table;
-    if (row < 1 || row >= table.rowCount()) return;
-    const ReminderTable::Row original{table.cell(row, ReminderTable::TimeCell),
-                                      table.cell(row, ReminderTable::CommentCell),
-                                      table.cell(row, ReminderTable::DurationCell)};
+    const std::optional<SettingsEdits::EditSession> session = edits.openEdit(reminder);
+    if (!session) return;
     QPointer<AddReminderDialog> dialog = new AddReminderDialog(owner, locale);
     const auto destroy = qScopeGuard([&dialog] { delete dialog.data(); });
-    // The defaults an empty history offers count as history only once the user changes something.
-    std::int32_t openedCount = state.historyCount;
-    const CommentList opened = openCommentList(state.history, openedCount);
-    dialog->setCommentList(opened);
-    dialog->showReminder(original);
+    dialog->setCommentList(session->opened);
+    dialog->showReminder(session->original);
     dialog->exec();
     if (!dialog) return;
-
-    const bool accepted = dialog->accepted();
-    const bool entriesDeleted = dialog->itemCount() != opened.itemCount;
-    std::optional<Bytes> comment = original[ReminderTable::CommentCell];
-    if (dialog->commentChanged() || entriesDeleted) {
-        state.historyCount = openedCount;
-        const std::optional<Bytes> chosen = closeCommentList(
-            dialog->commentList(), accepted && dialog->commentChanged(), dialog->commentChoice(), state.history,
-            state.historyCount);
-        if (dialog->commentChanged()) comment = chosen;
-    }
-    if (!accepted) return;
-
-    if (dialog->timeChanged()) table.setCell(row, ReminderTable::TimeCell, dialog->timeText());
-    table.setCell(row, ReminderTable::CommentCell, comment.value_or(Bytes()));
-    if (dialog->secondsChanged())
-        table.setCell(row, ReminderTable::DurationCell, ReminderTable::durationCellFor(dialog->secondsText()));
-    const Bytes edited = table.rowText(row);
-    table.sortByTime(locale);
-    // The sort moves rows, not the current row: find the edited one again, the first row equal to it.
-    for (int r = 1; r < table.rowCount(); ++r) {
-        if (table.rowText(r) == edited) {
-            table.setCurrentRow(r);
-            break;
-        }
-    }
+    edits.finishEdit(*session, EntryOf(*dialog), locale);
 }

@@ -6,6 +6,7 @@
 
 #include "comment_history.h"
 #include "reminder_table.h"
+#include "settings_edits.h"
 #include "settings_file.h"
 #include "time_of_day.h"
 
@@ -82,16 +83,10 @@ private:
 };
 
 // The add flow behind the main window's "時刻追加": shows a new AddReminderDialog owned by
-// `owner` modally, then brings `state`'s comment history up to date (Cancel included) and, when
-// accepted, writes the new reminder into the table's last row and sorts the table. A row whose
-// time does not parse makes the sort throw ConversionError; the new row and the history change
-// then stand, unsorted.
-void addReminder(QWidget *owner, Settings &state, const TimeLocale &locale);
+// `owner` modally, and hands what it held as it closed to `edits` (SettingsEdits::finishAdd, which
+// may throw ConversionError). The new reminder's identity, or 0 when none was added.
+ReminderId addReminder(QWidget *owner, SettingsEdits &edits, const TimeLocale &locale);
 
-// The edit of row `row` behind a double-click or F2 on the grid: shows it in a new dialog titled
-// "時刻編集", and on OK replaces the row with what the dialog holds and sorts the table again, the
-// edited row staying current. A field left unchanged keeps the row's cell byte for byte. A changed
-// comment (typed or picked) and deleted entries reach the history as an add's do; otherwise the
-// history stays exactly as it was, the two default comments not counted into an empty one. The
-// sort throws ConversionError as the add's does, the edited row then standing unsorted.
-void editReminder(QWidget *owner, Settings &state, int row, const TimeLocale &locale);
+// The edit of `reminder` behind a double-click or F2 on the grid: shows it in a new dialog titled
+// "時刻編集", and hands what the dialog held as it closed to `edits` (SettingsEdits::finishEdit).
+void editReminder(QWidget *owner, SettingsEdits &edits, ReminderId reminder, const TimeLocale &locale);

@@ -45,7 +45,7 @@ MainWindow::MainWindow(ReminderController &controller, QWidget *parent)
 
     pages_ = new QStackedWidget(this);
     pages_->setObjectName(QStringLiteral("pages"));
-    settingsPage_ = new SettingsPage(controller_.settings(), pages_);
+    settingsPage_ = new SettingsPage(controller_.edits(), pages_);
     alarmPage_ = new AlarmPage(pages_);
     pages_->addWidget(settingsPage_);
     pages_->addWidget(alarmPage_);
@@ -184,17 +184,17 @@ void MainWindow::addReminder()
 {
     // A sort that meets an unparsable time is reported after the new row and history stand.
     try {
-        ::addReminder(this, controller_.settings(), controller_.timeLocale());
+        ::addReminder(this, controller_.edits(), controller_.timeLocale());
     } catch (const Failure &failure) {
         MessageBox::showError(this, FromShiftJis(failure.message()));
     }
     settingsPage_->refreshControls();
 }
 
-void MainWindow::editReminder(int row)
+void MainWindow::editReminder(ReminderId reminder)
 {
     try {
-        ::editReminder(this, controller_.settings(), row, controller_.timeLocale());
+        ::editReminder(this, controller_.edits(), reminder, controller_.timeLocale());
     } catch (const Failure &failure) {
         MessageBox::showError(this, FromShiftJis(failure.message()));
     }

@@ -7,6 +7,7 @@
 #include "preferences.h"
 #include "program/program_state.h"
 #include "program/reminder_controller.h"
+#include "reminder_id.h"
 
 class AlarmPage;
 class PopupWindow;
@@ -37,7 +38,7 @@ public:
     // The commands of the full layout.
     void addReminder();
     // Row `row` of the table (1-based) in the dialog "時刻編集".
-    void editReminder(int row);
+    void editReminder(ReminderId reminder);
     // Checks the offset, writes Timer.ini and reloads. True when all of it succeeded.
     bool applySettings();
     void discardEdits();

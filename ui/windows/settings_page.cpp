@@ -36,7 +36,7 @@ QPushButton *makeButton(QWidget *parent, const char *name, const QString &text, 
 
 }  // namespace
 
-SettingsPage::SettingsPage(Settings &settings, QWidget *parent) : QWidget(parent), settings_(settings)
+SettingsPage::SettingsPage(SettingsEdits &edits, QWidget *parent) : QWidget(parent), edits_(edits)
 {
     setObjectName(QStringLiteral("settingsPage"));
     createControls();
@@ -53,7 +53,7 @@ SettingsPage::~SettingsPage()
 
 void SettingsPage::createControls()
 {
-    gridModel_ = new ReminderGridModel(settings_.table, this);
+    gridModel_ = new ReminderGridModel(edits_.settings().table, this);
     grid_ = new QTableView(this);
     grid_->setObjectName(QStringLiteral("reminderGrid"));
     grid_->setGeometry(12, 128, 310, 233);
@@ -85,7 +85,7 @@ void SettingsPage::createControls()
     // F2 edits the current row, as it starts an edit in a grid elsewhere.
     grid_->installEventFilter(this);
     connect(grid_->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex &current) {
-        if (current.isValid()) settings_.table.setCurrentRow(current.row() + 1);
+        if (current.isValid() && !refreshing_) edits_.setCurrentRow(current.row() + 1);
     });
 
     addButton_ = makeButton(this, "addButton", QStringLiteral("時刻追加"), {96, 96, 73, 23});
@@ -131,18 +131,22 @@ void SettingsPage::createControls()
     // Drawn as the default button; Enter reaches it through keyPressEvent.
     applyButton_->setDefault(true);
 
-    // The controls edit the settings in place, so that a reload keeps whatever Timer.ini does not
-    // give. An offset with a character Shift-JIS lacks is never stored; the offset check refuses it.
+    // Each change the user makes goes to the edits as it is made, so that a reload keeps whatever
+    // Timer.ini does not give. An offset with a character Shift-JIS lacks is never stored; the
+    // offset check refuses it.
     connect(offsetField_, &QLineEdit::textChanged, this, [this](const QString &text) {
-        if (const auto bytes = ToShiftJis(text)) settings_.offsetText = *bytes;
+        if (refreshing_) return;
+        if (const auto bytes = ToShiftJis(text)) edits_.setOffsetText(*bytes);
     });
     connect(beforeButton_, &QRadioButton::toggled, this, [this](bool checked) {
-        if (checked) settings_.direction = OffsetDirection::Before;
+        if (checked && !refreshing_) edits_.setDirection(OffsetDirection::Before);
     });
     connect(afterButton_, &QRadioButton::toggled, this, [this](bool checked) {
-        if (checked) settings_.direction = OffsetDirection::After;
+        if (checked && !refreshing_) edits_.setDirection(OffsetDirection::After);
     });
-    connect(beepCheckBox_, &QCheckBox::toggled, this, [this](bool checked) { settings_.beepOnAlarm = checked; });
+    connect(beepCheckBox_, &QCheckBox::toggled, this, [this](bool checked) {
+        if (!refreshing_) edits_.setBeep(checked);
+    });
 
     connect(addButton_, &QPushButton::clicked, this, &SettingsPage::addRequested);
     connect(deleteButton_, &QPushButton::clicked, this, &SettingsPage::deleteReminder);
@@ -195,15 +199,21 @@ void SettingsPage::focusFirstControl() { grid_->setFocus(); }
 
 void SettingsPage::refreshControls()
 {
-    // Each control writes itself back into the settings as it changes: take all three first.
-    const QString offset = FromShiftJis(settings_.offsetText);
-    const OffsetDirection direction = settings_.direction;
-    const bool beepOnAlarm = settings_.beepOnAlarm;
-    offsetField_->setText(offset);
-    (direction == OffsetDirection::After ? afterButton_ : beforeButton_)->setChecked(true);
-    beepCheckBox_->setChecked(beepOnAlarm);
+    showOffsetAndBeep();
+    refreshing_ = true;
     gridModel_->tableReplaced();
-    grid_->setCurrentIndex(gridModel_->index(settings_.table.currentRow() - 1, 0));
+    grid_->setCurrentIndex(gridModel_->index(edits_.settings().table.currentRow() - 1, 0));
+    refreshing_ = false;
+}
+
+void SettingsPage::showOffsetAndBeep()
+{
+    const Settings &settings = edits_.settings();
+    refreshing_ = true;
+    offsetField_->setText(FromShiftJis(settings.offsetText));
+    (settings.direction == OffsetDirection::After ? afterButton_ : beforeButton_)->setChecked(true);
+    beepCheckBox_->setChecked(settings.beepOnAlarm);
+    refreshing_ = false;
 }
 
 bool SettingsPage::checkOffset()
@@ -216,33 +226,29 @@ bool SettingsPage::checkOffset()
     }
     const std::int32_t offset = readWholeNumber(*text, 0);
     if (offset < 0) {
-        beforeButton_->setChecked(true);
-        offsetField_->setText(QString::number(-offset));
+        edits_.makeOffsetPositive(offset);
+        showOffsetAndBeep();
     }
     return true;
 }
 
 void SettingsPage::deleteReminder()
 {
-    settings_.table.deleteCurrentRow();
+    edits_.deleteCurrentReminder();
     refreshControls();
 }
 
 void SettingsPage::requestEdit(int row)
 {
-    const ReminderTable &table = settings_.table;
-    // The blank row of an empty table holds no reminder to edit.
-    const bool blank = table.cell(row, ReminderTable::TimeCell).empty() &&
-                       table.cell(row, ReminderTable::CommentCell).empty() &&
-                       table.cell(row, ReminderTable::DurationCell).empty();
-    if (row >= 1 && row < table.rowCount() && !blank) emit editRequested(row);
+    const ReminderId reminder = edits_.settings().table.idAt(row);
+    if (edits_.canEdit(reminder)) emit editRequested(reminder);
 }
 
 bool SettingsPage::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == grid_ && event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == Qt::Key_F2 &&
         static_cast<QKeyEvent *>(event)->modifiers() == Qt::NoModifier) {
-        requestEdit(settings_.table.currentRow());
+        requestEdit(edits_.settings().table.currentRow());
         return true;
     }
     return QWidget::eventFilter(watched, event);

@@ -2,7 +2,8 @@
 
 #include <QWidget>
 
-#include "settings_file.h"
+#include "reminder_id.h"
+#include "settings_edits.h"
 
 class QCheckBox;
 class QLineEdit;
@@ -12,16 +13,16 @@ class QTableView;
 class ReminderGridModel;
 
 // The main window's full layout: the offset, before or after, the beep, and the reminder table,
-// with the commands that work on them. It edits the settings it is given in place; the commands
-// themselves are the window's.
+// with the commands that work on them. It shows the settings of `edits` and sends them the user's
+// changes as commands; the add, the edit, Apply and Cancel are the window's.
 class SettingsPage : public QWidget {
     Q_OBJECT
 public:
-    explicit SettingsPage(Settings &settings, QWidget *parent = nullptr);
+    explicit SettingsPage(SettingsEdits &edits, QWidget *parent = nullptr);
     ~SettingsPage() override;
 
     // Sets the controls from the settings again after they were replaced or changed behind the
-    // page (reload, add, delete).
+    // page (reload, add, delete); the controls send nothing back meanwhile.
     void refreshControls();
     // Checks the offset field: a whole number is kept (a negative one turns into its magnitude
     // before), anything else gets the offset message and false.
@@ -31,8 +32,8 @@ public:
 
 signals:
     void addRequested();
-    // A double-click on a reminder's row, or F2 on the current row: `row` is the table's (1-based).
-    void editRequested(int row);
+    // A double-click on a reminder's row, or F2 on the current row.
+    void editRequested(ReminderId reminder);
     void applyRequested();
     void cancelRequested();
     void quitRequested();
@@ -49,8 +50,11 @@ private:
     void describeForScreenReaders();
     void deleteReminder();
     void requestEdit(int row);
+    void showOffsetAndBeep();
 
-    Settings &settings_;
+    SettingsEdits &edits_;
+    // Set while refreshControls() sets the controls, whose changes are then the settings' own.
+    bool refreshing_ = false;
     ReminderGridModel *gridModel_ = nullptr;
     QTableView *grid_ = nullptr;
     QPushButton *addButton_ = nullptr;

@@ -5,12 +5,14 @@
 #include <functional>
 #include <memory>
 
+#include "platform/notification_icon.h"
+
 class QMenu;
 class QSystemTrayIcon;
 
 // The program's icon in the notification area, with its menu. The controller adds it as the program
 // withdraws and removes it as the program comes back; at most one icon exists.
-class TrayIcon : public QObject {
+class TrayIcon : public QObject, public NotificationIcon {
     Q_OBJECT
 public:
     // `tip` is what the icon's tip says: the program's title.

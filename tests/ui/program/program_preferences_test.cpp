@@ -12,6 +12,7 @@
 #include <QtTest>
 #include <functional>
 
+#include "fake_tray_icon.h"
 #include "program/program_preferences.h"
 #include "program_fakes.h"
 #include "windows/message_box.h"

@@ -7,7 +7,6 @@
 #include "program/reminder_controller.h"
 #include "program/second_ticker.h"
 #include "program_fakes.h"
-#include "windows/message_box.h"
 
 // The controller on its own: no window, no program shell. The fakes stand for the clock, the
 // alert sound and the notification area; the test drives the alarm countdown and the ticker.
@@ -58,20 +57,18 @@ struct ControllerUnderTest {
     ProgramFolder folder;
     FakeClock clock;
     RecordingAlertSound sound;
-    FakeTrayIcon tray;
+    FakeNotificationIcon tray;
     ReminderController controller{folder.exeDir(), clock, sound, tray};
 
-    ControllerUnderTest()
-    {
-        MessageBox::setApplicationTitle(QStringLiteral("Brantel"));
-        MessageBox::setAnsweringInAdvance(true);
-        clock.moment = at(QTime(11, 0));
-    }
-    ~ControllerUnderTest() { MessageBox::setAnsweringInAdvance(false); }
+    ControllerUnderTest() { clock.moment = at(QTime(11, 0)); }
 
     static QDateTime at(QTime time) { return QDateTime(TestDay(), time); }
-    AlarmCountdown *countdown() const { return controller.countdown(); }
-    SecondTicker *ticker() const { return controller.ticker(); }
+    // The controller's countdown and the pop-up's ticker, which the test drives.
+    AlarmCountdown *countdown() const
+    {
+        return controller.findChild<AlarmCountdown *>(QStringLiteral("alarmCountdown"));
+    }
+    SecondTicker *ticker() const { return controller.findChild<SecondTicker *>(QStringLiteral("popupClockTicker")); }
 
     // The countdown runs out as the clock reaches its deadline.
     void countdownRunsOut()
@@ -204,7 +201,7 @@ QString OnScreen(const ControllerUnderTest &c)
 {
     if (c.controller.state() == ProgramState::Editing) return QStringLiteral("settings");
     if (c.controller.state() != ProgramState::Ringing) return QStringLiteral("-");
-    return QStringLiteral("%1 %2").arg(c.controller.ring().comment).arg(c.controller.autoCloseSeconds());
+    return QStringLiteral("%1 %2").arg(c.controller.ring().comment).arg(c.controller.ring().autoCloseSeconds);
 }
 
 }  // namespace
@@ -333,7 +330,6 @@ void ReminderControllerTest::transitions()
     } else {
         c.happen(event);
     }
-    MessageBox::takeShown();
 
     QCOMPARE(c.controller.state(), to);
     QCOMPARE(c.tray.shown, icon);
@@ -489,16 +485,21 @@ void ReminderControllerTest::reminderWhileEditingHandsTheEditsBack()
     c.controller.start();
     c.controller.editSettings();
     // Edits not yet applied: the offset typed, a row deleted, the beep ticked off.
-    Settings &edited = c.controller.settings();
+    // The edits made here directly, as the window's commands would make them.
+    Settings &edited = c.controller.edits().loadInto();
     edited.offsetText = "7";
     edited.beepOnAlarm = false;
     edited.table.setCurrentRow(3);
     edited.table.deleteCurrentRow();
     const QByteArray editedFile = QByteArray::fromStdString(writeSettings(edited));
     QSignalSpy reloads(&c.controller, &ReminderController::settingsReloaded);
+    QSignalSpy states(&c.controller, &ReminderController::stateChanged);
 
     c.countdownRunsOut();
-    QCOMPARE(c.controller.ringingOver(), ProgramState::Editing);
+    // The pop-up came over the editing.
+    QCOMPARE(states.count(), 1);
+    QCOMPARE(states.at(0).at(0).value<ProgramState>(), ProgramState::Ringing);
+    QCOMPARE(states.at(0).at(1).value<ProgramState>(), ProgramState::Editing);
     QStringList seen{OnScreen(c)};
     for (int popup = 0; popup < 2; ++popup) {
         if (byDisplayTime) {
@@ -513,7 +514,7 @@ void ReminderControllerTest::reminderWhileEditingHandsTheEditsBack()
     QCOMPARE(c.controller.state(), ProgramState::Editing);
     // Neither read nor written: the settings are the user's, as they left them.
     QCOMPARE(reloads.count(), 0);
-    QVERIFY(QByteArray::fromStdString(writeSettings(c.controller.settings())) == editedFile);
+    QVERIFY(QByteArray::fromStdString(writeSettings(c.controller.edits().settings())) == editedFile);
     QVERIFY(c.folder.iniBytes() == file);
     // The next alarm comes from the last load, as the edits are not applied yet.
     QCOMPARE(c.countdown()->deadline(), c.at(QTime(18, 0)));
@@ -545,11 +546,14 @@ void ReminderControllerTest::ringIsTheLoadedReminderWhateverTheEdits()
     QFETCH(TableEdit, edit);
     QFETCH(QString, route);
     ControllerUnderTest c;
+    // A failure would be told, for the error box.
+    QSignalSpy failures(&c.controller, &ReminderController::failed);
     // The ringing reminder is row 2: 12:00, "lunch", 2 seconds, with the beep on.
     QVERIFY(c.folder.writeIni(TimerIni({"9:00,tea,0", "12:00,lunch,2", "18:00,home,0"})));
     c.controller.start();
     c.controller.editSettings();
-    Settings &edited = c.controller.settings();
+    // The edits made here directly, as the window's commands would make them.
+    Settings &edited = c.controller.edits().loadInto();
     switch (edit) {
     case TableEdit::None: break;
     case TableEdit::RowDeleted:
@@ -588,9 +592,9 @@ void ReminderControllerTest::ringIsTheLoadedReminderWhateverTheEdits()
     QCOMPARE(c.controller.state(), ProgramState::Ringing);
     QCOMPARE(c.controller.ring().reminderTime, QStringLiteral("12時 0分"));
     QCOMPARE(c.controller.ring().comment, QStringLiteral("lunch"));
-    QCOMPARE(c.controller.autoCloseSeconds(), 2);
+    QCOMPARE(c.controller.ring().autoCloseSeconds, 2);
     QCOMPARE(c.sound.plays, 1);
-    QCOMPARE(MessageBox::takeShown().size(), 0);
+    QCOMPARE(failures.count(), 0);
     // Its display time decides when it ends.
     c.tick();
     c.tick();
@@ -601,7 +605,7 @@ void ReminderControllerTest::ringIsTheLoadedReminderWhateverTheEdits()
         // The reminders after it ring from the new load.
         c.countdownRunsOut();
         QCOMPARE(c.controller.ring().comment, QStringLiteral("other"));
-        QCOMPARE(c.controller.autoCloseSeconds(), 7);
+        QCOMPARE(c.controller.ring().autoCloseSeconds, 7);
     }
 }
 
@@ -737,7 +741,7 @@ void ReminderControllerTest::snoozeRingsTheReminderOnceMore()
     if (meanwhile.startsWith("apply")) {
         c.controller.editSettings();
         if (meanwhile == "apply changed")
-            c.controller.settings().table.setCell(1, ReminderTable::CommentCell, "dinner");
+            c.controller.edits().loadInto().table.setCell(1, ReminderTable::CommentCell, "dinner");
         QVERIFY(c.controller.applyEdits());
     }
     if (meanwhile == "tea") {

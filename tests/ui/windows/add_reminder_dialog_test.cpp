@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QTimer>
 #include <QtTest>
@@ -116,7 +117,12 @@ void runAddFlow(Settings &state, const std::function<void(AddReminderDialog &)> 
             dialog->cancel();
         }
     });
-    addReminder(owner, state, TimeLocale());
+    {
+        // The flow's edits, handed back into `state` even when the sort throws.
+        SettingsEdits edits(state);
+        const auto handBack = qScopeGuard([&] { state = edits.settings(); });
+        addReminder(owner, edits, TimeLocale());
+    }
     QVERIFY2(driven, "the add flow showed no modal add dialog");
     QVERIFY2(!leftOpen, "the dialog was still open after the test's steps");
 }
@@ -136,7 +142,11 @@ QString runEditFlow(Settings &state, int row, const std::function<void(AddRemind
             dialog->cancel();
         }
     });
-    editReminder(nullptr, state, row, TimeLocale());
+    {
+        SettingsEdits edits(state);
+        const auto handBack = qScopeGuard([&] { state = edits.settings(); });
+        editReminder(nullptr, edits, edits.settings().table.idAt(row), TimeLocale());
+    }
     if (title.isEmpty()) qWarning("the edit flow showed no modal dialog");
     if (leftOpen) qWarning("the dialog was still open after the test's steps");
     return title;

@@ -8,6 +8,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTableView>
 #include <QTimer>
 #include <QWindow>
@@ -101,13 +102,18 @@ void AlarmPopupTest::alarmShowsTheReminderInTheCompactLayout()
 {
     PopupUnderTest w;
     // Noon's reminder, 10 minutes before: it rings at 11:50.
-    QVERIFY(w.ringAt(QStringLiteral("noon_lunch_10_before_beep_5s.ini"), QTime(11, 50)));
+    w.clock.moment = QDateTime(TestDay(), QTime(11, 0));
+    QVERIFY(w.folder.useFixture(QStringLiteral("noon_lunch_10_before_beep_5s.ini")));
+    w.start();
+    // Each tick of the pop-up's clock, counted from before the ring.
+    QSignalSpy ticks(w.controller.get(), &ReminderController::clockTicked);
+    QVERIFY(w.ring(QTime(11, 50)));
 
     QCOMPARE(w.label("reminderTimeLabel"), QStringLiteral("12時 0分"));
     QCOMPARE(w.label("clockLabel"), QStringLiteral("11時50分 0秒"));
     QCOMPARE(w.child<QPlainTextEdit>("commentMemo")->toPlainText(), QStringLiteral("昼休み"));
-    QCOMPARE(w.controller->autoCloseSeconds(), 5);
-    QCOMPARE(w.controller->elapsedTicks(), 0);
+    QCOMPARE(w.controller->ring().autoCloseSeconds, 5);
+    QCOMPARE(ticks.count(), 0);
 
     QVERIFY(w.popupShown());
     QVERIFY(!w.window->isMinimized());
@@ -129,6 +135,7 @@ void AlarmPopupTest::clockTextFollowsEachSecondOnce()
     w.clock.moment = QDateTime(TestDay(), QTime(11, 0));
     QVERIFY(w.folder.useFixture(QStringLiteral("noon_meeting_until_clicked.ini")));
     w.start();
+    QSignalSpy ticks(w.controller.get(), &ReminderController::clockTicked);
     w.clock.moment = QDateTime(TestDay(), QTime(11, 59, 54, 700));
     emit w.alarmCountdown()->timeout();  // a countdown may come a little late
     QCOMPARE(w.label("clockLabel"), QStringLiteral("11時59分54秒"));
@@ -137,7 +144,7 @@ void AlarmPopupTest::clockTextFollowsEachSecondOnce()
     // A timer that fires before the second has turned does not tick.
     w.clock.moment = QDateTime(TestDay(), QTime(11, 59, 54, 999));
     w.clockTicker()->tickIfDue();
-    QCOMPARE(w.controller->elapsedTicks(), 0);
+    QCOMPARE(ticks.count(), 0);
     QCOMPARE(w.label("clockLabel"), QStringLiteral("11時59分54秒"));
 
     QStringList clock;
@@ -147,7 +154,7 @@ void AlarmPopupTest::clockTextFollowsEachSecondOnce()
     }
     QCOMPARE(clock, QStringList({"11時59分55秒", "11時59分56秒", "11時59分57秒", "11時59分58秒", "11時59分59秒",
                                  "12時 0分 0秒", "12時 0分 1秒"}));
-    QCOMPARE(w.controller->elapsedTicks(), 7);
+    QCOMPARE(ticks.count(), 7);
 }
 
 void AlarmPopupTest::closesItselfOnTheTickAfterItsDuration()
@@ -175,7 +182,7 @@ void AlarmPopupTest::untilClickedNeverClosesItself()
 {
     PopupUnderTest w;
     QVERIFY(w.ringAt(QStringLiteral("noon_meeting_until_clicked.ini"), QTime(12, 0)));
-    QCOMPARE(w.controller->autoCloseSeconds(), 0);
+    QCOMPARE(w.controller->ring().autoCloseSeconds, 0);
     for (int i = 0; i < 300; ++i) w.tick();
     QVERIFY(w.popupShown());
     QVERIFY(w.staysOnTop());

@@ -211,7 +211,7 @@ void MainWindowTest::startWithSettingsFileFillsTheControls()
     QCOMPARE(GridText(w, 0, 1), QStringLiteral("電車の時間"));
     QCOMPARE(GridText(w, 0, 2), QStringLiteral("60秒"));
     QCOMPARE(GridText(w, 1, 2), QStringLiteral("∞"));
-    QCOMPARE(w.controller->settings().historyCount, 2);
+    QCOMPARE(w.controller->edits().settings().historyCount, 2);
 }
 
 void MainWindowTest::windowIsBuiltOnlyWhenFirstNeeded()
@@ -389,7 +389,9 @@ void MainWindowTest::alarmIsArmedForTheNextReminder()
 
     auto *countdown = w.child<AlarmCountdown>("alarmCountdown");
     QVERIFY(countdown->isActive());
-    QCOMPARE(w.controller->alarmRow(), alarmRow);
+    // The tip names the armed reminder by its time.
+    const QString rowTime = alarmRow == 1 ? QStringLiteral("07:30") : QStringLiteral("23:10");
+    QVERIFY2(w.tray.tip.contains(rowTime), qPrintable(w.tray.tip));
     QCOMPARE(countdown->deadline(), deadline);
 }
 
@@ -407,7 +409,7 @@ void MainWindowTest::clockChangeChoosesTheAlarmAgain()
     w.clock.moment = QDateTime(TestDay().addDays(1), QTime(0, 30));
     emit countdown->clockChanged();
 
-    QCOMPARE(w.controller->alarmRow(), 1);
+    QVERIFY2(w.tray.tip.contains(QStringLiteral("07:30")), qPrintable(w.tray.tip));
     QCOMPARE(countdown->deadline(), QDateTime(TestDay().addDays(1), QTime(7, 15)));
 }
 
@@ -533,8 +535,9 @@ void MainWindowTest::cancelDiscardsEdits()
     w.controller->editSettings();
     w.child<QTableView>("reminderGrid")->selectRow(0);
     QTest::mouseClick(w.child<QPushButton>("deleteButton"), Qt::LeftButton);
-    w.controller->settings().history.assign(1, "x");
-    w.controller->settings().historyCount = 1;
+    // A history no command gives, set as a load would.
+    w.controller->edits().loadInto().history.assign(1, "x");
+    w.controller->edits().loadInto().historyCount = 1;
     w.child<QLineEdit>("offsetField")->setText(QStringLiteral("99"));
     w.child<QRadioButton>("afterButton")->setChecked(true);
     w.child<QCheckBox>("beepCheckBox")->setChecked(true);
@@ -546,7 +549,7 @@ void MainWindowTest::cancelDiscardsEdits()
     QVERIFY(!w.child<QCheckBox>("beepCheckBox")->isChecked());
     QCOMPARE(w.child<QTableView>("reminderGrid")->model()->rowCount(), 2);
     QCOMPARE(GridText(w, 0, 0), QStringLiteral("07:30"));
-    QCOMPARE(w.controller->settings().historyCount, 2);
+    QCOMPARE(w.controller->edits().settings().historyCount, 2);
     QVERIFY(IsWithdrawn(w));
     QCOMPARE(w.folder.iniBytes(), ProgramFolder::fixtureBytes(QStringLiteral("two_reminders_15_before.ini")));
 
@@ -567,12 +570,12 @@ void MainWindowTest::deleteRemovesTheSelectedRow()
     // The second reminder chosen by a click on it, as the user does.
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier,
                       grid->visualRect(grid->model()->index(1, 1)).center());
-    QCOMPARE(w.controller->settings().table.currentRow(), 2);
+    QCOMPARE(w.controller->edits().settings().table.currentRow(), 2);
     QTest::mouseClick(w.child<QPushButton>("deleteButton"), Qt::LeftButton);
 
     QCOMPARE(grid->model()->rowCount(), 1);
     QCOMPARE(GridText(w, 0, 0), QStringLiteral("07:30"));
-    QCOMPARE(w.controller->settings().table.currentRow(), 1);
+    QCOMPARE(w.controller->edits().settings().table.currentRow(), 1);
     // Deleting the only reminder leaves the empty table.
     QTest::mouseClick(w.child<QPushButton>("deleteButton"), Qt::LeftButton);
     QCOMPARE(grid->model()->rowCount(), 1);
@@ -608,7 +611,7 @@ void MainWindowTest::addButtonPutsTheNewReminderInTimeOrder()
     QCOMPARE(GridText(w, 1, 0), QStringLiteral("12:00"));
     QCOMPARE(GridText(w, 1, 1), QStringLiteral("昼食～"));
     QCOMPARE(GridText(w, 1, 2), QStringLiteral("60秒"));
-    QCOMPARE(w.controller->settings().historyCount, 3);
+    QCOMPARE(w.controller->edits().settings().historyCount, 3);
     QVERIFY(MessageBox::takeShown().isEmpty());
     // Nothing reaches the file before Apply.
     QCOMPARE(w.folder.iniBytes(), ProgramFolder::fixtureBytes(QStringLiteral("two_reminders_15_before.ini")));
@@ -697,7 +700,7 @@ void MainWindowTest::doubleClickOrF2EditsTheRow()
 
     QCOMPARE(shown, QStringList({QStringLiteral("時刻編集"), QStringLiteral("23:10")}));
     QCOMPARE(GridText(w, 1, 1), QStringLiteral("最終"));
-    QCOMPARE(w.controller->settings().historyCount, 3);
+    QCOMPARE(w.controller->edits().settings().historyCount, 3);
     // Nothing reaches the file before Apply; then the edited row does, and the new history entry.
     QCOMPARE(w.folder.iniBytes(), ProgramFolder::fixtureBytes(QStringLiteral("two_reminders_15_before.ini")));
     QTest::mouseClick(w.child<QPushButton>("applyButton"), Qt::LeftButton);
@@ -779,7 +782,7 @@ void MainWindowTest::cancelDropsAnEdit()
     QTest::mouseClick(w.child<QPushButton>("cancelButton"), Qt::LeftButton);
     QVERIFY(IsWithdrawn(w));
     QCOMPARE(GridText(w, 0, 1), QStringLiteral("電車の時間"));
-    QCOMPARE(w.controller->settings().historyCount, 2);
+    QCOMPARE(w.controller->edits().settings().historyCount, 2);
     QCOMPARE(w.folder.iniBytes(), ProgramFolder::fixtureBytes(QStringLiteral("two_reminders_15_before.ini")));
 }
 

@@ -18,9 +18,9 @@ enum class Entry { Typed, Pasted, CommittedByInputMethod };
 
 // The two windows that hold the program's number fields, each in its real place.
 struct Windows {
-    Settings settings;
+    SettingsEdits edits;
     AddReminderDialog dialog;
-    std::unique_ptr<SettingsPage> page = std::make_unique<SettingsPage>(settings);
+    std::unique_ptr<SettingsPage> page = std::make_unique<SettingsPage>(edits);
 
     QLineEdit *field(const QString &name)
     {
