@@ -868,6 +868,10 @@ void ReminderControllerTest::heldRemindersRingLateWhenTheHoldEnds_data()
         << true << QList<HoldStep>{{t(11, 0), "dnd on"},   {t(11, 30), "runs out"}, {t(12, 0), "runs out"},
                                    {t(12, 10), "dnd off"}, {t(12, 11), "click"},    {t(12, 12), "click"}}
         << QStringList{"-", "-", "-", "tea 0", "lunch 0", "-"} << 1;
+    // The machine slept across tea's moment: the countdown's word of it has not come.
+    QTest::newRow("slept across it: rings at once as the switch goes off")
+        << true << QList<HoldStep>{{t(11, 0), "dnd on"}, {t(11, 40), "dnd off"}, {t(11, 41), "click"}}
+        << QStringList{"-", "tea 0", "-"} << 1;
     QTest::newRow("the option going off ends it too")
         << true << QList<HoldStep>{{t(11, 0), "dnd on"}, {t(11, 30), "runs out"}, {t(11, 40), "option off"}}
         << QStringList{"-", "-", "tea 0"} << 1;
