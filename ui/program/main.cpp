@@ -73,13 +73,6 @@ int main(int argc, char *argv[])
 #endif
     ReminderController controller(folder + QLatin1Char('/'), clock, alertSound, trayIcon, snoozeMinuteMs);
     ProgramShell shell(controller, trayIcon);
-    shell.setPopupScreen(preferences.preferences().popupScreen);
-    // The desktop's do-not-disturb switch is watched only while the user asked for the hold.
-    controller.holdWhileDoNotDisturb(preferences.preferences().holdWhileDoNotDisturb);
-    QObject::connect(&preferences, &ProgramPreferences::changed, &shell, [&] {
-        shell.setPopupScreen(preferences.preferences().popupScreen);
-        controller.holdWhileDoNotDisturb(preferences.preferences().holdWhileDoNotDisturb);
-    });
     shell.listenTo(instance);
     shell.offerPreferences(preferences);
     // Not QCoreApplication::quit(): that asks every window to close first.
