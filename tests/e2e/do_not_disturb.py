@@ -10,6 +10,8 @@ import os
 import subprocess
 import time
 
+import dbus
+
 import timer_ini
 from desktop import end_with_parent
 from desktop_integration import HERE, WATCHER, Host, start_session_bus
@@ -74,7 +76,11 @@ def reminder_held_while_do_not_disturb_rings_when_it_ends(context):
         item = host.wait_item(run.pid)
 
         def tip():
-            return str(host.properties(item)["ToolTip"][2])
+            # The item goes while a pop-up is up.
+            try:
+                return str(host.properties(item)["ToolTip"][2])
+            except dbus.exceptions.DBusException:
+                return ""
         # The program has read the switch: its tip says that reminders are held.
         wait_for(lambda: HELD in tip(), 10, "the tip to say that reminders are held")
         expect_equal(tip(), "Brantel\n%s\n次: %s 発表中" % (HELD, when), "the tip while held")
@@ -82,7 +88,8 @@ def reminder_held_while_do_not_disturb_rings_when_it_ends(context):
         mark = sound.position()
 
         # Its moment passes: the reminder waits, and the tip counts it.
-        wait_for(lambda: "(1件)" in tip(), max(0, moment - time.time()) + 5,
+        # A pop-up that came instead ends the wait, and is told below.
+        wait_for(lambda: "(1件)" in tip() or run.shown_main() is not None, max(0, moment - time.time()) + 5,
                  "the tip to count the reminder held")
         expect(time.time() >= moment, "the tip counted the reminder before its moment")
         context.note("tip when held: %r" % tip())
