@@ -1,6 +1,7 @@
 #include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -959,6 +960,14 @@ void ReminderControllerTest::heldRemindersRingLateWhenTheHoldEnds()
             c.controller.holdWhileDoNotDisturb(option);
         } else if (step.action == "runs out") {
             QCOMPARE(c.countdown()->deadline(), c.at(step.at));
+            // A held reminder needs no pop-up made ready.
+            auto *preparation = c.controller.findChild<QTimer *>(QStringLiteral("alarmPreparation"));
+            QSignalSpy approaching(&c.controller, &ReminderController::alarmApproaching);
+            if (preparation->isActive()) {
+                preparation->start(0);
+                QTRY_VERIFY(!preparation->isActive());
+                QCOMPARE(approaching.size(), c.controller.isHolding() || c.controller.isPaused() ? 0 : 1);
+            }
             c.countdownRunsOut();
         } else if (step.action == "click") {
             c.controller.dismissAlarm();
