@@ -73,9 +73,6 @@ int main(int argc, char *argv[])
 #endif
     ReminderController controller(folder + QLatin1Char('/'), clock, alertSound, trayIcon, snoozeMinuteMs);
     ProgramShell shell(controller, trayIcon);
-    shell.setPopupScreen(preferences.preferences().popupScreen);
-    QObject::connect(&preferences, &ProgramPreferences::changed, &shell,
-                     [&] { shell.setPopupScreen(preferences.preferences().popupScreen); });
     shell.listenTo(instance);
     shell.offerPreferences(preferences);
     // Not QCoreApplication::quit(): that asks every window to close first.

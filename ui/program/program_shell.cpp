@@ -43,6 +43,18 @@ void ProgramShell::listenTo(SingleInstance &instance)
             [this] { controller_.editSettings(RingEnd::SecondStart); });
 }
 
+void ProgramShell::offerPreferences(ProgramPreferences &preferences)
+{
+    preferences_ = &preferences;
+    const auto putIntoEffect = [this] {
+        setPopupScreen(preferences_->preferences().popupScreen);
+        // The desktop's switch is watched only while the user asked for the hold.
+        controller_.holdWhileDoNotDisturb(preferences_->preferences().holdWhileDoNotDisturb);
+    };
+    connect(&preferences, &ProgramPreferences::changed, this, putIntoEffect);
+    putIntoEffect();
+}
+
 MainWindow &ProgramShell::window()
 {
     if (!window_) {

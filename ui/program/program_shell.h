@@ -30,8 +30,10 @@ public:
     void listenTo(SingleInstance &instance);
 
     // The settings dialog for what Timer.ini does not hold, from the icon's menu (設定…) and the
-    // window's button. Given before the menu is first opened.
-    void offerPreferences(ProgramPreferences &preferences) { preferences_ = &preferences; }
+    // window's button. Given before the menu is first opened. What they choose for the pop-up's
+    // screen and the hold during the desktop's do-not-disturb is put into effect now and at each
+    // change.
+    void offerPreferences(ProgramPreferences &preferences);
 
     // The window, built now if it was not yet, and then handed the state the program is in.
     MainWindow &window();

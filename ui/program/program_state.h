@@ -60,7 +60,9 @@
 // Snoozes and pauses are no states of their own. A snooze ends the pop-up as a click does and puts
 // the same reminder, whole, among the reminders due at a later moment: it joins them as its moment
 // is accounted for, in turn by its moment. A pause leaves the state as it is; while it runs, a
-// moment inside it is accounted for without ever joining the reminders due.
+// moment inside it is accounted for without ever joining the reminders due. Nor is the hold during
+// the desktop's do-not-disturb: while it holds, the reminders due wait instead of ringing (the
+// state stays, a pop-up already up too), and its end rings them as a pop-up's end would.
 //
 // In Withdrawn, Editing and OnTaskBar the countdown waits for the first moment after the accounted
 // one, or for a snooze when that comes first: armed by a reload that read Timer.ini, and from the

@@ -45,7 +45,8 @@ ReminderController::ReminderController(QString folder, const Clock &clock, Alert
       snoozeMinuteMs_(snoozeMinuteMs),
       // The pause's end is an instant, which a change of time zone does not move: no zone files
       // to watch for it.
-      pauseEnd_(new AlarmCountdown(AlarmCountdown::Timing::WallClock, {}, this))
+      pauseEnd_(new AlarmCountdown(AlarmCountdown::Timing::WallClock, {}, this)),
+      makeDoNotDisturbWatch_([] { return std::make_unique<DesktopDoNotDisturbWatch>(); })
 {
     pauseEnd_->setObjectName(QStringLiteral("pauseEnd"));
     // The end is one moment on the wall clock whatever the clock does meanwhile: a set clock leaves
@@ -55,8 +56,8 @@ ReminderController::ReminderController(QString folder, const Clock &clock, Alert
     preparation_->setSingleShot(true);
     connect(preparation_, &QTimer::timeout, this, [this] {
         if (!countdownRuns() || !armed_ || armed_->snoozed) return;
-        // A reminder the pause keeps quiet needs no pop-up made ready.
-        if (agenda_.silences(countdown_->deadline().toMSecsSinceEpoch())) return;
+        // A reminder the pause keeps quiet, or the hold back, needs no pop-up made ready.
+        if (agenda_.silences(countdown_->deadline().toMSecsSinceEpoch()) || hold_.holds()) return;
         approaching_ = Ring::of(agenda_, loadedBeep_, *armed_, countdown_->deadline());
         emit alarmApproaching();
     });
@@ -226,7 +227,8 @@ void ReminderController::accountUntil(const QDateTime &until)
 
 bool ReminderController::ringNextDue()
 {
-    if (!isRunning()) return false;
+    // While held, what came due waits here: every ring passes this way.
+    if (!isRunning() || hold_.holds()) return false;
     const QDateTime now = clock_.now();
     while (!due_.empty()) {
         Ring due = std::move(due_.front());
@@ -316,7 +318,45 @@ void ReminderController::resumeReminders()
 
 void ReminderController::showNextInTip()
 {
-    trayIcon_.setTip(FromShiftJis(agenda_.tipText(kLocalZone, countdown_->isActive())));
+    const Bytes tip = agenda_.tipText(kLocalZone, countdown_->isActive());
+    if (!hold_.holds()) {
+        trayIcon_.setTip(FromShiftJis(tip));
+        return;
+    }
+    // Those that will still ring when the hold ends.
+    const std::int64_t now = clock_.now().toMSecsSinceEpoch();
+    const auto waiting = std::count_if(due_.begin(), due_.end(), [now](const Ring &due) {
+        return Agenda::isStillOwed(due.moment.toMSecsSinceEpoch(), now);
+    });
+    trayIcon_.setTip(FromShiftJis(heldTipText(tip, std::size_t(waiting))));
+}
+
+void ReminderController::holdWhileDoNotDisturb(bool on)
+{
+    if (on == bool(doNotDisturb_)) return;
+    if (!on) {
+        doNotDisturb_.reset();
+        const ReminderHold::Change change = hold_.setOption(false);
+        // Made again, the watch tells the switch anew.
+        hold_.setDesktopQuiet(false);
+        holdChanged(change);
+        return;
+    }
+    doNotDisturb_ = makeDoNotDisturbWatch_();
+    connect(doNotDisturb_.get(), &DoNotDisturbWatch::changed, this,
+            [this](bool quiet) { holdChanged(hold_.setDesktopQuiet(quiet)); });
+    hold_.setDesktopQuiet(doNotDisturb_->isOn());
+    holdChanged(hold_.setOption(true));
+}
+
+void ReminderController::holdChanged(ReminderHold::Change change)
+{
+    if (change == ReminderHold::Change::Ended) {
+        // What came due up to now waited; it rings late, in turn, the stale ones dropped.
+        accountUntil(clock_.now());
+        ringOrArm();
+    }
+    if (change != ReminderHold::Change::None) showNextInTip();
 }
 
 void ReminderController::popupOnScreen()

@@ -7,15 +7,18 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <optional>
 
 #include "agenda.h"
 #include "pause.h"
+#include "platform/do_not_disturb_watch.h"
 #include "platform/notification_icon.h"
 #include "platform/system_time_zone.h"
 #include "program/program_state.h"
 #include "program/ring.h"
 #include "program/ring_end.h"
+#include "reminder_hold.h"
 #include "settings_edits.h"
 #include "settings_store.h"
 #include "time_of_day.h"
@@ -95,6 +98,17 @@ public:
     // Ends the pause now (再開); what fell inside it stays silent, and the next reminder is armed.
     void resumeReminders();
     bool isPaused() const { return agenda_.pause().has_value(); }
+    // "通知停止中は表示しない": while `on`, the desktop's do-not-disturb switch is followed (its watch
+    // is made now and dropped when the option goes off), and while that switch is on too the
+    // reminders are held: whatever comes due shows no pop-up and plays nothing, but waits with the
+    // reminders due, and rings late, in turn, once either switch goes off, within the late limit of
+    // any missed reminder. A pop-up up as the hold begins stays; a pause still silences what falls
+    // inside it. The icon's tip says while reminders are held.
+    void holdWhileDoNotDisturb(bool on);
+    bool isHolding() const { return hold_.holds(); }
+    // What makes the desktop's switch's watch; the tests make their fake.
+    using DoNotDisturbWatchMaker = std::function<std::unique_ptr<DoNotDisturbWatch>()>;
+    void setDoNotDisturbWatchMaker(DoNotDisturbWatchMaker maker) { makeDoNotDisturbWatch_ = std::move(maker); }
 
 signals:
     // The state changed; `state` may equal `previous` when one pop-up follows another. The program
@@ -155,8 +169,10 @@ private:
     bool runKeepingFailure(const std::function<void()> &command);
     // Tells the failures kept, once the command's state change is done.
     void reportFailures();
-    // The icon's tip: the armed reminder, or the pause.
+    // The icon's tip: the armed reminder, or the pause; and while held, that reminders are.
     void showNextInTip();
+    // What a change of the hold starts: at its end what waited rings.
+    void holdChanged(ReminderHold::Change change);
 
     // Timer.ini, and the program's own files beside it.
     SettingsStore store_;
@@ -197,6 +213,11 @@ private:
     // reminders it silences come at theirs: a clock set past its end, or a sleep across it, ends it
     // there and then.
     AlarmCountdown *pauseEnd_;
+    // Whether reminders are held now, and the watch of the desktop's switch while the user asked
+    // for that.
+    ReminderHold hold_;
+    std::unique_ptr<DoNotDisturbWatch> doNotDisturb_;
+    DoNotDisturbWatchMaker makeDoNotDisturbWatch_;
     // What entering Ringing leaves for the moment the pop-up is on screen.
     std::function<void()> onPopupOnScreen_;
 };

@@ -1,5 +1,7 @@
+#include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -204,9 +206,19 @@ QString OnScreen(const ControllerUnderTest &c)
     return QStringLiteral("%1 %2").arg(c.controller.ring().comment).arg(c.controller.ring().autoCloseSeconds);
 }
 
+// One step of a day with the desktop's do-not-disturb: at the time, what happens. "dnd on" and
+// "dnd off" turn the desktop's switch, "option on" and "option off" the user's "通知停止中は表示しない";
+// "runs out" is the countdown's moment; "click" ends the pop-up; "pause" is 一時停止 for half an hour and
+// "pause over" its end.
+struct HoldStep {
+    QTime at;
+    QString action;
+};
+
 }  // namespace
 
 Q_DECLARE_METATYPE(Step)
+Q_DECLARE_METATYPE(QList<HoldStep>)
 
 // Names the states in a failed comparison.
 char *toString(const ProgramState &state)
@@ -224,6 +236,8 @@ Q_DECLARE_METATYPE(PauseLength)
 class ReminderControllerTest : public QObject {
     Q_OBJECT
 private slots:
+    void heldRemindersRingLateWhenTheHoldEnds_data();
+    void heldRemindersRingLateWhenTheHoldEnds();
     void snoozeRingsTheReminderOnceMore_data();
     void snoozeRingsTheReminderOnceMore();
     void pauseKeepsTheRemindersInsideItQuiet_data();
@@ -842,10 +856,143 @@ void ReminderControllerTest::pauseKeepsTheRemindersInsideItQuiet()
     QCOMPARE(rang, noonRings);
 }
 
+void ReminderControllerTest::heldRemindersRingLateWhenTheHoldEnds_data()
+{
+    QTest::addColumn<bool>("optionAtStart");
+    QTest::addColumn<QList<HoldStep>>("steps");
+    QTest::addColumn<QStringList>("seen");  // on screen after each step
+    QTest::addColumn<int>("watchesMade");
+
+    // Started at 11:00 with 11:30 tea, 12:00 lunch and 18:00 home, each until clicked, beep on.
+    const auto t = [](int h, int m) { return QTime(h, m); };
+    QTest::newRow("held, then in turn as the switch goes off")
+        << true << QList<HoldStep>{{t(11, 0), "dnd on"},   {t(11, 30), "runs out"}, {t(12, 0), "runs out"},
+                                   {t(12, 10), "dnd off"}, {t(12, 11), "click"},    {t(12, 12), "click"}}
+        << QStringList{"-", "-", "-", "tea 0", "lunch 0", "-"} << 1;
+    // The machine slept across tea's moment: the countdown's word of it has not come.
+    QTest::newRow("slept across it: rings at once as the switch goes off")
+        << true << QList<HoldStep>{{t(11, 0), "dnd on"}, {t(11, 40), "dnd off"}, {t(11, 41), "click"}}
+        << QStringList{"-", "tea 0", "-"} << 1;
+    QTest::newRow("the option going off ends it too")
+        << true << QList<HoldStep>{{t(11, 0), "dnd on"}, {t(11, 30), "runs out"}, {t(11, 40), "option off"}}
+        << QStringList{"-", "-", "tea 0"} << 1;
+    // At 12:31 tea is 61 minutes late: dropped as any missed reminder is.
+    QTest::newRow("older than the late limit, dropped") << true
+                                                        << QList<HoldStep>{{t(11, 0), "dnd on"},
+                                                                           {t(11, 30), "runs out"},
+                                                                           {t(12, 0), "runs out"},
+                                                                           {t(12, 31), "dnd off"},
+                                                                           {t(12, 32), "click"}}
+                                                        << QStringList{"-", "-", "-", "lunch 0", "-"} << 1;
+    QTest::newRow("exactly at the late limit, still rings") << true
+                                                            << QList<HoldStep>{{t(11, 0), "dnd on"},
+                                                                               {t(11, 30), "runs out"},
+                                                                               {t(12, 30), "dnd off"},
+                                                                               {t(12, 31), "click"},
+                                                                               {t(12, 32), "click"}}
+                                                            << QStringList{"-", "-", "tea 0", "lunch 0", "-"} << 1;
+    // Lunch falls inside the pause (11:45 to 12:15): it stays silent, held or not.
+    QTest::newRow("a pause still silences what falls inside it")
+        << true << QList<HoldStep>{{t(11, 0), "dnd on"},   {t(11, 30), "runs out"},   {t(11, 45), "pause"},
+                                   {t(12, 0), "runs out"}, {t(12, 15), "pause over"}, {t(12, 20), "dnd off"},
+                                   {t(12, 21), "click"}}
+        << QStringList{"-", "-", "-", "-", "-", "tea 0", "-"} << 1;
+    QTest::newRow("a pop-up up as it begins stays") << true
+                                                    << QList<HoldStep>{{t(11, 30), "runs out"},
+                                                                       {t(11, 31), "dnd on"},
+                                                                       {t(12, 1), "click"},
+                                                                       {t(12, 5), "dnd off"},
+                                                                       {t(12, 6), "click"}}
+                                                    << QStringList{"tea 0", "tea 0", "-", "lunch 0", "-"} << 1;
+    QTest::newRow("the switch on before the option") << false
+                                                     << QList<HoldStep>{{t(11, 10), "dnd on"},
+                                                                        {t(11, 20), "option on"},
+                                                                        {t(11, 30), "runs out"},
+                                                                        {t(11, 40), "option off"}}
+                                                     << QStringList{"-", "-", "-", "tea 0"} << 1;
+    QTest::newRow("option off: never held, no watch")
+        << false << QList<HoldStep>{{t(11, 0), "dnd on"}, {t(11, 30), "runs out"}} << QStringList{"-", "tea 0"} << 0;
+    QTest::newRow("option off and on again: a watch of its own each time")
+        << true
+        << QList<HoldStep>{{t(11, 0), "dnd on"},
+                           {t(11, 10), "option off"},
+                           {t(11, 20), "option on"},
+                           {t(11, 30), "runs out"},
+                           {t(11, 40), "dnd off"}}
+        << QStringList{"-", "-", "-", "-", "tea 0"} << 2;
+}
+
+void ReminderControllerTest::heldRemindersRingLateWhenTheHoldEnds()
+{
+    QFETCH(bool, optionAtStart);
+    QFETCH(QList<HoldStep>, steps);
+    QFETCH(QStringList, seen);
+    QFETCH(int, watchesMade);
+
+    ControllerUnderTest c;
+    bool desktopQuiet = false;
+    int made = 0;
+    QPointer<FakeDoNotDisturbWatch> watch;
+    c.controller.setDoNotDisturbWatchMaker([&] {
+        auto made_ = std::make_unique<FakeDoNotDisturbWatch>();
+        made_->turn(desktopQuiet);
+        watch = made_.get();
+        ++made;
+        return made_;
+    });
+    QVERIFY(c.folder.writeIni(TimerIni({"11:30,tea,0", "12:00,lunch,0", "18:00,home,0"})));
+    c.controller.holdWhileDoNotDisturb(optionAtStart);
+    c.controller.start();
+    int rings = 0;
+    connect(&c.controller, &ReminderController::stateChanged, this, [&](ProgramState state) {
+        if (state == ProgramState::Ringing) ++rings;
+    });
+    auto *pauseEnd = c.controller.findChild<AlarmCountdown *>(QStringLiteral("pauseEnd"));
+    bool option = optionAtStart;
+    QStringList onScreen;
+    for (const HoldStep &step : steps) {
+        c.clock.moment = c.at(step.at);
+        if (step.action == "dnd on" || step.action == "dnd off") {
+            desktopQuiet = step.action == "dnd on";
+            if (watch) watch->turn(desktopQuiet);
+        } else if (step.action == "option on" || step.action == "option off") {
+            option = step.action == "option on";
+            c.controller.holdWhileDoNotDisturb(option);
+        } else if (step.action == "runs out") {
+            QCOMPARE(c.countdown()->deadline(), c.at(step.at));
+            // A held reminder needs no pop-up made ready.
+            auto *preparation = c.controller.findChild<QTimer *>(QStringLiteral("alarmPreparation"));
+            QSignalSpy approaching(&c.controller, &ReminderController::alarmApproaching);
+            if (preparation->isActive()) {
+                preparation->start(0);
+                QTRY_VERIFY(!preparation->isActive());
+                QCOMPARE(approaching.size(), c.controller.isHolding() || c.controller.isPaused() ? 0 : 1);
+            }
+            c.countdownRunsOut();
+        } else if (step.action == "click") {
+            c.controller.dismissAlarm();
+        } else if (step.action == "pause") {
+            c.controller.pauseReminders(PauseLength::HalfHour);
+        } else if (step.action == "pause over") {
+            QCOMPARE(pauseEnd->deadline(), c.at(step.at));
+            emit pauseEnd->timeout();
+        }
+        onScreen << OnScreen(c);
+    }
+    QCOMPARE(onScreen, seen);
+    // A held reminder plays nothing: each sound is a pop-up's.
+    QCOMPARE(c.sound.plays, rings);
+    QVERIFY(!c.controller.isHolding());
+    // The watch is made only while the option is on, and dropped with it.
+    QCOMPARE(made, watchesMade);
+    QCOMPARE(bool(watch), option);
+}
+
 void ReminderControllerTest::tipTellsTheNextReminderOrThePause_data()
 {
     QTest::addColumn<QByteArray>("ini");
-    QTest::addColumn<QString>("then");  // "", "pause", "noon rang", "resume", "snooze"
+    // "", "pause", "noon rang", "resume", "snooze", "held", "held noon", "held, paused", "hold ended"
+    QTest::addColumn<QString>("then");
     QTest::addColumn<QString>("tip");
 
     QTest::newRow("next reminder") << kTwoReminders << "" << QStringLiteral("Brantel\n次: 12:00 lunch");
@@ -859,6 +1006,13 @@ void ReminderControllerTest::tipTellsTheNextReminderOrThePause_data()
     // Put off at 12:00:01 for 5 minutes, ahead of the evening's reminder.
     QTest::newRow("snoozed") << kTwoReminders << "snooze"
                              << QStringLiteral("Brantel\n次: 12:00 lunch (12:05:01に表示)");
+    QTest::newRow("held") << kTwoReminders << "held"
+                          << QStringLiteral("Brantel\n通知停止中のため保留中\n次: 12:00 lunch");
+    QTest::newRow("held, noon waiting") << kTwoReminders << "held noon"
+                                        << QStringLiteral("Brantel\n通知停止中のため保留中 (1件)\n次: 18:00 home");
+    QTest::newRow("held and paused") << kTwoReminders << "held, paused"
+                                     << QStringLiteral("Brantel\n通知停止中のため保留中\n一時停止中 (11:30まで)");
+    QTest::newRow("hold ended") << kTwoReminders << "hold ended" << QStringLiteral("Brantel\n次: 12:00 lunch");
 }
 
 void ReminderControllerTest::tipTellsTheNextReminderOrThePause()
@@ -869,7 +1023,21 @@ void ReminderControllerTest::tipTellsTheNextReminderOrThePause()
 
     ControllerUnderTest c;
     QVERIFY(c.folder.writeIni(ini));
+    FakeDoNotDisturbWatch *watch = nullptr;
+    c.controller.setDoNotDisturbWatchMaker([&watch] {
+        auto made = std::make_unique<FakeDoNotDisturbWatch>();
+        watch = made.get();
+        return made;
+    });
     c.controller.start();
+    if (then.startsWith("held") || then == "hold ended") {
+        c.controller.holdWhileDoNotDisturb(true);
+        QVERIFY(watch);
+        watch->turn(true);
+    }
+    if (then == "held noon") c.countdownRunsOut();
+    if (then == "held, paused") c.controller.pauseReminders(PauseLength::HalfHour);
+    if (then == "hold ended") watch->turn(false);
     if (then == "noon rang") {
         c.countdownRunsOut();
         c.clock.moment = c.at(QTime(12, 0, 3));

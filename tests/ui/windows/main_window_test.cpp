@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalSpy>
@@ -75,6 +76,7 @@ private slots:
     void japaneseTextHasAFaceWithItsGlyphs();
     void everyControlTellsAScreenReaderWhatItIs();
     void preferencesComeFromTheMenuAndLastInTheWindowsTabOrder();
+    void holdFollowsTheSettingsDialog();
     void alarmIsArmedForTheNextReminder_data();
     void alarmIsArmedForTheNextReminder();
     void clockChangeChoosesTheAlarmAgain();
@@ -360,6 +362,50 @@ void MainWindowTest::preferencesComeFromTheMenuAndLastInTheWindowsTabOrder()
     QCOMPARE(dialogOwner([button] { QTest::keyClick(button, Qt::Key_Space); }),
              std::optional<QWidget *>(&w.shell->window()));
     QVERIFY(!QFile::exists(w.folder.exeDir() + QStringLiteral("brantel.conf")));
+}
+
+void MainWindowTest::holdFollowsTheSettingsDialog()
+{
+    WindowUnderTest w;
+    QVERIFY(w.folder.useFixture(QStringLiteral("two_reminders_15_before.ini")));
+    w.create();
+    // The desktop says do not disturb all along.
+    int made = 0;
+    QPointer<FakeDoNotDisturbWatch> watch;
+    w.controller->setDoNotDisturbWatchMaker([&] {
+        auto quiet = std::make_unique<FakeDoNotDisturbWatch>();
+        quiet->turn(true);
+        watch = quiet.get();
+        ++made;
+        return quiet;
+    });
+    w.controller->start();
+    // Without brantel.conf the option is off: no watch, nothing held.
+    QCOMPARE(made, 0);
+    QVERIFY(!w.controller->isHolding());
+    const auto chooseHold = [&w](bool on) {
+        bool ran = false;
+        QTimer::singleShot(0, [&] {
+            PreferencesDialog *dialog = w.preferences->dialog();
+            if (!dialog) return;
+            dialog->findChild<QCheckBox *>(QStringLiteral("holdCheckBox"))->setChecked(on);
+            QTest::mouseClick(dialog->findChild<QPushButton *>(QStringLiteral("okButton")), Qt::LeftButton);
+            ran = true;
+            if (dialog->isVisible()) dialog->reject();
+        });
+        w.preferences->openDialog(nullptr);
+        return ran;
+    };
+    QVERIFY(chooseHold(true));
+    QCOMPARE(made, 1);
+    QVERIFY(watch);
+    QVERIFY(w.controller->isHolding());
+    QVERIFY(w.tray.tip.contains(QStringLiteral("通知停止中のため保留中")));
+    QVERIFY(chooseHold(false));
+    QVERIFY(!watch);
+    QVERIFY(!w.controller->isHolding());
+    QVERIFY(!w.tray.tip.contains(QStringLiteral("通知停止中のため保留中")));
+    QCOMPARE(made, 1);
 }
 
 void MainWindowTest::alarmIsArmedForTheNextReminder_data()
