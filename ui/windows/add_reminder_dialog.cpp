@@ -248,8 +248,8 @@ void AddReminderDialog::confirmEntry()
         MessageBox::showMessage(this, QStringLiteral("表示時間が非常に短いがＯＫですか。"));
     if (error) return;
     // The days are checked once the time is known: a date's moment is the time on that date.
-    const QString daysProblem = dayRuleGroup_->problem(
-        timeOfDayToMilliseconds(*parsed), calendarDateOf(now_.date()), now_.time().msecsSinceStartOfDay());
+    const QString daysProblem = dayRuleGroup_->problem(timeOfDayToMilliseconds(*parsed), calendarDateOf(now_.date()),
+                                                       now_.time().msecsSinceStartOfDay());
     if (!daysProblem.isEmpty()) {
         MessageBox::showMessage(this, daysProblem);
         return;
