@@ -35,3 +35,11 @@ void ReminderDays::assignByRow(const ReminderTable &table, const std::vector<Day
         if (!rowRules[i].isEveryDay()) rules_[table.idAt(static_cast<int>(i) + 1)] = rowRules[i];
     }
 }
+
+Bytes ReminderDays::markOf(ReminderId reminder, std::optional<std::int64_t> timeMs, CalendarDate today,
+                           std::int64_t nowMs) const
+{
+    const auto found = rules_.find(reminder);
+    if (found == rules_.end()) return {};
+    return found->second.markText(firstOpenDay(timeMs.value_or(0), today, nowMs));
+}

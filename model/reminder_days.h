@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstdint>
 #include <map>
+#include <optional>
 #include <vector>
 
 #include "day_rule.h"
@@ -28,6 +30,11 @@ public:
     std::vector<DayRule> byRow(const ReminderTable &table) const;
     // Takes `rowRules` (row n's at n - 1, rulesForRows) as the rules of the table's reminders.
     void assignByRow(const ReminderTable &table, const std::vector<DayRule> &rowRules);
+
+    // What the table shows after the comment of `reminder`, whose time is `timeMs` after midnight
+    // (none when its time does not parse), "now" being `nowMs` after midnight on `today`: its rule's
+    // mark (DayRule::markText), empty for every day.
+    Bytes markOf(ReminderId reminder, std::optional<std::int64_t> timeMs, CalendarDate today, std::int64_t nowMs) const;
 
     // What the last read of the rules file keeps for the next save.
     DayRulesReading file;

@@ -46,7 +46,7 @@ MainWindow::MainWindow(ReminderController &controller, QWidget *parent)
 
     pages_ = new QStackedWidget(this);
     pages_->setObjectName(QStringLiteral("pages"));
-    settingsPage_ = new SettingsPage(controller_.edits(), pages_);
+    settingsPage_ = new SettingsPage(controller_.edits(), controller_.clock(), controller_.timeLocale(), pages_);
     alarmPage_ = new AlarmPage(pages_);
     pages_->addWidget(settingsPage_);
     pages_->addWidget(alarmPage_);
