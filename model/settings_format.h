@@ -38,10 +38,15 @@ struct LoadResult {
     bool beepOnAlarm = false;
     // One entry per row line read, row 1 first; empty where the row's time does not parse.
     LoadedTimes loadedTimes;
-    // What the files beside Timer.ini could not give, to tell the user (Shift-JIS): each unreadable
-    // line of the rules and days-off files by file name and line number, and a file that could
-    // not be read at all.
-    std::vector<Bytes> notices;
+    // What the files beside Timer.ini could not give, to tell the user: each unreadable line of
+    // the rules and days-off files by file name and line number, and a file that could not be read
+    // at all.
+    struct Notice {
+        Bytes text;        // Shift-JIS, for the error box
+        std::string what;  // the file's name and the line's bytes: the same line moved is the same
+        friend bool operator==(const Notice &a, const Notice &b) { return a.text == b.text && a.what == b.what; }
+    };
+    std::vector<Notice> notices;
 };
 
 // Applies the bytes of a Timer.ini to `state` by the file's line rules. A setting that a line

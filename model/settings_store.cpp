@@ -9,7 +9,7 @@ namespace {
 // "DayRules.txt の 3 行目を読めませんでした。"
 Bytes unreadableLineNotice(const char *fileName, int number)
 {
-    return Bytes(fileName) + "\x82\xcc " + std::to_string(number) +
+    return Bytes(fileName) + " \x82\xcc " + std::to_string(number) +
            " \x8d\x73\x96\xda\x82\xf0\x93\xc7\x82\xdf\x82\xdc\x82\xb9\x82\xf1\x82\xc5\x82\xb5\x82\xbd\x81\x42";
 }
 
@@ -33,10 +33,11 @@ LoadResult SettingsStore::load(Settings &settings, const TimeLocale &locale, con
         days.file = loadDayRulesFile(pathOf(kDayRulesFileName));
     } catch (const FileError &failure) {
         days.fileUnreadable = true;
-        result.notices.push_back(fileNotice(kDayRulesFileName, failure));
+        result.notices.push_back({fileNotice(kDayRulesFileName, failure), kDayRulesFileName});
     }
     for (const UnreadableLine &line : days.file.unreadable)
-        result.notices.push_back(unreadableLineNotice(kDayRulesFileName, line.number));
+        result.notices.push_back(
+            {unreadableLineNotice(kDayRulesFileName, line.number), Bytes(kDayRulesFileName) + "\n" + line.text});
     // Without a rule to match, a table of many rows costs no row text.
     if (!days.file.rules.empty()) {
         std::vector<Bytes> rowTexts;
@@ -47,10 +48,11 @@ LoadResult SettingsStore::load(Settings &settings, const TimeLocale &locale, con
     try {
         DaysOffReading daysOff = loadDaysOffFile(pathOf(kDaysOffFileName));
         for (const UnreadableLine &line : daysOff.unreadable)
-            result.notices.push_back(unreadableLineNotice(kDaysOffFileName, line.number));
+            result.notices.push_back(
+                {unreadableLineNotice(kDaysOffFileName, line.number), Bytes(kDaysOffFileName) + "\n" + line.text});
         days.daysOff = std::move(daysOff.daysOff);
     } catch (const FileError &failure) {
-        result.notices.push_back(fileNotice(kDaysOffFileName, failure));
+        result.notices.push_back({fileNotice(kDaysOffFileName, failure), kDaysOffFileName});
     }
     settings.days = std::move(days);
     return result;

@@ -149,12 +149,15 @@ TEST_F(SettingsStoreOnDisk, UnreadableLinesAreToldAndKept)
     WriteBytes(folder_ / "DaysOff.txt", "2027-01-11\nnot a date\n");
     LoadResult result;
     Settings settings = loaded(ReminderTable(), &result);
-    EXPECT_EQ(result.notices, (std::vector<Bytes>{
-                                  "DayRules.txt\x82\xcc 3 \x8d\x73\x96\xda\x82\xf0\x93\xc7\x82\xdf\x82\xdc\x82\xb9\x82"
-                                  "\xf1\x82\xc5\x82\xb5\x82\xbd\x81\x42",
-                                  "DaysOff.txt\x82\xcc 2 \x8d\x73\x96\xda\x82\xf0\x93\xc7\x82\xdf\x82\xdc\x82\xb9\x82"
-                                  "\xf1\x82\xc5\x82\xb5\x82\xbd\x81\x42",
-                              }));
+    std::vector<Bytes> told;
+    for (const LoadResult::Notice &notice : result.notices) told.push_back(notice.text);
+    EXPECT_EQ(result.notices[0].what, "DayRules.txt\n" + badLine);
+    EXPECT_EQ(told, (std::vector<Bytes>{
+                        "DayRules.txt \x82\xcc 3 \x8d\x73\x96\xda\x82\xf0\x93\xc7\x82\xdf\x82\xdc\x82\xb9\x82"
+                        "\xf1\x82\xc5\x82\xb5\x82\xbd\x81\x42",
+                        "DaysOff.txt \x82\xcc 2 \x8d\x73\x96\xda\x82\xf0\x93\xc7\x82\xdf\x82\xdc\x82\xb9\x82"
+                        "\xf1\x82\xc5\x82\xb5\x82\xbd\x81\x42",
+                    }));
     EXPECT_TRUE(settings.days.ruleOf(settings.table.idAt(1)).isOff());
     EXPECT_TRUE(settings.days.daysOff.contains(CalendarDate::fromYmd(2027, 1, 11)));
     // The user turns the reminder on again: its rule goes, the unreadable line stays.
@@ -172,7 +175,7 @@ TEST_F(SettingsStoreOnDisk, UnreadableRulesFileIsToldAndLeftAsItIs)
     LoadResult result;
     Settings settings = loaded(ReminderTable(), &result);
     ASSERT_EQ(result.notices.size(), 1u);
-    EXPECT_EQ(result.notices[0].rfind("DayRules.txt: ", 0), 0u);
+    EXPECT_EQ(result.notices[0].text.rfind("DayRules.txt: ", 0), 0u);
     settings.days.setRule(settings.table.idAt(1), WorkingDays());
     store().save(settings, kToday);
     EXPECT_TRUE(fs::is_directory(dayRules()));

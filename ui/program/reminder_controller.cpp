@@ -113,9 +113,10 @@ ReminderController::Reload ReminderController::reloadSettings(const ReminderTabl
         [this, &load, &settings, &previous] { load = store_.load(settings, timeLocale_, previous); });
     emit settingsReloaded();
     if (!read) return Reload::Unreadable;
-    // What the files beside Timer.ini could not give is told once, not at every reload.
-    for (const Bytes &notice : load.notices) {
-        if (told_.insert(notice).second) failures_.append(FromShiftJis(notice));
+    // What the files beside Timer.ini could not give is told once, not at every reload, and not
+    // again when a save moved the line it kept.
+    for (const LoadResult::Notice &notice : load.notices) {
+        if (told_.insert(notice.what).second) failures_.append(FromShiftJis(notice.text));
     }
     agenda_.setReminders(settings.table, std::move(load.loadedTimes), load.offsetMinutes, load.direction,
                          settings.days.byRow(settings.table), settings.days.daysOff);

@@ -191,7 +191,7 @@ private:
     // Failures met by the command under way, told as it ends.
     QStringList failures_;
     // What a load could not read beside Timer.ini and has told already.
-    std::set<Bytes> told_;
+    std::set<std::string> told_;
 
     AlarmCountdown *countdown_;
     SecondTicker *ticker_;
