@@ -58,7 +58,7 @@ LoadResult SettingsStore::load(Settings &settings, const TimeLocale &locale, con
     return result;
 }
 
-void SettingsStore::save(const Settings &settings, CalendarDate today) const
+void SettingsStore::save(const Settings &settings, CalendarDate today, const RowLabel &labelOf) const
 {
     saveSettingsFile(pathOf(kTimerIni), settings);
     const ReminderDays &days = settings.days;
@@ -71,7 +71,9 @@ void SettingsStore::save(const Settings &settings, CalendarDate today) const
         for (int row = 1; row < table.rowCount(); ++row) {
             DayRule rule = days.ruleOf(table.idAt(row));
             rule.dropSpentSkip(today);
-            rows.push_back(RowRule{table.rowText(row), rule, {}});
+            Bytes text = table.rowText(row);
+            std::string label = labelOf && !rule.isEveryDay() ? labelOf(text) : std::string();
+            rows.push_back(RowRule{std::move(text), rule, std::move(label)});
         }
     }
     saveDayRulesFile(pathOf(kDayRulesFileName), rows, days.file);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "calendar_date.h"
@@ -31,8 +32,10 @@ public:
     // (saveDayRulesFile; a skip whose day is before `today` is spent and not written). A rules file
     // that could not be read is left as it is. Throws FileError on a failure, and then the file
     // being written stays as it was (Timer.ini is written first: a failure of the rules file leaves
-    // the new Timer.ini and the old rules).
-    void save(const Settings &settings, CalendarDate today) const;
+    // the new Timer.ini and the old rules). `labelOf` gives a row's text as the user reads it (UTF-8),
+    // written after a rule for the eye; without it the rules carry none.
+    using RowLabel = std::function<std::string(const Bytes &rowText)>;
+    void save(const Settings &settings, CalendarDate today, const RowLabel &labelOf = nullptr) const;
 
 private:
     std::string folder_;

@@ -140,7 +140,8 @@ bool ReminderController::applyEdits()
 {
     const bool saved = runKeepingFailure([this] {
         const QDate today = clock_.now().date();
-        store_.save(edits_.settings(), CalendarDate::fromYmd(today.year(), today.month(), today.day()));
+        store_.save(edits_.settings(), CalendarDate::fromYmd(today.year(), today.month(), today.day()),
+                    [](const Bytes &row) { return FromShiftJis(row).toStdString(); });
     });
     if (!saved) {
         reportFailures();

@@ -939,7 +939,8 @@ void ReminderControllerTest::dayRulesReachWhatRingsAtApplyAndCancelDropsThem()
     QCOMPARE(c.countdown()->deadline(), QDateTime(TestDay().addDays(1), QTime(12, 0)));
     QCOMPARE(c.folder.iniBytes(), kTwoReminders);
     const QByteArray rules = fileBytes(rulesPath);
-    QVERIFY2(rules.contains("18:00,home,%81%87 1 off"), rules.constData());
+    // With the row as the user reads it, for the eye.
+    QVERIFY2(rules.contains("18:00,home,%81%87 1 off # 18:00,home,\xE2\x88\x9E\n"), rules.constData());
     // The line it could not read is kept, and was not told again.
     QVERIFY(rules.contains("\nnot a rule\n"));
     QCOMPARE(told.size(), 1);
