@@ -2,7 +2,9 @@
 
 #include <QAction>
 #include <QCursor>
+#include <QGuiApplication>
 #include <QMenu>
+#include <QWindow>
 
 #include "platform/single_instance.h"
 #include "program/program_preferences.h"
@@ -131,9 +133,26 @@ void ProgramShell::showPauseInTrayMenu(bool paused)
     menu->findChild<QAction *>(QStringLiteral("resumeAction"))->setVisible(paused);
 }
 
-void ProgramShell::openTrayMenu()
+void ProgramShell::openTrayMenu() { openTrayMenuAt(QCursor::pos() - kTrayMenuOffset); }
+
+void ProgramShell::openTrayMenuAt(QPoint place)
 {
+    // A quirk of Qt's X11 platform: as the window withdraws and loses the focus, Qt waits a tenth
+    // of a second (longer on a busy machine) for the focus to come back to another of its windows,
+    // and until then still counts the withdrawn window as focused; when none comes, it takes the
+    // program for inactive and closes every menu it has open. A right press in that moment (just
+    // after キャンセル) would open a menu that closes at once, so the menu opens once the focus has
+    // left for a window on screen or none.
+    const QWindow *focused = QGuiApplication::focusWindow();
+    if (focused && !focused->isVisible()) {
+        // An X11 tray has just opened the menu at the pointer too, in the same moment.
+        if (QMenu *opened = trayIcon_.madeMenu()) opened->hide();
+        connect(
+            qGuiApp, &QGuiApplication::focusWindowChanged, this, [this, place] { openTrayMenuAt(place); },
+            static_cast<Qt::ConnectionType>(Qt::QueuedConnection | Qt::SingleShotConnection));
+        return;
+    }
     // In an X11 tray the toolkit has just opened it at the pointer, once it is made; it moves to
     // its own place.
-    trayIcon_.menu()->popup(QCursor::pos() - kTrayMenuOffset);
+    trayIcon_.menu()->popup(place);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QPoint>
 #include <memory>
 
 #include "preferences.h"
@@ -48,8 +49,9 @@ private:
     // Hands the state to the window; a state that shows something builds the window first.
     void handStateToWindow(ProgramState state, ProgramState previous);
     // At a host's context click or an X11 tray's right press: the menu left of and above the
-    // pointer.
+    // pointer, once the focus has left a window just withdrawn.
     void openTrayMenu();
+    void openTrayMenuAt(QPoint place);
     void buildWindow();
     void openPreferences();
 

@@ -101,6 +101,8 @@ private slots:
     void quitEndsWithoutWritingOnlyWhenMeant();
     void leftPressOnTheIconShowsTheFullLayout();
     void rightPressOpensTheMenuLeftOfAndAboveThePointer();
+    void rightPressJustAfterCancelOpensAMenuThatStays_data();
+    void rightPressJustAfterCancelOpensAMenuThatStays();
     void iconMenuFollowsThePauseUnopened_data();
     void iconMenuFollowsThePauseUnopened();
     void withoutNotificationAreaReloadStaysOnTheTaskBar();
@@ -1035,6 +1037,66 @@ void MainWindowTest::rightPressOpensTheMenuLeftOfAndAboveThePointer()
     QVERIFY(w.shell->hasWindow());
     QVERIFY(w.shell->window().isVisible());
     QVERIFY(!w.tray.shown);
+}
+
+void MainWindowTest::rightPressJustAfterCancelOpensAMenuThatStays_data()
+{
+    QTest::addColumn<bool>("menuMade");
+    QTest::addColumn<bool>("focusPassesAHiddenWindow");
+    QTest::newRow("the first right press") << false << false;
+    // An X11 tray opens a made menu at the pointer itself, before it tells of the press.
+    QTest::newRow("the menu made, opened by the tray at the pointer") << true << false;
+    // On its way the focus may stop at a window gone already (the menu the tray opened).
+    QTest::newRow("the focus passing a hidden window") << true << true;
+}
+
+void MainWindowTest::rightPressJustAfterCancelOpensAMenuThatStays()
+{
+    QFETCH(bool, menuMade);
+    QFETCH(bool, focusPassesAHiddenWindow);
+    WindowUnderTest w;
+    QVERIFY(w.folder.useFixture(QStringLiteral("two_reminders_15_before.ini")));
+    w.start();
+    if (menuMade) {
+        emit w.tray.rightPressed();
+        w.tray.madeMenu()->hide();
+    }
+    w.controller->editSettings();
+    QVERIFY(QTest::qWaitForWindowActive(w.window));
+    QTest::mouseClick(w.child<QPushButton>("cancelButton"), Qt::LeftButton);
+    QVERIFY(IsWithdrawn(w));
+    // The toolkit still counts the withdrawn window as focused, as X11's does for a moment after
+    // the window goes (the offscreen platform keeps it so until another window takes the focus).
+    QCOMPARE(QGuiApplication::focusWindow(), w.window->windowHandle());
+    QCursor::setPos(QPoint(500, 400));
+    if (menuMade) w.tray.madeMenu()->popup(QCursor::pos());
+
+    emit w.tray.rightPressed();
+    // No menu stands open for the toolkit to close under the pointer.
+    QVERIFY(!w.tray.madeMenu() || !w.tray.madeMenu()->isVisible());
+
+    QWidget gone;
+    if (focusPassesAHiddenWindow) {
+        QSignalSpy moved(qGuiApp, &QGuiApplication::focusWindowChanged);
+        gone.show();
+        gone.hide();
+        QTRY_VERIFY(!moved.isEmpty());
+        QCoreApplication::processEvents();
+        QVERIFY(!w.tray.madeMenu()->isVisible());
+    }
+    // The focus moves on, and the toolkit closes every open menu as X11's does when the focus has
+    // left the program.
+    QWidget elsewhere;
+    connect(
+        qGuiApp, &QGuiApplication::focusWindowChanged, &elsewhere,
+        [] {
+            QEvent left(QEvent::ApplicationDeactivate);
+            QCoreApplication::sendEvent(qApp, &left);
+        },
+        Qt::SingleShotConnection);
+    elsewhere.show();
+    QTRY_VERIFY(w.tray.madeMenu() && w.tray.madeMenu()->isVisible());
+    QCOMPARE(w.tray.madeMenu()->pos(), QPoint(430, 390));
 }
 
 void MainWindowTest::iconMenuFollowsThePauseUnopened_data()
