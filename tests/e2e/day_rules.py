@@ -6,7 +6,8 @@ scenario checks that Timer.ini keeps its bytes.
 On a Saturday a 月–金 reminder due in seconds stays silent and the icon's tip names Monday; on
 5月3日 (憲法記念日) a reminder that rests on holidays stays silent; a reminder for one date rings
 on its day and is then done, naming nothing in the tip; a reminder whose ring of today is skipped
-stays silent, and rings at the next start on the day after.
+stays silent, and rings at the next start on the day after. The row's menu, reached from the
+keyboard (Shift+F10 and the menu key), turns a reminder off into DayRules.txt at Apply.
 """
 
 import os
@@ -15,7 +16,8 @@ import time
 import timer_ini
 from desktop_integration import HERE, WATCHER, Host, start_session_bus
 from program import Brantel
-from scenarios import COMMENT_MEMO, expect, expect_equal, scenario, wait_popup
+from scenarios import (APPLY_BUTTON, COMMENT_MEMO, GRID_ROW_1, click_button, expect, expect_equal, far_time, scenario,
+                       show_from_icon, wait_popup)
 from wait import stays, wait_for
 
 # The reminder of each scenario, ten seconds after the fake start.
@@ -91,6 +93,33 @@ def skipped_ring_then_the_next_day_rings(context):
     again.wait_withdrawn_and_docked()
     wait_popup(again, again.started_at + SECONDS_TO_IT)
     expect_equal(again.ini(), original, "Timer.ini the next day")
+
+
+@scenario
+def row_menu_by_keyboard_turns_a_reminder_off(context):
+    # The row's menu from the keyboard, as a user without a mouse reaches it: Shift+F10, and the
+    # menu key; 鳴らさない chosen and applied lands in DayRules.txt, Timer.ini keeps its bytes.
+    original = timer_ini.build(rows=[(far_time(3), "会議", "60秒")])
+    run = context.start(original)
+    run.wait_withdrawn_and_docked()
+    window = show_from_icon(run)
+    run.click_client(window, *GRID_ROW_1)
+    run.key("shift+F10")
+    wait_for(lambda: run.popups(), 5, "the row's menu from Shift+F10")
+    run.key("Down", "Down", "Down", "Return")
+    wait_for(lambda: not run.popups(), 5, "the row's menu to close")
+    run.key("Menu")
+    wait_for(lambda: run.popups(), 5, "the row's menu from the menu key")
+    run.key("Escape")
+    wait_for(lambda: not run.popups(), 5, "the row's menu to close")
+    expect(not os.path.exists(os.path.join(run.folder, "DayRules.txt")), "DayRules.txt before Apply")
+    click_button(run, APPLY_BUTTON)
+    run.wait_withdrawn_and_docked()
+    with open(os.path.join(run.folder, "DayRules.txt"), encoding="utf-8") as f:
+        rules = f.read()
+    expect_equal(rules.splitlines()[1].split(" # ")[0], "%s,%%89%%EF%%8Bc,60%%95b 1 off" % original.decode(
+        "cp932").splitlines()[4].split(",")[0], "DayRules.txt's line")
+    expect_equal(run.ini(), original, "Timer.ini")
 
 
 @scenario
