@@ -5,8 +5,8 @@
 namespace {
 
 // How many days after the first candidate the generator looks for one that the reminder's days
-// allow. Every day is allowed today, so the first candidate is taken; a rule that allows no day
-// in this long then counts as never ringing.
+// allow: a week of weekdays with a run of holidays and days off is found well within it, and a rule
+// that allows no day in this long counts as never ringing. A dated rule is not stepped to.
 constexpr int kHorizonDays = 400;
 
 std::int64_t floorDiv(std::int64_t a, std::int64_t b)
@@ -17,10 +17,14 @@ std::int64_t floorDiv(std::int64_t a, std::int64_t b)
 
 }  // namespace
 
-void Agenda::setReminders(ReminderTable rows, LoadedTimes times, std::int32_t offsetMinutes, OffsetDirection direction)
+void Agenda::setReminders(ReminderTable rows, LoadedTimes times, std::int32_t offsetMinutes, OffsetDirection direction,
+                          std::vector<DayRule> rules, DaysOff daysOff)
 {
     rows_ = std::move(rows);
     times_ = std::move(times);
+    rules_ = std::move(rules);
+    daysOff_ = std::move(daysOff);
+    if (!rules_.empty() && !holidays_) holidays_ = std::make_shared<JapaneseHolidays>();
     // What the user put off is the reminder with its time and its words: edited or gone, it is not
     // put off any more.
     snoozes_.erase(std::remove_if(snoozes_.begin(), snoozes_.end(),
@@ -34,7 +38,11 @@ void Agenda::setReminders(ReminderTable rows, LoadedTimes times, std::int32_t of
     loaded_ = true;
 }
 
-bool Agenda::ringsOn(std::size_t, CalendarDate) const { return true; }
+bool Agenda::ringsOn(std::size_t index, CalendarDate day) const
+{
+    const DayRule *rule = ruleAt(index);
+    return !rule || rule->ringsOn(day, *holidays_, daysOff_);
+}
 
 void Agenda::snooze(ReminderId reminder, std::int64_t dueMs)
 {
@@ -66,6 +74,15 @@ std::optional<Occurrence> Agenda::occurrenceAfter(std::size_t index, const Local
     // A pop-up at `after` itself has rung already: the first one comes later that day, or the next.
     const CalendarDate firstPopupDay = popupOfDay > after.ms ? after.date : after.date.plusDays(1);
     const CalendarDate firstSetDay = firstPopupDay.plusDays(-daysMoved);
+    if (const DayRule *rule = ruleAt(index)) {
+        if (rule->isOff()) return std::nullopt;
+        // A dated rule has one candidate, however far ahead.
+        if (rule->date()) {
+            const CalendarDate setDay = *rule->date();
+            if (setDay < firstSetDay || !ringsOn(index, setDay)) return std::nullopt;
+            return Occurrence{LocalMoment{setDay, *time}, LocalMoment::at(setDay, popupFromSetDay)};
+        }
+    }
     for (int day = 0; day < kHorizonDays; ++day) {
         const CalendarDate setDay = firstSetDay.plusDays(day);
         if (!ringsOn(index, setDay)) continue;
@@ -107,7 +124,9 @@ Bytes Agenda::tipText(const LocalTimeZone &zone, bool counting) const
         if (const std::optional<AgendaRing> ring = nextRing(zone)) {
             next = NextReminder{rows_.cell(ring->row, ReminderTable::TimeCell),
                                 rows_.cell(ring->row, ReminderTable::CommentCell), ring->when.set.ms,
-                                ring->when.popup.ms};
+                                ring->when.popup.ms, std::nullopt};
+            // A pop-up on another day than today names the day the reminder's time belongs to.
+            if (ring->when.popup.date != zone.localAt(accountedUntilMs_).date) next->day = ring->when.set.date;
         }
     }
     return trayTipText(next, pauseEndMs);

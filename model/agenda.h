@@ -2,10 +2,14 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <vector>
 
 #include "calendar_date.h"
+#include "day_rule.h"
+#include "days_off.h"
+#include "japanese_holidays.h"
 #include "loaded_times.h"
 #include "local_moment.h"
 #include "local_time_zone.h"
@@ -54,8 +58,10 @@ public:
     // The reminders of a load: `rows` as it read them, row n's time `times[n - 1]`, or none where
     // it did not parse (that row never rings). Until the first load the agenda holds none, and
     // accounting only moves on. A snooze stays while the load holds its reminder with the time
-    // and comment it was put off with; the others are dropped.
-    void setReminders(ReminderTable rows, LoadedTimes times, std::int32_t offsetMinutes, OffsetDirection direction);
+    // and comment it was put off with; the others are dropped. `rules` gives row n's days at n - 1,
+    // or is empty when every reminder rings every day; `daysOff` counts for 祝日は休む.
+    void setReminders(ReminderTable rows, LoadedTimes times, std::int32_t offsetMinutes, OffsetDirection direction,
+                      std::vector<DayRule> rules = {}, DaysOff daysOff = {});
     bool holdsALoad() const { return loaded_; }
     const ReminderTable &rows() const { return rows_; }
     const LoadedTimes &times() const { return times_; }
@@ -106,9 +112,10 @@ public:
     std::optional<Occurrence> occurrenceAfter(std::size_t index, const LocalMoment &after) const;
 
 private:
-    // Whether the reminder of row `index + 1` rings on its set day `day`. Every reminder rings
-    // every day; a rule about days is asked here, and only here.
+    // Whether the reminder of row `index + 1` rings on its set day `day`: its rule is asked here,
+    // and only here.
     bool ringsOn(std::size_t index, CalendarDate day) const;
+    const DayRule *ruleAt(std::size_t index) const { return index < rules_.size() ? &rules_[index] : nullptr; }
 
     struct Snooze {
         std::int64_t dueMs;
@@ -120,6 +127,10 @@ private:
 
     ReminderTable rows_;
     LoadedTimes times_;
+    std::vector<DayRule> rules_;  // by row, empty when every reminder rings every day
+    DaysOff daysOff_;
+    // Made at the first load with a rule, and shared by copies: each year is worked out once.
+    std::shared_ptr<JapaneseHolidays> holidays_;
     bool loaded_ = false;
     std::vector<Snooze> snoozes_;  // by due moment
     std::int64_t shiftMs_ = 0;     // the offset, signed: before is negative

@@ -15,6 +15,7 @@ ReminderId SettingsEdits::finishAdd(const ReminderEntry &entry, const TimeLocale
     table.setCell(row, ReminderTable::TimeCell, entry.timeText);
     if (comment) table.setCell(row, ReminderTable::CommentCell, *comment);
     table.setCell(row, ReminderTable::DurationCell, ReminderTable::durationCellFor(entry.secondsText));
+    settings_.days.setRule(added, entry.rule);
     table.sortByTime(locale);
     return added;
 }
@@ -41,6 +42,7 @@ std::optional<SettingsEdits::EditSession> SettingsEdits::openEdit(ReminderId rem
     // The defaults an empty history offers count as history only once the user changes something.
     session.openedCount = settings_.historyCount;
     session.opened = openCommentList(settings_.history, session.openedCount);
+    session.rule = settings_.days.ruleOf(reminder);
     return session;
 }
 
@@ -62,6 +64,7 @@ void SettingsEdits::finishEdit(const EditSession &session, const ReminderEntry &
     table.setCell(row, ReminderTable::CommentCell, comment.value_or(Bytes()));
     if (entry.secondsChanged)
         table.setCell(row, ReminderTable::DurationCell, ReminderTable::durationCellFor(entry.secondsText));
+    settings_.days.setRule(session.reminder, entry.rule);
     // The sort moves rows, not the current row: the edited one is current wherever it goes.
     table.sortByTime(locale);
     table.setCurrentRow(table.rowOf(session.reminder));
@@ -72,4 +75,32 @@ void SettingsEdits::makeOffsetPositive(std::int32_t offset)
     if (offset >= 0) return;
     settings_.direction = OffsetDirection::Before;
     settings_.offsetText = std::to_string(-static_cast<std::int64_t>(offset));
+}
+
+void SettingsEdits::deleteCurrentReminder()
+{
+    settings_.days.forget(settings_.table.idAt(settings_.table.currentRow()));
+    settings_.table.deleteCurrentRow();
+}
+
+bool SettingsEdits::toggleOff(ReminderId reminder)
+{
+    if (!canEdit(reminder)) return false;
+    DayRule rule = settings_.days.ruleOf(reminder);
+    rule.setOff(!rule.isOff());
+    settings_.days.setRule(reminder, rule);
+    return true;
+}
+
+bool SettingsEdits::toggleSkipNext(ReminderId reminder, CalendarDate firstOpenDay, const JapaneseHolidays &holidays)
+{
+    if (!canEdit(reminder)) return false;
+    DayRule rule = settings_.days.ruleOf(reminder);
+    if (rule.skipHolds(firstOpenDay)) {
+        rule.setSkippedDay(std::nullopt);
+    } else if (!rule.skipNext(firstOpenDay, holidays, settings_.days.daysOff)) {
+        return false;
+    }
+    settings_.days.setRule(reminder, rule);
+    return true;
 }

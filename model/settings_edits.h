@@ -4,6 +4,8 @@
 #include <optional>
 
 #include "comment_history.h"
+#include "day_rule.h"
+#include "japanese_holidays.h"
 #include "offset_direction.h"
 #include "reminder_id.h"
 #include "settings_format.h"
@@ -19,6 +21,8 @@ struct ReminderEntry {
     bool timeChanged = false;
     bool commentChanged = false;
     bool secondsChanged = false;
+    // The days the reminder rings on, as the dialog's group "鳴らす日" left them.
+    DayRule rule;
 };
 
 // The settings as the user edits them, from the last load until Apply or Cancel: the table, the
@@ -39,13 +43,14 @@ public:
     void setBeep(bool on) { settings_.beepOnAlarm = on; }
     // The row the delete works on; see ReminderTable::setCurrentRow.
     void setCurrentRow(int row) { settings_.table.setCurrentRow(row); }
-    void deleteCurrentReminder() { settings_.table.deleteCurrentRow(); }
+    // Deletes the current row, and its reminder's rule with it.
+    void deleteCurrentReminder();
 
     // The add: the comment list the dialog offers (an empty history offers the two default
     // comments and counts them as history at once). Then, as the dialog closes, accepted or not,
     // the history as the list left it; when accepted, the new reminder in the table's last row and
-    // the table sorted. Its identity, or 0 when not accepted. A row whose time does not parse makes
-    // the sort throw ConversionError; the new row and the history change then stand, unsorted.
+    // the table sorted, the reminder with the entry's rule. Its identity, or 0 when not accepted. A row whose time does
+    // not parse makes the sort throw ConversionError; the new row and the history change then stand, unsorted.
     CommentList openAdd();
     ReminderId finishAdd(const ReminderEntry &entry, const TimeLocale &locale);
 
@@ -56,14 +61,21 @@ public:
         ReminderTable::Row original;
         CommentList opened;
         std::int32_t openedCount = 0;  // the history count the list opened with
+        DayRule rule;                  // the reminder's days
     };
     std::optional<EditSession> openEdit(ReminderId reminder) const;
     bool canEdit(ReminderId reminder) const;
-    // On OK the row takes what the dialog holds and the table is sorted again, the edited row
-    // current. A changed comment (typed or picked) and deleted entries reach the history as an
-    // add's do; otherwise the history stays exactly as it was, the two default comments not
-    // counted into an empty one. The sort throws as the add's does, the row then standing unsorted.
+    // On OK the row takes what the dialog holds, its reminder the entry's rule, and the table is sorted again, the
+    // edited row current. A changed comment (typed or picked) and deleted entries reach the history as an add's do;
+    // otherwise the history stays exactly as it was, the two default comments not counted into an empty one. The sort
+    // throws as the add's does, the row then standing unsorted.
     void finishEdit(const EditSession &session, const ReminderEntry &entry, const TimeLocale &locale);
+
+    // The row's menu: "鳴らさない" turns the reminder off, or on again; "次回は鳴らさない" skips its
+    // next ring from `firstOpenDay` (DayRule::firstOpenDay), or undoes a skip that holds. False when
+    // there is nothing to skip (the reminder never rings again) or no such reminder.
+    bool toggleOff(ReminderId reminder);
+    bool toggleSkipNext(ReminderId reminder, CalendarDate firstOpenDay, const JapaneseHolidays &holidays);
 
     // The offset of a checked offset field: a negative one turns into its magnitude before.
     void makeOffsetPositive(std::int32_t offset);

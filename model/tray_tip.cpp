@@ -1,6 +1,7 @@
 #include "tray_tip.h"
 
 #include <cstdio>
+#include <string>
 
 namespace {
 
@@ -26,6 +27,15 @@ Bytes ClockTime(std::int64_t ms)
     return text;
 }
 
+// "1/4(月) ".
+Bytes DayText(CalendarDate day)
+{
+    static const char *const kWeekdayNames[7] = {"\x8C\x8E", "\x89\xCE", "\x90\x85", "\x96\xD8",
+                                                 "\x8B\xE0", "\x93\x79", "\x93\xFA"};
+    return std::to_string(day.month()) + "/" + std::to_string(day.day()) + "(" +
+           kWeekdayNames[static_cast<int>(day.weekday())] + ") ";
+}
+
 Bytes CutComment(const Bytes &comment)
 {
     std::size_t end = 0;
@@ -44,7 +54,9 @@ Bytes trayTipText(const std::optional<NextReminder> &next, std::optional<std::in
         return kTitle + "\n" + kPaused + ClockTime(end) + kUntil;
     }
     if (!next) return kTitle;
-    Bytes line = kNext + next->timeCell;
+    Bytes line = kNext;
+    if (next->day) line += DayText(*next->day);
+    line += next->timeCell;
     if (!next->comment.empty()) line += " " + CutComment(next->comment);
     if (next->momentMs != next->timeMs) line += " (" + ClockTime(next->momentMs) + kShownAt + ")";
     return kTitle + "\n" + line;

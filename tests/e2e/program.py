@@ -1,22 +1,42 @@
 """One run of Brantel in a fresh folder of its own, and what a user sees of it on the desktop."""
 
+import glob
 import os
 import shutil
 import subprocess
 import tempfile
+import time
 
 from desktop import end_with_parent
 from wait import wait_for
 from xstate import XState
 
 TITLE = "Brantel"
+# Where Debian's faketime package puts its library, under the machine's multiarch folder.
+FAKETIME_LIBRARY = next(iter(sorted(glob.glob("/usr/lib/*/faketime/libfaketime.so.1"))), "libfaketime.so.1")
 CONFIRMATION_TITLE = "確認"
 
 
 class Brantel:
-    def __init__(self, desktop, binary, ini=None, extra_env=None):
+    def __init__(self, desktop, binary, ini=None, extra_env=None, fake_start=None):
         self.desktop = desktop
-        self.extra_env = extra_env or {}
+        self.extra_env = dict(extra_env or {})
+        # A run at a chosen date: Debian's libfaketime (package faketime) starts the program's
+        # wall clock at `fake_start` ("2027-01-09 08:59:50", local) and lets it run on from there,
+        # timerfd deadlines included. It is preloaded here rather than through the faketime
+        # command, which would stand between the suite and the program's pid. The monotonic clock
+        # stays real, as Qt's timers want it.
+        self.fake_start = fake_start
+        if fake_start is not None:
+            self.extra_env.update({
+                "LD_PRELOAD": FAKETIME_LIBRARY,
+                "FAKETIME": "@" + fake_start,
+                "FAKETIME_DONT_FAKE_MONOTONIC": "1",
+            })
+            if "ASAN_OPTIONS" in desktop.env:
+                # The sanitizers' run-time must otherwise come first among the libraries.
+                self.extra_env["ASAN_OPTIONS"] = desktop.env["ASAN_OPTIONS"] + ":verify_asan_link_order=0"
+        self.started_at = None
         self.binary = binary
         self.folder = tempfile.mkdtemp(prefix="brantel-e2e-")
         self.program = os.path.join(self.folder, "Brantel")
@@ -47,6 +67,8 @@ class Brantel:
         # Started from another folder, so that Timer.ini must be found beside the program file
         # and not in the working directory.
         log = open(self.log_path, "wb")
+        # With a fake start, the program's clock shows `fake_start` at about this moment.
+        self.started_at = time.time()
         self.process = subprocess.Popen(
             [self.program], cwd=self.desktop.runtime_dir, env=dict(self.desktop.env, **self.extra_env),
             stdin=subprocess.DEVNULL, stdout=log, stderr=subprocess.STDOUT,

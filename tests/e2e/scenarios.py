@@ -26,7 +26,8 @@ WINDOW_POSITION = (214, 125)
 COMPACT_HEIGHT = 185
 DIALOG_TITLE = "時刻追加"
 EDIT_DIALOG_TITLE = "時刻編集"
-DIALOG_SIZE = (260, 180)
+# The original 260 x 180, grown downward by the group "鳴らす日".
+DIALOG_SIZE = (260, 280)
 
 # Centres of the controls in the main window's client area.
 OFFSET_FIELD = (8 + 24, 32 + 10)          # offsetField

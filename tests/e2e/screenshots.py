@@ -93,6 +93,10 @@ def main(argv):
             run.type_text("18:45")
             run.key("Tab", "ctrl+a", "ctrl+v", "Tab", "ctrl+a")
             run.type_text("30")
+            # 鳴らす日: working days, resting on holidays. After the seconds come OK, キャンセル,
+            # 項目削除 and then 月 to 日: 土 and 日 unchecked, 祝日は休む checked.
+            run.key("Tab", "Tab", "Tab", "Tab", "Tab", "Tab", "Tab", "Tab", "Tab", "space", "Tab", "space", "Tab",
+                    "space")
             park_pointer(run)
             dialog = run.dialogs(scenarios.DIALOG_TITLE)[0]
             wait_painted(run, dialog)

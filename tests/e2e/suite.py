@@ -32,6 +32,7 @@ import input_methods  # noqa: E402,F401  (adds its scenarios to scenarios.ALL)
 import xfce_panel  # noqa: E402,F401  (adds its scenarios to scenarios.ALL)
 import alarm_sounds  # noqa: E402,F401  (adds its scenarios to scenarios.ALL)
 import do_not_disturb  # noqa: E402,F401  (adds its scenarios to scenarios.ALL)
+import day_rules  # noqa: E402,F401  (adds its scenarios to scenarios.ALL)
 
 
 def report_failure(scenario, exc, context, seconds, shot):

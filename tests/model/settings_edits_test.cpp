@@ -217,3 +217,66 @@ TEST(SettingsEdits, ACheckedNegativeOffsetBecomesItsMagnitudeBefore)
 }
 
 }  // namespace
+
+namespace {
+
+// The days each reminder rings on go with its identity: through the add, the sort, an edit of
+// another reminder and a delete of a twin; the row's menu turns it off and skips its next ring, and
+// choosing either again undoes it.
+TEST(SettingsEditsDays, RulesFollowTheirRemindersThroughTheCommands)
+{
+    SettingsEdits edits = Edits();
+    const ReminderTable &table = edits.settings().table;
+    const ReminderId secondTwin = table.idAt(3);
+    DayRule weekends;
+    weekends.setWeekdays(weekdayBit(Weekday::Saturday) | weekdayBit(Weekday::Sunday));
+
+    ReminderEntry entry = Typed(true, "10:00", "new", "", edits.openAdd());
+    entry.rule = weekends;
+    const ReminderId added = edits.finishAdd(entry, TimeLocale());
+    EXPECT_EQ(table.rowOf(added), 2);
+    EXPECT_EQ(edits.settings().days.ruleOf(added), weekends);
+
+    // The first twin deleted: the second keeps being itself, without a rule.
+    EXPECT_TRUE(edits.toggleOff(secondTwin));
+    edits.setCurrentRow(table.rowOf(secondTwin) - 1);
+    edits.deleteCurrentReminder();
+    EXPECT_TRUE(edits.settings().days.ruleOf(secondTwin).isOff());
+    EXPECT_EQ(edits.settings().days.rules().size(), 2u);
+
+    // Deleting a reminder drops its rule.
+    edits.setCurrentRow(table.rowOf(added));
+    edits.deleteCurrentReminder();
+    EXPECT_EQ(edits.settings().days.rules().size(), 1u);
+    EXPECT_TRUE(edits.toggleOff(secondTwin));
+    EXPECT_FALSE(edits.settings().days.anyRule());
+
+    const JapaneseHolidays holidays;
+    const CalendarDate saturday = CalendarDate::fromYmd(2027, 1, 9);
+    const ReminderId last = table.idAt(table.rowCount() - 1);
+    EXPECT_TRUE(edits.toggleSkipNext(last, saturday, holidays));
+    EXPECT_EQ(edits.settings().days.ruleOf(last).skippedDay(), saturday);
+    EXPECT_TRUE(edits.toggleSkipNext(last, saturday, holidays));
+    EXPECT_TRUE(edits.settings().days.ruleOf(last).isEveryDay());
+    // An off reminder has no next ring to skip.
+    edits.toggleOff(last);
+    EXPECT_FALSE(edits.toggleSkipNext(last, saturday, holidays));
+    EXPECT_FALSE(edits.toggleOff(0));
+}
+
+// The edit opens with the reminder's rule and closes with the dialog's.
+TEST(SettingsEditsDays, AnEditShowsAndSetsTheRule)
+{
+    SettingsEdits edits = Edits();
+    const ReminderId reminder = edits.settings().table.idAt(4);
+    edits.toggleOff(reminder);
+    const auto session = edits.openEdit(reminder);
+    ASSERT_TRUE(session);
+    EXPECT_TRUE(session->rule.isOff());
+    ReminderEntry entry = Typed(true, "", "", "", session->opened);
+    entry.rule = DayRule();
+    edits.finishEdit(*session, entry, TimeLocale());
+    EXPECT_FALSE(edits.settings().days.anyRule());
+}
+
+}  // namespace

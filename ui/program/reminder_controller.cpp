@@ -109,12 +109,18 @@ ReminderController::Reload ReminderController::reloadSettings(const ReminderTabl
     accountUntil(clock_.now());
     // A failed read leaves the settings as they were.
     LoadResult load;
-    const bool read = runKeepingFailure([this, &load, &settings] { load = store_.load(settings, timeLocale_); });
     // The reminders the load finds unchanged are the ones the program held.
-    if (read) settings.table.carryIdsFrom(previous);
+    const bool read = runKeepingFailure(
+        [this, &load, &settings, &previous] { load = store_.load(settings, timeLocale_, previous); });
     emit settingsReloaded();
     if (!read) return Reload::Unreadable;
-    agenda_.setReminders(settings.table, std::move(load.loadedTimes), load.offsetMinutes, load.direction);
+    // What the files beside Timer.ini could not give is told once, not at every reload, and not
+    // again when a save moved the line it kept.
+    for (const LoadResult::Notice &notice : load.notices) {
+        if (told_.insert(notice.what).second) failures_.append(FromShiftJis(notice.text));
+    }
+    agenda_.setReminders(settings.table, std::move(load.loadedTimes), load.offsetMinutes, load.direction,
+                         settings.days.byRow(settings.table), settings.days.daysOff);
     loadedBeep_ = load.beepOnAlarm;
     armNextAlarm();
     return Reload::Loaded;
@@ -133,7 +139,11 @@ bool ReminderController::reloadAndWithdraw(const ReminderTable &previous)
 
 bool ReminderController::applyEdits()
 {
-    const bool saved = runKeepingFailure([this] { store_.save(edits_.settings()); });
+    const bool saved = runKeepingFailure([this] {
+        const QDate today = clock_.now().date();
+        store_.save(edits_.settings(), CalendarDate::fromYmd(today.year(), today.month(), today.day()),
+                    [](const Bytes &row) { return FromShiftJis(row).toStdString(); });
+    });
     if (!saved) {
         reportFailures();
         return false;

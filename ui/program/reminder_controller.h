@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <set>
 
 #include "agenda.h"
 #include "pause.h"
@@ -57,6 +58,8 @@ public:
     // them from Timer.ini. What rings comes from the last load, whatever the edits.
     SettingsEdits &edits() { return edits_; }
     const TimeLocale &timeLocale() const { return timeLocale_; }
+    // "Now" as the program's decisions take it: the dialogs' date checks and the rows' marks too.
+    const Clock &clock() const { return clock_; }
     // While Ringing: the ringing reminder, whole.
     const Ring &ring() const { return ring_; }
     // The reminder about to ring (alarmApproaching()).
@@ -203,6 +206,8 @@ private:
     RingEnd ringEnd_ = RingEnd::Click;
     // Failures met by the command under way, told as it ends.
     QStringList failures_;
+    // What a load could not read beside Timer.ini and has told already.
+    std::set<std::string> told_;
 
     AlarmCountdown *countdown_;
     SecondTicker *ticker_;

@@ -16,6 +16,7 @@
 #include "seconds_text.h"
 #include "text/shift_jis_text.h"
 #include "text/shift_jis_validator.h"
+#include "windows/day_rule_group.h"
 #include "windows/focused_button.h"
 #include "windows/form_font.h"
 #include "windows/message_box.h"
@@ -24,7 +25,9 @@
 
 namespace {
 
-constexpr QSize kOuterSize(260, 180);
+// The original dialog's size, grown downward by the group "鳴らす日" and a margin below it.
+constexpr int kDayRuleGroupTop = 144;
+constexpr QSize kOuterSize(260, 180 + DayRuleGroup::kSize.height() + 8);
 constexpr QPoint kScreenPosition(617, 136);
 // Below this many seconds the pop-up is gone almost before it is read, so the user is told.
 constexpr double kShortDisplaySeconds = 10;
@@ -113,6 +116,11 @@ void AddReminderDialog::createControls()
     deleteEntryButton_ = makeButton(this, "deleteEntryButton", QStringLiteral("項目削除"), QRect(184, 68, 57, 25));
 
     // A screen reader names each field after its label.
+    // The days come after every control of the original dialog, below them and after them in
+    // the tab order.
+    dayRuleGroup_ = new DayRuleGroup(this);
+    dayRuleGroup_->move(10, kDayRuleGroupTop);
+
     timeLabel->setBuddy(timeField_);
     secondsLabel->setBuddy(secondsField_);
     commentLabel->setBuddy(commentField_);
@@ -122,6 +130,7 @@ void AddReminderDialog::createControls()
     setTabOrder(secondsField_, okButton_);
     setTabOrder(okButton_, cancelButton_);
     setTabOrder(cancelButton_, deleteEntryButton_);
+    setTabOrder(deleteEntryButton_, dayRuleGroup_->firstInTabOrder());
     timeField_->setFocus();
 }
 
@@ -202,11 +211,30 @@ void AddReminderDialog::showReminder(const ReminderTable::Row &row)
     timeChanged_ = commentChanged_ = secondsChanged_ = false;
 }
 
+namespace {
+
+CalendarDate calendarDateOf(const QDate &date) { return CalendarDate::fromYmd(date.year(), date.month(), date.day()); }
+
+}  // namespace
+
+void AddReminderDialog::showDays(const DayRule &rule, const QDateTime &now)
+{
+    shownRule_ = rule;
+    now_ = now;
+    const std::optional<Bytes> time = ToShiftJis(timeField_->text());
+    const std::optional<TimeOfDay> parsed = time ? tryParseTime(*time, locale_) : std::nullopt;
+    const std::int64_t timeMs = parsed ? timeOfDayToMilliseconds(*parsed) : 0;
+    dayRuleGroup_->showRule(rule, firstOpenDay(timeMs, calendarDateOf(now.date()), now.time().msecsSinceStartOfDay()));
+}
+
+DayRule AddReminderDialog::dayRule() const { return dayRuleGroup_->ruleOn(shownRule_); }
+
 void AddReminderDialog::confirmEntry()
 {
     bool error = false;
     const std::optional<Bytes> time = ToShiftJis(timeField_->text());
-    if (!time || !tryParseTime(*time, locale_)) {
+    const std::optional<TimeOfDay> parsed = time ? tryParseTime(*time, locale_) : std::nullopt;
+    if (!parsed) {
         MessageBox::showMessage(this, QStringLiteral("時刻が不正です。半角でXX:YYの形式で入力してください。"));
         error = true;
     }
@@ -219,6 +247,13 @@ void AddReminderDialog::confirmEntry()
     if (seconds > 0 && seconds < kShortDisplaySeconds)
         MessageBox::showMessage(this, QStringLiteral("表示時間が非常に短いがＯＫですか。"));
     if (error) return;
+    // The days are checked once the time is known: a date's moment is the time on that date.
+    const QString daysProblem = dayRuleGroup_->problem(timeOfDayToMilliseconds(*parsed), calendarDateOf(now_.date()),
+                                                       now_.time().msecsSinceStartOfDay());
+    if (!daysProblem.isEmpty()) {
+        MessageBox::showMessage(this, daysProblem);
+        return;
+    }
     accepted_ = true;
     accept();
 }
@@ -270,23 +305,26 @@ ReminderEntry EntryOf(const AddReminderDialog &dialog)
     entry.timeChanged = dialog.timeChanged();
     entry.commentChanged = dialog.commentChanged();
     entry.secondsChanged = dialog.secondsChanged();
+    entry.rule = dialog.dayRule();
     return entry;
 }
 
 }  // namespace
 
-ReminderId addReminder(QWidget *owner, SettingsEdits &edits, const TimeLocale &locale)
+ReminderId addReminder(QWidget *owner, SettingsEdits &edits, const TimeLocale &locale, const QDateTime &now)
 {
     QPointer<AddReminderDialog> dialog = new AddReminderDialog(owner, locale);
     // The dialog lives for this one add, and goes even when the sort throws.
     const auto destroy = qScopeGuard([&dialog] { delete dialog.data(); });
     dialog->setCommentList(edits.openAdd());
+    dialog->showDays(DayRule(), now);
     dialog->exec();
     if (!dialog) return 0;
     return edits.finishAdd(EntryOf(*dialog), locale);
 }
 
-void editReminder(QWidget *owner, SettingsEdits &edits, ReminderId reminder, const TimeLocale &locale)
+void editReminder(QWidget *owner, SettingsEdits &edits, ReminderId reminder, const TimeLocale &locale,
+                  const QDateTime &now)
 {
     const std::optional<SettingsEdits::EditSession> session = edits.openEdit(reminder);
     if (!session) return;
@@ -294,6 +332,7 @@ void editReminder(QWidget *owner, SettingsEdits &edits, ReminderId reminder, con
     const auto destroy = qScopeGuard([&dialog] { delete dialog.data(); });
     dialog->setCommentList(session->opened);
     dialog->showReminder(session->original);
+    dialog->showDays(session->rule, now);
     dialog->exec();
     if (!dialog) return;
     edits.finishEdit(*session, EntryOf(*dialog), locale);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDateTime>
 #include <QDialog>
 #include <cstdint>
 #include <optional>
@@ -10,6 +11,7 @@
 #include "settings_file.h"
 #include "time_of_day.h"
 
+class DayRuleGroup;
 class QComboBox;
 class QLineEdit;
 class QPushButton;
@@ -18,7 +20,8 @@ class QPushButton;
 // with the comment history to pick from and prune. A new one is made for every add, and for every
 // edit of a row, which shows the row in it under "時刻編集".
 // Its controls carry object names by role: "timeField", "commentField", "secondsField", "okButton",
-// "cancelButton", "deleteEntryButton", and the labels "timeLabel", "commentLabel", "secondsLabel".
+// "cancelButton", "deleteEntryButton", and the labels "timeLabel", "commentLabel", "secondsLabel";
+// below them, after 項目削除 in the tab order, the group "鳴らす日" ("dayRuleGroup", DayRuleGroup).
 class AddReminderDialog : public QDialog {
     Q_OBJECT
 public:
@@ -26,7 +29,8 @@ public:
     explicit AddReminderDialog(QWidget *owner = nullptr, TimeLocale locale = {});
 
     // OK: shows every message that applies, in order; closes the dialog as accepted only when
-    // the time parses and the seconds read as a number of 0 or more.
+    // the time parses, the seconds read as a number of 0 or more, and the days can be taken (a
+    // weekday or a date chosen, and a date whose moment is still to come).
     void confirmEntry();
     // Cancel: closes the dialog, not accepted.
     void cancel();
@@ -39,6 +43,14 @@ public:
     // Makes this the edit of a row: titled "時刻編集", with the row's time, comment (the placeholder
     // when it has none) and display seconds in the fields. Called after setCommentList().
     void showReminder(const ReminderTable::Row &row);
+
+    // Shows `rule` in the group "鳴らす日", "now" being `now`: the date field offers the date of the
+    // reminder's next moment by its time field when the rule has none, and OK checks a date against
+    // `now`. Called after showReminder() for an edit; an add that does not call it shows a new
+    // reminder's rule and checks against the moment the dialog was made.
+    void showDays(const DayRule &rule, const QDateTime &now);
+    // The rule the group gives: the one shown, its weekdays, 祝日は休む and date as the group has them.
+    DayRule dayRule() const;
 
     // Whether the user changed a field since it was filled: typed into it, or picked or removed an
     // entry of the comment list. An edit keeps the row's own bytes where nothing was changed.
@@ -68,6 +80,9 @@ private:
     QPushButton *okButton_;
     QPushButton *cancelButton_;
     QPushButton *deleteEntryButton_;
+    DayRuleGroup *dayRuleGroup_;
+    DayRule shownRule_;
+    QDateTime now_ = QDateTime::currentDateTime();
 
     TimeLocale locale_;
     bool accepted_ = false;
@@ -83,10 +98,12 @@ private:
 };
 
 // The add flow behind the main window's "時刻追加": shows a new AddReminderDialog owned by
-// `owner` modally, and hands what it held as it closed to `edits` (SettingsEdits::finishAdd, which
+// `owner` modally, "now" being `now`, and hands what it held as it closed to `edits` (SettingsEdits::finishAdd, which
 // may throw ConversionError). The new reminder's identity, or 0 when none was added.
-ReminderId addReminder(QWidget *owner, SettingsEdits &edits, const TimeLocale &locale);
+ReminderId addReminder(QWidget *owner, SettingsEdits &edits, const TimeLocale &locale,
+                       const QDateTime &now = QDateTime::currentDateTime());
 
 // The edit of `reminder` behind a double-click or F2 on the grid: shows it in a new dialog titled
 // "時刻編集", and hands what the dialog held as it closed to `edits` (SettingsEdits::finishEdit).
-void editReminder(QWidget *owner, SettingsEdits &edits, ReminderId reminder, const TimeLocale &locale);
+void editReminder(QWidget *owner, SettingsEdits &edits, ReminderId reminder, const TimeLocale &locale,
+                  const QDateTime &now = QDateTime::currentDateTime());

@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QDate>
 #include <QDateEdit>
+#include <QLineEdit>
 
 #include "text/shift_jis_text.h"
 
@@ -98,6 +99,9 @@ void DayRuleGroup::describeControls()
     describe(datedBox_, QStringLiteral("日付指定"),
              QStringLiteral("曜日の代わりに、指定した日付の一日だけ鳴らします。"));
     describe(dateField_, QStringLiteral("鳴らす日付"), QStringLiteral("日付指定のときに鳴らす日付です。"));
+    // The field's own text field takes the focus on its behalf, and is read as the field.
+    if (auto *text = dateField_->findChild<QLineEdit *>())
+        describe(text, QStringLiteral("鳴らす日付"), QStringLiteral("日付指定のときに鳴らす日付です。"));
 }
 
 void DayRuleGroup::followDateChoice()

@@ -9,6 +9,7 @@
 
 #include "placement/window_presenter.h"
 #include "placement/working_screen.h"
+#include "program/clock.h"
 #include "program/reminder_controller.h"
 #include "text/shift_jis_text.h"
 #include "windows/add_reminder_dialog.h"
@@ -45,7 +46,7 @@ MainWindow::MainWindow(ReminderController &controller, QWidget *parent)
 
     pages_ = new QStackedWidget(this);
     pages_->setObjectName(QStringLiteral("pages"));
-    settingsPage_ = new SettingsPage(controller_.edits(), pages_);
+    settingsPage_ = new SettingsPage(controller_.edits(), controller_.clock(), controller_.timeLocale(), pages_);
     alarmPage_ = new AlarmPage(pages_);
     pages_->addWidget(settingsPage_);
     pages_->addWidget(alarmPage_);
@@ -184,7 +185,7 @@ void MainWindow::addReminder()
 {
     // A sort that meets an unparsable time is reported after the new row and history stand.
     try {
-        ::addReminder(this, controller_.edits(), controller_.timeLocale());
+        ::addReminder(this, controller_.edits(), controller_.timeLocale(), controller_.clock().now());
     } catch (const Failure &failure) {
         MessageBox::showError(this, FromShiftJis(failure.message()));
     }
@@ -194,7 +195,7 @@ void MainWindow::addReminder()
 void MainWindow::editReminder(ReminderId reminder)
 {
     try {
-        ::editReminder(this, controller_.edits(), reminder, controller_.timeLocale());
+        ::editReminder(this, controller_.edits(), reminder, controller_.timeLocale(), controller_.clock().now());
     } catch (const Failure &failure) {
         MessageBox::showError(this, FromShiftJis(failure.message()));
     }

@@ -7,11 +7,13 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableView>
 #include <limits>
 
+#include "program/clock.h"
 #include "text/shift_jis_text.h"
 #include "whole_number.h"
 #include "windows/focused_button.h"
@@ -36,7 +38,8 @@ QPushButton *makeButton(QWidget *parent, const char *name, const QString &text, 
 
 }  // namespace
 
-SettingsPage::SettingsPage(SettingsEdits &edits, QWidget *parent) : QWidget(parent), edits_(edits)
+SettingsPage::SettingsPage(SettingsEdits &edits, const Clock &clock, TimeLocale locale, QWidget *parent)
+    : QWidget(parent), edits_(edits), clock_(clock), locale_(std::move(locale))
 {
     setObjectName(QStringLiteral("settingsPage"));
     createControls();
@@ -53,7 +56,7 @@ SettingsPage::~SettingsPage()
 
 void SettingsPage::createControls()
 {
-    gridModel_ = new ReminderGridModel(edits_.settings().table, this);
+    gridModel_ = new ReminderGridModel(edits_.settings().table, edits_.settings().days, locale_, this);
     grid_ = new QTableView(this);
     grid_->setObjectName(QStringLiteral("reminderGrid"));
     grid_->setGeometry(12, 128, 310, 233);
@@ -82,8 +85,10 @@ void SettingsPage::createControls()
     // on the header or below the last row has no index, and gives nothing.
     connect(grid_, &QTableView::doubleClicked, this,
             [this](const QModelIndex &index) { requestEdit(index.row() + 1); });
-    // F2 edits the current row, as it starts an edit in a grid elsewhere.
+    // F2 edits the current row, as it starts an edit in a grid elsewhere; a right click on a row,
+    // the menu key and Shift+F10 open the row's menu.
     grid_->installEventFilter(this);
+    grid_->viewport()->installEventFilter(this);
     connect(grid_->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex &current) {
         if (current.isValid() && !refreshing_) edits_.setCurrentRow(current.row() + 1);
     });
@@ -201,6 +206,9 @@ void SettingsPage::refreshControls()
 {
     showOffsetAndBeep();
     refreshing_ = true;
+    const QDateTime now = clock_.now();
+    gridModel_->setNow(CalendarDate::fromYmd(now.date().year(), now.date().month(), now.date().day()),
+                       now.time().msecsSinceStartOfDay());
     gridModel_->tableReplaced();
     grid_->setCurrentIndex(gridModel_->index(edits_.settings().table.currentRow() - 1, 0));
     refreshing_ = false;
@@ -244,8 +252,72 @@ void SettingsPage::requestEdit(int row)
     if (edits_.canEdit(reminder)) emit editRequested(reminder);
 }
 
+CalendarDate SettingsPage::firstOpenDayOf(int row) const
+{
+    const QDateTime now = clock_.now();
+    const std::optional<TimeOfDay> time = tryParseTime(edits_.settings().table.cell(row, ReminderTable::TimeCell),
+                                                       locale_);
+    return firstOpenDay(time ? timeOfDayToMilliseconds(*time) : 0,
+                        CalendarDate::fromYmd(now.date().year(), now.date().month(), now.date().day()),
+                        now.time().msecsSinceStartOfDay());
+}
+
+void SettingsPage::openRowMenu(int row, const QPoint &globalPos)
+{
+    const ReminderId reminder = edits_.settings().table.idAt(row);
+    if (!edits_.canEdit(reminder)) return;
+    const CalendarDate firstOpen = firstOpenDayOf(row);
+    const DayRule &rule = edits_.settings().days.ruleOf(reminder);
+    QMenu menu(this);
+    menu.setObjectName(QStringLiteral("rowMenu"));
+    QAction *edit = menu.addAction(QStringLiteral("編集"));
+    edit->setObjectName(QStringLiteral("editAction"));
+    QAction *skip = menu.addAction(QStringLiteral("次回は鳴らさない"));
+    skip->setObjectName(QStringLiteral("skipNextAction"));
+    skip->setCheckable(true);
+    skip->setChecked(rule.skipHolds(firstOpen));
+    // Nothing to skip while the reminder never rings again.
+    skip->setEnabled(skip->isChecked() || (!rule.isOff() && !rule.isDone(firstOpen)));
+    QAction *off = menu.addAction(QStringLiteral("鳴らさない"));
+    off->setObjectName(QStringLiteral("offAction"));
+    off->setCheckable(true);
+    off->setChecked(rule.isOff());
+    QAction *chosen = menu.exec(globalPos);
+    if (chosen == edit) {
+        requestEdit(row);
+    } else if (chosen == skip) {
+        edits_.toggleSkipNext(reminder, firstOpen, holidays_);
+        refreshControls();
+    } else if (chosen == off) {
+        edits_.toggleOff(reminder);
+        refreshControls();
+    }
+}
+
 bool SettingsPage::eventFilter(QObject *watched, QEvent *event)
 {
+    if (event->type() == QEvent::ContextMenu && (watched == grid_ || watched == grid_->viewport())) {
+        auto *menuEvent = static_cast<QContextMenuEvent *>(event);
+        int row = edits_.settings().table.currentRow();
+        QPoint where = grid_->viewport()->mapToGlobal(grid_->visualRect(gridModel_->index(row - 1, 1)).center());
+        if (menuEvent->reason() == QContextMenuEvent::Mouse && watched == grid_->viewport()) {
+            // The row under the pointer becomes current, as a left click would make it.
+            const QModelIndex index = grid_->indexAt(menuEvent->pos());
+            if (!index.isValid()) return true;
+            grid_->setCurrentIndex(index);
+            row = index.row() + 1;
+            where = menuEvent->globalPos();
+        }
+        openRowMenu(row, where);
+        return true;
+    }
+    if (watched == grid_ && event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent *>(event)->key() == Qt::Key_F10 &&
+        static_cast<QKeyEvent *>(event)->modifiers() == Qt::ShiftModifier) {
+        const int row = edits_.settings().table.currentRow();
+        openRowMenu(row, grid_->viewport()->mapToGlobal(grid_->visualRect(gridModel_->index(row - 1, 1)).center()));
+        return true;
+    }
     if (watched == grid_ && event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == Qt::Key_F2 &&
         static_cast<QKeyEvent *>(event)->modifiers() == Qt::NoModifier) {
         requestEdit(edits_.settings().table.currentRow());

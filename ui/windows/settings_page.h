@@ -2,10 +2,13 @@
 
 #include <QWidget>
 
+#include "japanese_holidays.h"
 #include "reminder_id.h"
 #include "settings_edits.h"
 
+class Clock;
 class QCheckBox;
+class QMenu;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
@@ -14,11 +17,14 @@ class ReminderGridModel;
 
 // The main window's full layout: the offset, before or after, the beep, and the reminder table,
 // with the commands that work on them. It shows the settings of `edits` and sends them the user's
-// changes as commands; the add, the edit, Apply and Cancel are the window's.
+// changes as commands; the add, the edit, Apply and Cancel are the window's. A right click on a row,
+// the menu key or Shift+F10 opens the row's menu ("rowMenu"): "編集" (the edit), "次回は鳴らさない"
+// and "鳴らさない", the two checked while they hold and undone when chosen again. `clock` gives
+// "now" for the menu's skip and the rows' marks; `locale` reads the rows' times for them.
 class SettingsPage : public QWidget {
     Q_OBJECT
 public:
-    explicit SettingsPage(SettingsEdits &edits, QWidget *parent = nullptr);
+    SettingsPage(SettingsEdits &edits, const Clock &clock, TimeLocale locale, QWidget *parent = nullptr);
     ~SettingsPage() override;
 
     // Sets the controls from the settings again after they were replaced or changed behind the
@@ -50,9 +56,16 @@ private:
     void describeForScreenReaders();
     void deleteReminder();
     void requestEdit(int row);
+    // The row's menu for data row `row`, at `globalPos` on the screen.
+    void openRowMenu(int row, const QPoint &globalPos);
+    // The reminder's own day of its first moment still to come, by "now" and its time.
+    CalendarDate firstOpenDayOf(int row) const;
     void showOffsetAndBeep();
 
     SettingsEdits &edits_;
+    const Clock &clock_;
+    TimeLocale locale_;
+    JapaneseHolidays holidays_;
     // Set while refreshControls() sets the controls, whose changes are then the settings' own.
     bool refreshing_ = false;
     ReminderGridModel *gridModel_ = nullptr;

@@ -29,7 +29,8 @@ namespace {
 enum class Window { FullLayout, Popup, FullLayoutAfterPopup, AddDialog };
 constexpr QSize kFullOuter(343, 444);
 constexpr QSize kPopupOuter(343, 185);
-constexpr QSize kDialogOuter(260, 180);
+// The add dialog: the original 260 x 180, grown downward by the group "鳴らす日".
+constexpr QSize kDialogOuter(260, 280);
 
 QScreen *screenNamed(const QString &name)
 {
@@ -82,7 +83,8 @@ void ScreenFitTest::frameIsKeptInsideTheAvailableArea_data()
     QTest::newRow("pop-up, 1280x1024 at 2") << popup << QRect(0, 0, 640, 492) << QPoint(214, 125);
     QTest::newRow("pop-up, 1024x600 at 2") << popup << QRect(0, 0, 512, 280) << QPoint(169, 95);
     QTest::newRow("add dialog, 1280x1024 at 2") << dialog << QRect(0, 0, 640, 492) << QPoint(380, 136);
-    QTest::newRow("add dialog, 1024x600 at 2") << dialog << QRect(0, 0, 512, 280) << QPoint(252, 100);
+    // As tall as the area: its top edge comes up to the area's.
+    QTest::newRow("add dialog, 1024x600 at 2") << dialog << QRect(0, 0, 512, 280) << QPoint(252, 0);
     QTest::newRow("second screen, 1280x1024 at 2")
         << full.translated(1280, 0) << QRect(1280, 0, 640, 492) << QPoint(1494, 48);
     QTest::newRow("screen above the primary")

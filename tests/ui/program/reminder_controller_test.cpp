@@ -256,6 +256,7 @@ private slots:
     void endOfARingSaysWhy();
     void failureIsToldOnceTheStateHasChanged_data();
     void failureIsToldOnceTheStateHasChanged();
+    void dayRulesReachWhatRingsAtApplyAndCancelDropsThem();
 };
 
 void ReminderControllerTest::transitions_data()
@@ -1051,6 +1052,66 @@ void ReminderControllerTest::tipTellsTheNextReminderOrThePause()
         if (then == "resume") c.controller.resumeReminders();
     }
     QCOMPARE(c.tray.tip, tip);
+}
+
+namespace {
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+}  // namespace
+
+// The rules beside Timer.ini: read at the start, so that 12:00 rings tomorrow and not today; a line
+// that cannot be read told once, not at every reload; the row's menu turning it off reaches what
+// rings at Apply, which writes the rules and leaves Timer.ini's bytes, and Cancel drops such an edit.
+void ReminderControllerTest::dayRulesReachWhatRingsAtApplyAndCancelDropsThem()
+{
+    ControllerUnderTest c;
+    QVERIFY(c.folder.writeIni(kTwoReminders));
+    // Every weekday but the test day's.
+    const char *const names[7] = {"mon", "tue", "wed", "thu", "fri", "sat", "sun"};
+    QByteArray days;
+    for (int day = 1; day <= 7; ++day) {
+        if (day == TestDay().dayOfWeek()) continue;
+        days += (days.isEmpty() ? "" : ",") + QByteArray(names[day - 1]);
+    }
+    const QString rulesPath = c.folder.exeDir() + QStringLiteral("DayRules.txt");
+    QVERIFY(writeFile(rulesPath, "brantel-day-rules 1\n12:00,lunch,2%95b 1 days=" + days + "\nnot a rule\n"));
+    QStringList told;
+    QObject::connect(&c.controller, &ReminderController::failed, [&](const QString &text) { told << text; });
+    c.controller.start();
+    QCOMPARE(c.countdown()->deadline(), c.at(QTime(18, 0)));
+    QCOMPARE(told, QStringList{QStringLiteral("DayRules.txt の 3 行目を読めませんでした。")});
+    QVERIFY(c.controller.cancelEdits());
+    QCOMPARE(told.size(), 1);
+
+    // 18:00 off, then Cancel: it rings as before.
+    const ReminderId home = c.controller.edits().settings().table.idAt(2);
+    QVERIFY(c.controller.edits().toggleOff(home));
+    QVERIFY(c.controller.cancelEdits());
+    QVERIFY(!c.controller.edits().settings().days.ruleOf(c.controller.edits().settings().table.idAt(2)).isOff());
+    QCOMPARE(c.countdown()->deadline(), c.at(QTime(18, 0)));
+
+    // Off and applied: tomorrow's 12:00 is next, and Timer.ini is as it was.
+    QVERIFY(c.controller.edits().toggleOff(c.controller.edits().settings().table.idAt(2)));
+    QVERIFY(c.controller.applyEdits());
+    QCOMPARE(c.countdown()->deadline(), QDateTime(TestDay().addDays(1), QTime(12, 0)));
+    QCOMPARE(c.folder.iniBytes(), kTwoReminders);
+    const QByteArray rules = fileBytes(rulesPath);
+    // With the row as the user reads it, for the eye.
+    QVERIFY2(rules.contains("18:00,home,%81%87 1 off # 18:00,home,\xE2\x88\x9E\n"), rules.constData());
+    // The line it could not read is kept, and was not told again.
+    QVERIFY(rules.contains("\nnot a rule\n"));
+    QCOMPARE(told.size(), 1);
 }
 
 QTEST_MAIN(ReminderControllerTest)

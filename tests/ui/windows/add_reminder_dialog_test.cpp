@@ -291,8 +291,9 @@ void AddReminderDialogTest::window()
     QVERIFY(!flags.testFlag(Qt::WindowSystemMenuHint));
     QVERIFY(!flags.testFlag(Qt::WindowMinimizeButtonHint));
     QVERIFY(!flags.testFlag(Qt::WindowMaximizeButtonHint));
-    // The offscreen platform draws no frame, so the whole 260 x 180 is client area.
-    QCOMPARE(dialog.frameGeometry().size(), QSize(260, 180));
+    // The offscreen platform draws no frame, so the whole 260 x 280 is client area: the original
+    // 260 x 180, grown downward by the group "鳴らす日" and its margin.
+    QCOMPARE(dialog.frameGeometry().size(), QSize(260, 280));
     QCOMPARE(dialog.minimumSize(), dialog.maximumSize());
     QCOMPARE(dialog.font().families().value(0), QStringLiteral("ＭＳ Ｐゴシック"));
     // The Windows face is not there on Linux; the Japanese fallback must be what draws the text.
@@ -334,15 +335,17 @@ void AddReminderDialogTest::tabOrder()
     QCOMPARE(QApplication::focusWidget(), timeField(dialog));
 
     QStringList order;
-    for (int i = 0; i < 6; ++i) {
+    for (int i = 0; i < 15; ++i) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         QWidget *focus = QApplication::focusWidget();
         // The comment list's text field takes the focus on the list's behalf.
         if (focus && focus->parentWidget() == commentField(dialog)) focus = commentField(dialog);
         order << (focus ? focus->objectName() : QString());
     }
+    // The group "鳴らす日" after 項目削除; its date field is disabled while 日付指定 is unchecked.
     QCOMPARE(order, QStringList({"commentField", "secondsField", "okButton", "cancelButton", "deleteEntryButton",
-                                 "timeField"}));
+                                 "mondayBox", "tuesdayBox", "wednesdayBox", "thursdayBox", "fridayBox", "saturdayBox",
+                                 "sundayBox", "restsOnHolidaysBox", "datedBox", "timeField"}));
 }
 
 void AddReminderDialogTest::okChecksInput_data()
@@ -484,9 +487,14 @@ void AddReminderDialogTest::everyControlIsDescribedForScreenReaders()
         described << name;
     }
     described.sort();
-    // The comment list's text field (a QLineEdit of its own) is described too.
-    QCOMPARE(described, QStringList({"QLineEdit", "cancelButton", "commentField", "commentLabel", "deleteEntryButton",
-                                     "okButton", "secondsField", "secondsLabel", "timeField", "timeLabel"}));
+    // The comment list's text field (a QLineEdit of its own) is described too, and so is the date
+    // field's.
+    QCOMPARE(described, QStringList({"QLineEdit",   "cancelButton", "commentField",        "commentLabel",
+                                     "dateField",   "datedBox",     "deleteEntryButton",   "fridayBox",
+                                     "mondayBox",   "okButton",     "qt_spinbox_lineedit", "restsOnHolidaysBox",
+                                     "saturdayBox", "secondsField", "secondsLabel",        "sundayBox",
+                                     "thursdayBox", "timeField",    "timeLabel",           "tuesdayBox",
+                                     "wednesdayBox"}));
 }
 
 void AddReminderDialogTest::commentFieldRefusesWhatShiftJisCannotHold()

@@ -7,6 +7,7 @@
 #include <QtTest>
 #include <memory>
 
+#include "program/clock.h"
 #include "settings_file.h"
 #include "windows/add_reminder_dialog.h"
 #include "windows/settings_page.h"
@@ -19,8 +20,9 @@ enum class Entry { Typed, Pasted, CommittedByInputMethod };
 // The two windows that hold the program's number fields, each in its real place.
 struct Windows {
     SettingsEdits edits;
+    Clock clock;
     AddReminderDialog dialog;
-    std::unique_ptr<SettingsPage> page = std::make_unique<SettingsPage>(edits);
+    std::unique_ptr<SettingsPage> page = std::make_unique<SettingsPage>(edits, clock, TimeLocale());
 
     QLineEdit *field(const QString &name)
     {
