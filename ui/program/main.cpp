@@ -1,6 +1,5 @@
 #include <QApplication>
 #include <QIcon>
-#include <QImageReader>
 #include <QPixmap>
 
 #include "platform/alert_sound.h"
@@ -9,6 +8,7 @@
 #include "platform/settings_folder.h"
 #include "platform/single_instance.h"
 #include "program/clock.h"
+#include "program/program_icon.h"
 #include "program/program_preferences.h"
 #include "program/program_shell.h"
 #include "program/reminder_controller.h"
@@ -30,15 +30,10 @@ int main(int argc, char *argv[])
 {
     chooseDisplayPlatform(argc, argv);
     QApplication app(argc, argv);
-    Q_INIT_RESOURCE(brantel);
     // The program lives on in the notification area when its window is hidden; it ends only
     // through a quit command.
     QApplication::setQuitOnLastWindowClosed(false);
-    // Read with Qt's own PNG reader alone: left to find a reader, Qt loads every image-format
-    // plugin (GIF, ICO, JPEG and their libraries) first, at every start.
-    QImageReader iconReader(QStringLiteral(":/brantel.png"), "png");
-    iconReader.setAutoDetectImageFormat(false);
-    QApplication::setWindowIcon(QPixmap::fromImage(iconReader.read()));
+    QApplication::setWindowIcon(QPixmap::fromImage(ProgramIcon()));
     const QString title = MessageBox::applicationTitleOf(QCoreApplication::applicationFilePath());
     MessageBox::setApplicationTitle(title);
 
