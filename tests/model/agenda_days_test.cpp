@@ -7,7 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "agenda.h"
+#include "agenda_fixture.h"
+#include "day_rule_makers.h"
 
 namespace {
 
@@ -15,22 +16,10 @@ constexpr OffsetDirection kBefore = OffsetDirection::Before;
 constexpr OffsetDirection kAfter = OffsetDirection::After;
 constexpr std::int64_t kDay = kMillisecondsPerDay;
 
-// Nine hours ahead of UTC all year, as Japan.
-class TokyoZone : public LocalTimeZone {
-public:
-    static constexpr std::int64_t kAheadMs = 9 * 3'600'000LL;
-    LocalMoment localAt(std::int64_t instantMs) const override
-    {
-        return LocalMoment::at(CalendarDate(), instantMs + kAheadMs);
-    }
-    std::int64_t instantOf(const LocalMoment &moment) const override { return moment.key() - kAheadMs; }
-};
 const TokyoZone kZone;
 
 // 2027: Friday 1/1 元日, Monday 1/11 成人の日; Saturday 1/9.
 CalendarDate Jan(int day) { return CalendarDate::fromYmd(2027, 1, day); }
-std::int64_t Ms(int h, int m, int s = 0) { return ((h * 60LL + m) * 60 + s) * 1000; }
-std::optional<TimeOfDay> At(int h, int m) { return static_cast<double>(Ms(h, m)) / kDay; }
 LocalMoment On(CalendarDate day, int h, int m, int s = 0) { return LocalMoment{day, Ms(h, m, s)}; }
 
 WeekdaySet Days(std::initializer_list<Weekday> days)
@@ -41,41 +30,6 @@ WeekdaySet Days(std::initializer_list<Weekday> days)
 }
 const WeekdaySet kMonToFri = Days(
     {Weekday::Monday, Weekday::Tuesday, Weekday::Wednesday, Weekday::Thursday, Weekday::Friday});
-
-DayRule Weekly(WeekdaySet days, bool restsOnHolidays = false)
-{
-    DayRule rule;
-    rule.setWeekdays(days);
-    rule.setRestsOnHolidays(restsOnHolidays);
-    return rule;
-}
-DayRule Dated(CalendarDate date)
-{
-    DayRule rule;
-    rule.setDate(date);
-    return rule;
-}
-DayRule Off()
-{
-    DayRule rule;
-    rule.setOff(true);
-    return rule;
-}
-DayRule Skipping(CalendarDate day)
-{
-    DayRule rule;
-    rule.setSkippedDay(day);
-    return rule;
-}
-
-ReminderTable TableOf(std::size_t count)
-{
-    ReminderTable table;
-    table.setRowCount(static_cast<int>(count) + 1);
-    for (std::size_t r = 1; r <= count; ++r)
-        table.setCell(static_cast<int>(r), ReminderTable::TimeCell, std::to_string(r));
-    return table;
-}
 
 Agenda AgendaOf(const std::vector<std::optional<TimeOfDay>> &times, std::vector<DayRule> rules, std::int32_t offset,
                 OffsetDirection direction, const LocalMoment &now, const std::string &daysOff = {})
@@ -171,9 +125,9 @@ INSTANTIATE_TEST_SUITE_P(
                  std::nullopt, {}},
         RuleCase{"OffNeverRings", Off(), At(9, 0), 0, kBefore, On(Jan(4), 8, 0), std::nullopt, {}},
         RuleCase{"NoWeekdayNeverRings", Weekly(0), At(9, 0), 0, kBefore, On(Jan(4), 8, 0), std::nullopt, {}},
-        RuleCase{"SkippedDayIsPassedOver", Skipping(Jan(5)), At(9, 0), 0, kBefore, On(Jan(4), 10, 0),
+        RuleCase{"SkippedDayIsPassedOver", Skipping(DayRule(), Jan(5)), At(9, 0), 0, kBefore, On(Jan(4), 10, 0),
                  On(Jan(6), 9, 0), On(Jan(6), 9, 0)},
-        RuleCase{"SpentSkipChangesNothing", Skipping(Jan(3)), At(9, 0), 0, kBefore, On(Jan(4), 8, 0), On(Jan(4), 9, 0),
+        RuleCase{"SpentSkipChangesNothing", Skipping(DayRule(), Jan(3)), At(9, 0), 0, kBefore, On(Jan(4), 8, 0), On(Jan(4), 9, 0),
                  On(Jan(4), 9, 0)}),
     [](const testing::TestParamInfo<RuleCase> &info) { return info.param.name; });
 
@@ -213,7 +167,7 @@ INSTANTIATE_TEST_SUITE_P(
         OwedCase{"SleepIntoSaturday", Weekly(kMonToFri), On(Jan(15), 18, 0), On(Jan(16), 9, 40), {}},
         OwedCase{
             "SleepIntoMonday", Weekly(kMonToFri), On(Jan(15), 18, 0), On(Jan(18), 9, 40), {"1/18 9:0", "1/18 9:30"}},
-        OwedCase{"SkippedDayOwesNothing", Skipping(Jan(8)), On(Jan(8), 8, 45), On(Jan(8), 9, 40), {}},
+        OwedCase{"SkippedDayOwesNothing", Skipping(DayRule(), Jan(8)), On(Jan(8), 8, 45), On(Jan(8), 9, 40), {}},
         OwedCase{
             "DatedOwesOnItsDayAlone", Dated(Jan(8)), On(Jan(7), 8, 45), On(Jan(8), 9, 40), {"1/8 9:0", "1/8 9:30"}}),
     [](const testing::TestParamInfo<OwedCase> &info) { return info.param.name; });

@@ -7,29 +7,19 @@
 #include <tuple>
 #include <vector>
 
+#include "agenda_fixture.h"
+
 namespace {
 
 constexpr OffsetDirection kBefore = OffsetDirection::Before;
 constexpr OffsetDirection kAfter = OffsetDirection::After;
 constexpr std::int64_t kDay = kMillisecondsPerDay;
 
-// The tests' zone: nine hours ahead of UTC all year, as Japan's.
-class TokyoZone : public LocalTimeZone {
-public:
-    static constexpr std::int64_t kAheadMs = 9 * 3'600'000LL;
-    LocalMoment localAt(std::int64_t instantMs) const override
-    {
-        return LocalMoment::at(CalendarDate(), instantMs + kAheadMs);
-    }
-    std::int64_t instantOf(const LocalMoment &moment) const override { return moment.key() - kAheadMs; }
-};
 const TokyoZone kZone;
 
 // Monday 2027-01-04, and the days around it.
 const CalendarDate kMonday = CalendarDate::fromYmd(2027, 1, 4);
 
-std::int64_t Ms(int h, int m, int s = 0) { return ((h * 60LL + m) * 60 + s) * 1000; }
-std::optional<TimeOfDay> At(int h, int m, int s = 0) { return static_cast<double>(Ms(h, m, s)) / kDay; }
 // `h:m:s` on the day `days` after the Monday.
 LocalMoment Local(int days, int h, int m, int s = 0) { return LocalMoment{kMonday.plusDays(days), Ms(h, m, s)}; }
 std::int64_t Instant(const LocalMoment &moment) { return kZone.instantOf(moment); }
@@ -39,17 +29,6 @@ std::string Show(const LocalMoment &m)
     return std::to_string(m.date.month()) + "/" + std::to_string(m.date.day()) + " " +
            std::to_string(m.ms / 3'600'000) + ":" + std::to_string(m.ms / 60'000 % 60) + ":" +
            std::to_string(m.ms / 1000 % 60) + "." + std::to_string(m.ms % 1000);
-}
-
-// A table of `count` rows, whose time cells are "1", "2", ... (the agenda reads the times it is
-// given, not the cells).
-ReminderTable TableOf(std::size_t count)
-{
-    ReminderTable table;
-    table.setRowCount(static_cast<int>(count) + 1);
-    for (std::size_t r = 1; r <= count; ++r)
-        table.setCell(static_cast<int>(r), ReminderTable::TimeCell, std::to_string(r));
-    return table;
 }
 
 Agenda AgendaOf(const std::vector<std::optional<TimeOfDay>> &times, std::int32_t offset, OffsetDirection direction,

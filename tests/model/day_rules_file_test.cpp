@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include "date_text.h"
+#include "day_rule_makers.h"
 #include "file_error.h"
 #include "scratch_folder.h"
 
@@ -17,35 +18,13 @@ const Bytes kMeeting = "9:05,\x89\xEF\x8B\x63,10";  // 9:05,会議,10
 const Bytes kLunch = "12:00,lunch break 100%#1,5";
 const Bytes kBadBytes = "7:00,\x81\t,0";  // a lone lead byte and a tab in the comment
 
-DayRule Rule(WeekdaySet days, bool rest = false)
-{
-    DayRule rule;
-    rule.setWeekdays(days);
-    rule.setRestsOnHolidays(rest);
-    return rule;
-}
-
-DayRule Off()
-{
-    DayRule rule;
-    rule.setOff(true);
-    return rule;
-}
-
-DayRule Dated(CalendarDate date)
-{
-    DayRule rule;
-    rule.setDate(date);
-    return rule;
-}
-
 // Twins of one row, bytes that are no Shift-JIS, and the characters the format itself uses.
 std::vector<RowRule> SampleRows()
 {
-    DayRule weekendSkipping = Rule(0x60);
+    DayRule weekendSkipping = Weekly(0x60);
     weekendSkipping.setSkippedDay(D(2027, 1, 4));
     return {
-        {kMeeting, Rule(0x1F, true), "9:05,\xE4\xBC\x9A\xE8\xAD\xB0,10"},
+        {kMeeting, Weekly(0x1F, true), "9:05,\xE4\xBC\x9A\xE8\xAD\xB0,10"},
         {kMeeting, DayRule(), "9:05,\xE4\xBC\x9A\xE8\xAD\xB0,10"},
         {kMeeting, Off(), ""},
         {kLunch, Dated(D(2027, 1, 15)), ""},
@@ -147,8 +126,8 @@ TEST(DayRulesFile, HostileLinesAreToldAndKept)
     EXPECT_EQ(reading.unreadable, expected);
     ASSERT_EQ(reading.rules.size(), 2u);
     const std::vector<DayRule> rules = rulesForRows(reading, {kMeeting, "11:00,y,5", "12:00,z,5"});
-    EXPECT_EQ(rules[0], Rule(0x1F, true));
-    EXPECT_EQ(rules[1], Rule(0x60));
+    EXPECT_EQ(rules[0], Weekly(0x1F, true));
+    EXPECT_EQ(rules[1], Weekly(0x60));
     EXPECT_EQ(rules[2], DayRule());
 
     const std::vector<RowRule> rows = {{kMeeting, rules[0], ""}, {"11:00,y,5", Off(), ""}};
