@@ -68,52 +68,40 @@ std::string Escape(const std::string &path)
     return value;
 }
 
+std::optional<AlarmSound> ReadSound(const std::string &value)
+{
+    if (value == "bell") return AlarmSound::Bell;
+    if (value == "alarm") return AlarmSound::Alarm;
+    if (value == "file") return AlarmSound::File;
+    return std::nullopt;
+}
+
+std::optional<PopupScreen> ReadPopupScreen(const std::string &value)
+{
+    if (value == "main") return PopupScreen::Main;
+    if (value == "pointer") return PopupScreen::UnderPointer;
+    return std::nullopt;
+}
+
+// Sets `field` to what was read; false, leaving it, when nothing was.
+template <typename T>
+bool Take(const std::optional<T> &read, T &field)
+{
+    if (!read) return false;
+    field = *read;
+    return true;
+}
+
 // Reads `value` as the key's into `preferences`; false when it does not read.
 bool ReadValue(int key, const std::string &value, Preferences &preferences)
 {
     switch (key) {
-    case SoundKey:
-        if (value == "bell")
-            preferences.sound = AlarmSound::Bell;
-        else if (value == "alarm")
-            preferences.sound = AlarmSound::Alarm;
-        else if (value == "file")
-            preferences.sound = AlarmSound::File;
-        else
-            return false;
-        return true;
-    case SoundFileKey:
-        if (const auto path = Unescape(value)) {
-            preferences.soundFile = *path;
-            return true;
-        }
-        return false;
-    case KeepRingingKey:
-        if (const auto on = ReadYesNo(value)) {
-            preferences.keepRinging = *on;
-            return true;
-        }
-        return false;
-    case VolumeKey:
-        if (const auto volume = ReadVolume(value)) {
-            preferences.volume = *volume;
-            return true;
-        }
-        return false;
-    case HoldKey:
-        if (const auto on = ReadYesNo(value)) {
-            preferences.holdWhileDoNotDisturb = *on;
-            return true;
-        }
-        return false;
-    case PopupScreenKey:
-        if (value == "main")
-            preferences.popupScreen = PopupScreen::Main;
-        else if (value == "pointer")
-            preferences.popupScreen = PopupScreen::UnderPointer;
-        else
-            return false;
-        return true;
+    case SoundKey: return Take(ReadSound(value), preferences.sound);
+    case SoundFileKey: return Take(Unescape(value), preferences.soundFile);
+    case KeepRingingKey: return Take(ReadYesNo(value), preferences.keepRinging);
+    case VolumeKey: return Take(ReadVolume(value), preferences.volume);
+    case HoldKey: return Take(ReadYesNo(value), preferences.holdWhileDoNotDisturb);
+    case PopupScreenKey: return Take(ReadPopupScreen(value), preferences.popupScreen);
     }
     return false;
 }
