@@ -58,7 +58,7 @@ ReminderController::ReminderController(QString folder, const Clock &clock, Alert
         if (!countdownRuns() || !armed_ || armed_->snoozed) return;
         // A reminder the pause keeps quiet, or the hold back, needs no pop-up made ready.
         if (agenda_.silences(countdown_->deadline().toMSecsSinceEpoch()) || hold_.holds()) return;
-        approaching_ = Ring::of(agenda_, loadedBeep_, *armed_, countdown_->deadline());
+        approaching_ = Ring::of(DueRing::of(agenda_, loadedBeep_, *armed_));
         emit alarmApproaching();
     });
     countdown_->setObjectName(QStringLiteral("alarmCountdown"));
@@ -219,20 +219,7 @@ void ReminderController::ringOrArm()
 
 void ReminderController::accountUntil(const QDateTime &until)
 {
-    const Agenda::Accounting accounting = agenda_.accountUntil(until.toMSecsSinceEpoch(), kLocalZone);
-    if (accounting.clockSetBackTo) {
-        due_.erase(std::remove_if(due_.begin(), due_.end(), [&](const Ring &due) { return due.moment > until; }),
-                   due_.end());
-    }
-    // Each takes its turn by its moment among those still waiting; it carries its texts, and rings
-    // as the load in force now has it.
-    for (const AgendaRing &owed : accounting.owed) {
-        Ring ring = Ring::of(agenda_, loadedBeep_, owed, instant(owed.instantMs));
-        const auto place = std::upper_bound(
-            due_.begin(), due_.end(), ring.moment,
-            [](const QDateTime &moment, const Ring &due) { return moment < due.moment; });
-        due_.insert(place, std::move(ring));
-    }
+    due_.add(agenda_.accountUntil(until.toMSecsSinceEpoch(), kLocalZone), agenda_, loadedBeep_);
 }
 
 bool ReminderController::ringNextDue()
@@ -240,16 +227,12 @@ bool ReminderController::ringNextDue()
     // While held, what came due waits here: every ring passes this way.
     if (!isRunning() || hold_.holds()) return false;
     const QDateTime now = clock_.now();
-    while (!due_.empty()) {
-        Ring due = std::move(due_.front());
-        due_.pop_front();
-        if (!Agenda::isStillOwed(due.moment.toMSecsSinceEpoch(), now.toMSecsSinceEpoch())) continue;
-        ring_ = std::move(due);
-        clockText_ = FromShiftJis(::clockText(msSinceMidnight(now)));
-        leaveAndEnter(ProgramState::Ringing);
-        return true;
-    }
-    return false;
+    std::optional<DueRing> due = due_.nextToRing(now.toMSecsSinceEpoch());
+    if (!due) return false;
+    ring_ = Ring::of(*due);
+    clockText_ = FromShiftJis(::clockText(msSinceMidnight(now)));
+    leaveAndEnter(ProgramState::Ringing);
+    return true;
 }
 
 void ReminderController::tick()
@@ -334,11 +317,7 @@ void ReminderController::showNextInTip()
         return;
     }
     // Those that will still ring when the hold ends.
-    const std::int64_t now = clock_.now().toMSecsSinceEpoch();
-    const auto waiting = std::count_if(due_.begin(), due_.end(), [now](const Ring &due) {
-        return Agenda::isStillOwed(due.moment.toMSecsSinceEpoch(), now);
-    });
-    trayIcon_.setTip(FromShiftJis(heldTipText(tip, std::size_t(waiting))));
+    trayIcon_.setTip(FromShiftJis(heldTipText(tip, due_.stillOwedAt(clock_.now().toMSecsSinceEpoch()))));
 }
 
 void ReminderController::holdWhileDoNotDisturb(bool on)

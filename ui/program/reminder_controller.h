@@ -5,13 +5,13 @@
 #include <QString>
 #include <QStringList>
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <set>
 
 #include "agenda.h"
+#include "due_rings.h"
 #include "pause.h"
 #include "platform/do_not_disturb_watch.h"
 #include "platform/notification_icon.h"
@@ -196,8 +196,8 @@ private:
     bool loadedBeep_ = false;
     // The ring the countdown is armed for.
     std::optional<AgendaRing> armed_;
-    // Reminders that came due, on time or late, waiting for their pop-up: oldest first.
-    std::deque<Ring> due_;
+    // Reminders that came due, on time or late, waiting for their pop-up.
+    DueRings due_;
     ProgramState ringingOver_ = ProgramState::Withdrawn;
     Ring ring_;
     Ring approaching_;
