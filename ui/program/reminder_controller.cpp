@@ -5,20 +5,16 @@
 #include <QScopeGuard>
 #include <QTimer>
 #include <algorithm>
-#include <limits>
 #include <utility>
 
-#include "alarm_texts.h"
 #include "platform/alarm_countdown.h"
 #include "platform/alert_sound.h"
 #include "program/clock.h"
-#include "program/second_ticker.h"
+#include "program/popup_clock.h"
 #include "text/shift_jis_text.h"
 #include "text/system_time_locale.h"
 
 namespace {
-
-std::int64_t msSinceMidnight(const QDateTime &moment) { return moment.time().msecsSinceStartOfDay(); }
 
 QDateTime instant(std::int64_t ms) { return QDateTime::fromMSecsSinceEpoch(ms); }
 
@@ -40,7 +36,7 @@ ReminderController::ReminderController(QString folder, const Clock &clock, Alert
       trayIcon_(trayIcon),
       timeLocale_(TimeLocaleOf(QLocale::system())),
       countdown_(new AlarmCountdown(this)),
-      ticker_(new SecondTicker(clock, this)),
+      popupClock_(new PopupClock(clock, this)),
       preparation_(new QTimer(this)),
       snoozeMinuteMs_(snoozeMinuteMs),
       // The pause's end is an instant, which a change of time zone does not move: no zone files
@@ -62,7 +58,6 @@ ReminderController::ReminderController(QString folder, const Clock &clock, Alert
         emit alarmApproaching();
     });
     countdown_->setObjectName(QStringLiteral("alarmCountdown"));
-    ticker_->setObjectName(QStringLiteral("popupClockTicker"));
     // The countdown never runs out before its deadline by the wall clock; should it seem to, its
     // own moment is due all the same.
     connect(countdown_, &AlarmCountdown::timeout, this,
@@ -70,7 +65,8 @@ ReminderController::ReminderController(QString folder, const Clock &clock, Alert
     // A clock that was set, or a time zone that changed, moves the wall-clock moment of the pending
     // alarm: what the jump passed over rings, and the next alarm is chosen again from the last load.
     connect(countdown_, &AlarmCountdown::clockChanged, this, [this] { catchUp(clock_.now()); });
-    connect(ticker_, &SecondTicker::tick, this, &ReminderController::tick);
+    connect(popupClock_, &PopupClock::ticked, this, &ReminderController::clockTicked);
+    connect(popupClock_, &PopupClock::displayTimeOver, this, [this] { endRing(RingEnd::DisplayTimeOver); });
 }
 
 ReminderController::~ReminderController() = default;
@@ -230,20 +226,9 @@ bool ReminderController::ringNextDue()
     std::optional<DueRing> due = due_.nextToRing(now.toMSecsSinceEpoch());
     if (!due) return false;
     ring_ = Ring::of(*due);
-    clockText_ = FromShiftJis(::clockText(msSinceMidnight(now)));
+    popupClock_->setTo(now);
     leaveAndEnter(ProgramState::Ringing);
     return true;
-}
-
-void ReminderController::tick()
-{
-    clockText_ = FromShiftJis(::clockText(msSinceMidnight(clock_.now())));
-    emit clockTicked(clockText_);
-    if (elapsedTicks_ >= ring_.autoCloseSeconds && ring_.autoCloseSeconds > 0) {
-        endRing(RingEnd::DisplayTimeOver);
-        return;
-    }
-    if (elapsedTicks_ < std::numeric_limits<std::int32_t>::max()) ++elapsedTicks_;
 }
 
 void ReminderController::dismissAlarm(RingEnd ending)
@@ -370,7 +355,7 @@ void ReminderController::leaveAndEnter(ProgramState state)
 void ReminderController::leave(ProgramState state, ProgramState next)
 {
     if (state == ProgramState::Ringing) {
-        ticker_->stop();
+        popupClock_->stop();
         // A sound that keeps ringing ends with its pop-up, however the pop-up ends.
         alertSound_.stop();
         if (next == ProgramState::Ringing) ringEnd_ = RingEnd::NextPopup;
@@ -405,9 +390,8 @@ void ReminderController::enter(ProgramState state, ProgramState previous)
             // to work just as the window manager is putting the pop-up up.
             onPopupOnScreen_ = [this] { trayIcon_.remove(); };
         }
-        elapsedTicks_ = 0;
         if (ring_.beep) alertSound_.play();
-        ticker_->start();
+        popupClock_->start(ring_.autoCloseSeconds);
         break;
     case ProgramState::Ending:
         countdown_->stop();

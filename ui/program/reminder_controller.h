@@ -16,6 +16,7 @@
 #include "platform/do_not_disturb_watch.h"
 #include "platform/notification_icon.h"
 #include "platform/system_time_zone.h"
+#include "program/popup_clock.h"
 #include "program/program_state.h"
 #include "program/ring.h"
 #include "program/ring_end.h"
@@ -27,7 +28,6 @@
 class AlarmCountdown;
 class AlertSound;
 class Clock;
-class SecondTicker;
 class QTimer;
 
 // What the program does, without its windows: the settings being edited and the last load that
@@ -65,7 +65,7 @@ public:
     // The reminder about to ring (alarmApproaching()).
     const Ring &approachingRing() const { return approaching_; }
     // The pop-up's clock, "14時 3分 7秒": set as a reminder rings, then at each tick.
-    const QString &clockText() const { return clockText_; }
+    const QString &clockText() const { return popupClock_->text(); }
     // How the last pop-up ended; read as the program leaves Ringing.
     RingEnd ringEnd() const { return ringEnd_; }
 
@@ -167,7 +167,6 @@ private:
     void ringOrArm();
     // Rings the oldest reminder due that is still worth ringing; false when none is.
     bool ringNextDue();
-    void tick();
     // Runs `command`; a failure is kept for reportFailures(). False when it failed.
     bool runKeepingFailure(const std::function<void()> &command);
     // Tells the failures kept, once the command's state change is done.
@@ -201,8 +200,6 @@ private:
     ProgramState ringingOver_ = ProgramState::Withdrawn;
     Ring ring_;
     Ring approaching_;
-    QString clockText_;
-    std::int32_t elapsedTicks_ = 0;
     RingEnd ringEnd_ = RingEnd::Click;
     // Failures met by the command under way, told as it ends.
     QStringList failures_;
@@ -210,7 +207,8 @@ private:
     std::set<std::string> told_;
 
     AlarmCountdown *countdown_;
-    SecondTicker *ticker_;
+    // The pop-up's clock, and its display time.
+    PopupClock *popupClock_;
     // Runs out a little before the countdown, to prepare the pop-up. It need not be precise.
     QTimer *preparation_;
     const qint64 snoozeMinuteMs_;
