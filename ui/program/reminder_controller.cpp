@@ -106,15 +106,11 @@ ReminderController::Reload ReminderController::reloadSettings(const ReminderTabl
     // A failed read leaves the settings as they were.
     LoadResult load;
     // The reminders the load finds unchanged are the ones the program held.
-    const bool read = runKeepingFailure(
+    const bool read = failures_.run(
         [this, &load, &settings, &previous] { load = store_.load(settings, timeLocale_, previous); });
     emit settingsReloaded();
     if (!read) return Reload::Unreadable;
-    // What the files beside Timer.ini could not give is told once, not at every reload, and not
-    // again when a save moved the line it kept.
-    for (const LoadResult::Notice &notice : load.notices) {
-        if (told_.insert(notice.what).second) failures_.append(FromShiftJis(notice.text));
-    }
+    failures_.keepNew(load.notices);
     agenda_.setReminders(settings.table, std::move(load.loadedTimes), load.offsetMinutes, load.direction,
                          settings.days.byRow(settings.table), settings.days.daysOff);
     loadedBeep_ = load.beepOnAlarm;
@@ -135,7 +131,7 @@ bool ReminderController::reloadAndWithdraw(const ReminderTable &previous)
 
 bool ReminderController::applyEdits()
 {
-    const bool saved = runKeepingFailure([this] {
+    const bool saved = failures_.run([this] {
         const QDate today = clock_.now().date();
         store_.save(edits_.settings(), CalendarDate::fromYmd(today.year(), today.month(), today.day()),
                     [](const Bytes &row) { return FromShiftJis(row).toStdString(); });
@@ -406,20 +402,7 @@ void ReminderController::enter(ProgramState state, ProgramState previous)
     }
 }
 
-bool ReminderController::runKeepingFailure(const std::function<void()> &command)
-{
-    try {
-        command();
-        return true;
-    } catch (const Failure &failure) {
-        failures_.append(FromShiftJis(failure.message()));
-    } catch (const std::exception &failure) {
-        failures_.append(QString::fromLocal8Bit(failure.what()));
-    }
-    return false;
-}
-
 void ReminderController::reportFailures()
 {
-    for (const QString &failure : std::exchange(failures_, {})) emit failed(failure);
+    for (const QString &failure : failures_.take()) emit failed(failure);
 }

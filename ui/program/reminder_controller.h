@@ -3,12 +3,10 @@
 #include <QDateTime>
 #include <QObject>
 #include <QString>
-#include <QStringList>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
-#include <set>
 
 #include "agenda.h"
 #include "due_rings.h"
@@ -16,6 +14,7 @@
 #include "platform/do_not_disturb_watch.h"
 #include "platform/notification_icon.h"
 #include "platform/system_time_zone.h"
+#include "program/failure_report.h"
 #include "program/popup_clock.h"
 #include "program/program_state.h"
 #include "program/ring.h"
@@ -167,8 +166,6 @@ private:
     void ringOrArm();
     // Rings the oldest reminder due that is still worth ringing; false when none is.
     bool ringNextDue();
-    // Runs `command`; a failure is kept for reportFailures(). False when it failed.
-    bool runKeepingFailure(const std::function<void()> &command);
     // Tells the failures kept, once the command's state change is done.
     void reportFailures();
     // The icon's tip: the armed reminder, or the pause; and while held, that reminders are.
@@ -202,9 +199,7 @@ private:
     Ring approaching_;
     RingEnd ringEnd_ = RingEnd::Click;
     // Failures met by the command under way, told as it ends.
-    QStringList failures_;
-    // What a load could not read beside Timer.ini and has told already.
-    std::set<std::string> told_;
+    FailureReport failures_;
 
     AlarmCountdown *countdown_;
     // The pop-up's clock, and its display time.
