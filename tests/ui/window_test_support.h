@@ -23,6 +23,7 @@ struct WindowUnderTest {
     FakeClock clock;
     RecordingAlertSound sound;
     FakeTrayIcon tray;
+    std::unique_ptr<SettingsStore> store;
     std::unique_ptr<ReminderController> controller;
     std::unique_ptr<ProgramPreferences> preferences;
     std::unique_ptr<ProgramShell> shell;
@@ -43,9 +44,9 @@ struct WindowUnderTest {
     // Makes the controller and what the program wires to it, without starting.
     void create()
     {
-        controller = std::make_unique<ReminderController>(folder.exeDir(), clock, sound, tray);
-        preferences = std::make_unique<ProgramPreferences>(folder.exeDir() + QStringLiteral("brantel.conf"), sound,
-                                                           tray);
+        store = std::make_unique<SettingsStore>(QFile::encodeName(folder.exeDir()).toStdString());
+        controller = std::make_unique<ReminderController>(*store, clock, sound, tray);
+        preferences = std::make_unique<ProgramPreferences>(*store, sound, tray);
         preferences->load();
         shell = std::make_unique<ProgramShell>(*controller, tray);
         shell->offerPreferences(*preferences);

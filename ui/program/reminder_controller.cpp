@@ -1,6 +1,5 @@
 #include "program/reminder_controller.h"
 
-#include <QFile>
 #include <QLocale>
 #include <QScopeGuard>
 #include <QTimer>
@@ -27,10 +26,10 @@ constexpr qint64 kPrepareAheadMs = 3000;
 
 }  // namespace
 
-ReminderController::ReminderController(QString folder, const Clock &clock, AlertSound &alertSound,
+ReminderController::ReminderController(SettingsStore &store, const Clock &clock, AlertSound &alertSound,
                                        NotificationIcon &trayIcon, qint64 snoozeMinuteMs, QObject *parent)
     : QObject(parent),
-      store_(QFile::encodeName(folder).toStdString()),
+      store_(store),
       clock_(clock),
       alertSound_(alertSound),
       trayIcon_(trayIcon),

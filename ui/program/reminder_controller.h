@@ -41,10 +41,10 @@ class QTimer;
 class ReminderController : public QObject {
     Q_OBJECT
 public:
-    // `folder` holds Timer.ini, with its trailing separator.
+    // `store` is the one way to Timer.ini and the program's files beside it.
     // `snoozeMinuteMs` is how long a snooze's minute lasts: a minute, but in the end-to-end tests'
     // build of the program a second, so that a reminder put off rings again within a scenario.
-    ReminderController(QString folder, const Clock &clock, AlertSound &alertSound, NotificationIcon &trayIcon,
+    ReminderController(SettingsStore &store, const Clock &clock, AlertSound &alertSound, NotificationIcon &trayIcon,
                        qint64 snoozeMinuteMs = kMinuteMs, QObject *parent = nullptr);
     static constexpr qint64 kMinuteMs = 60 * 1000;
     ~ReminderController() override;
@@ -174,7 +174,7 @@ private:
     void holdChanged(ReminderHold::Change change);
 
     // Timer.ini, and the program's own files beside it.
-    SettingsStore store_;
+    SettingsStore &store_;
     const Clock &clock_;
     AlertSound &alertSound_;
     NotificationIcon &trayIcon_;

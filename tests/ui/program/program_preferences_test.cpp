@@ -52,6 +52,8 @@ private:
     QString path() const { return folder_->filePath(QStringLiteral("brantel.conf")); }
 
     std::unique_ptr<QTemporaryDir> folder_;
+    // The program's files in that folder.
+    std::unique_ptr<SettingsStore> store_;
     RecordingAlertSound sound_;
     FakeTrayIcon tray_;
 };
@@ -59,6 +61,7 @@ private:
 void ProgramPreferencesTest::init()
 {
     folder_ = std::make_unique<QTemporaryDir>();
+    store_ = std::make_unique<SettingsStore>(QFile::encodeName(folder_->path() + QLatin1Char('/')).toStdString());
     sound_.setChoice({});
     tray_.notice.clear();
     MessageBox::setAnsweringInAdvance(true);
@@ -84,7 +87,7 @@ void ProgramPreferencesTest::withDialog(ProgramPreferences &preferences,
 
 void ProgramPreferencesTest::withoutTheFileTheBellAndNoFile()
 {
-    ProgramPreferences preferences(path(), sound_, tray_);
+    ProgramPreferences preferences(*store_, sound_, tray_);
     preferences.load();
     QCOMPARE(int(sound_.choice().kind), int(AlertSound::Choice::Kind::Bell));
     QCOMPARE(sound_.choice().repeat, false);
@@ -97,7 +100,7 @@ void ProgramPreferencesTest::withoutTheFileTheBellAndNoFile()
 void ProgramPreferencesTest::theFileChoosesTheSound()
 {
     WriteAll(path(), "brantel.conf 1\nsound=file\nsound-file=/x/\xe9\x88\xb4.ogg\nkeep-ringing=yes\nvolume=30\n");
-    ProgramPreferences preferences(path(), sound_, tray_);
+    ProgramPreferences preferences(*store_, sound_, tray_);
     preferences.load();
     QCOMPARE(int(sound_.choice().kind), int(AlertSound::Choice::Kind::File));
     QCOMPARE(sound_.choice().file, QStringLiteral("/x/鈴.ogg"));
@@ -108,7 +111,7 @@ void ProgramPreferencesTest::theFileChoosesTheSound()
 void ProgramPreferencesTest::okSavesWhatChangedAndPutsItIntoEffect()
 {
     WriteAll(path(), "brantel.conf 1\nfuture=kept\n");
-    ProgramPreferences preferences(path(), sound_, tray_);
+    ProgramPreferences preferences(*store_, sound_, tray_);
     preferences.load();
     QSignalSpy changed(&preferences, &ProgramPreferences::changed);
     withDialog(preferences, [](PreferencesDialog &dialog) {
@@ -133,7 +136,7 @@ void ProgramPreferencesTest::okSavesWhatChangedAndPutsItIntoEffect()
 
 void ProgramPreferencesTest::cancelOrNothingChangedWritesNothing()
 {
-    ProgramPreferences preferences(path(), sound_, tray_);
+    ProgramPreferences preferences(*store_, sound_, tray_);
     preferences.load();
     withDialog(preferences, [](PreferencesDialog &dialog) {
         dialog.findChild<QRadioButton *>(QStringLiteral("alarmButton"))->setChecked(true);
@@ -151,7 +154,7 @@ void ProgramPreferencesTest::aSoundThatFailedWaitsInTheTipUntilTheDialogShowsIt(
     // The real sound, with a file that is gone and a sound library that is not there: the bell
     // stands in, and the failure handler is the one the program installs.
     AlertSound sound("libno-such-sound-library.so.0");
-    ProgramPreferences preferences(path(), sound, tray_);
+    ProgramPreferences preferences(*store_, sound, tray_);
     WriteAll(path(), "sound=file\nsound-file=/no/such/ring.ogg\n");
     preferences.load();
     sound.play();
@@ -178,7 +181,7 @@ void ProgramPreferencesTest::aSoundThatFailedWaitsInTheTipUntilTheDialogShowsIt(
 void ProgramPreferencesTest::aFileThatCannotBeReadIsToldAndNeverReplaced()
 {
     QVERIFY(QDir(folder_->path()).mkdir(QStringLiteral("brantel.conf")));
-    ProgramPreferences preferences(path(), sound_, tray_);
+    ProgramPreferences preferences(*store_, sound_, tray_);
     preferences.load();
     QVERIFY2(tray_.notice.contains(QStringLiteral("brantel.conf")), qPrintable(tray_.notice));
     QCOMPARE(int(sound_.choice().kind), int(AlertSound::Choice::Kind::Bell));

@@ -60,7 +60,8 @@ struct ControllerUnderTest {
     FakeClock clock;
     RecordingAlertSound sound;
     FakeNotificationIcon tray;
-    ReminderController controller{folder.exeDir(), clock, sound, tray};
+    SettingsStore store{QFile::encodeName(folder.exeDir()).toStdString()};
+    ReminderController controller{store, clock, sound, tray};
 
     ControllerUnderTest() { clock.moment = at(QTime(11, 0)); }
 
