@@ -25,14 +25,11 @@ public:
     // becomes the notice.
     void load();
     const Preferences &preferences() const { return store_.preferences(); }
-    // What the user has not yet seen; empty when nothing waits.
-    const QString &notice() const { return notice_; }
 
     // The settings dialog, modal over `owner` (none: on its own): the notice shown in it, 試聴
     // played, and at OK the preferences saved (a failure told in the error box, nothing saved)
     // and put into effect. Asked for again while it is open, it is brought forward.
     void openDialog(QWidget *owner);
-    PreferencesDialog *dialog() const { return dialog_; }
 
 signals:
     // The preferences in effect changed (an OK that saved a change).

@@ -107,7 +107,6 @@ public:
     // any missed reminder. A pop-up up as the hold begins stays; a pause still silences what falls
     // inside it. The icon's tip says while reminders are held.
     void holdWhileDoNotDisturb(bool on);
-    bool isHolding() const { return hold_.holds(); }
     // What makes the desktop's switch's watch; the tests make their fake.
     using DoNotDisturbWatchMaker = std::function<std::unique_ptr<DoNotDisturbWatch>()>;
     void setDoNotDisturbWatchMaker(DoNotDisturbWatchMaker maker) { makeDoNotDisturbWatch_ = std::move(maker); }

@@ -1,6 +1,7 @@
 // What the program keeps beside Timer.ini, in effect: the file read at the start and written only
 // at an OK that changed something, the sound it chooses, and the word of a sound that could not
 // be played, waiting in the icon's tip until the dialog shows it.
+#include <QApplication>
 #include <QCheckBox>
 #include <QFile>
 #include <QLabel>
@@ -31,6 +32,9 @@ void WriteAll(const QString &path, const QByteArray &bytes)
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write(bytes);
 }
+
+// The settings dialog while it is up, modal.
+PreferencesDialog *OpenDialog() { return qobject_cast<PreferencesDialog *>(QApplication::activeModalWidget()); }
 
 }  // namespace
 
@@ -73,7 +77,7 @@ void ProgramPreferencesTest::withDialog(ProgramPreferences &preferences,
 {
     bool ran = false;
     QTimer::singleShot(0, this, [&] {
-        PreferencesDialog *dialog = preferences.dialog();
+        PreferencesDialog *dialog = OpenDialog();
         if (!dialog) return;
         inside(*dialog);
         ran = true;
@@ -82,7 +86,7 @@ void ProgramPreferencesTest::withDialog(ProgramPreferences &preferences,
     });
     preferences.openDialog(nullptr);
     QVERIFY(ran);
-    QVERIFY(!preferences.dialog());
+    QVERIFY(!OpenDialog());
 }
 
 void ProgramPreferencesTest::withoutTheFileTheBellAndNoFile()
@@ -92,7 +96,6 @@ void ProgramPreferencesTest::withoutTheFileTheBellAndNoFile()
     QCOMPARE(int(sound_.choice().kind), int(AlertSound::Choice::Kind::Bell));
     QCOMPARE(sound_.choice().repeat, false);
     QCOMPARE(sound_.choice().volume, 100);
-    QVERIFY(preferences.notice().isEmpty());
     QVERIFY(tray_.notice.isEmpty());
     QVERIFY(!QFile::exists(path()));
 }
@@ -159,7 +162,6 @@ void ProgramPreferencesTest::aSoundThatFailedWaitsInTheTipUntilTheDialogShowsIt(
     preferences.load();
     sound.play();
     QVERIFY2(tray_.notice.contains(QStringLiteral("/no/such/ring.ogg")), qPrintable(tray_.notice));
-    QCOMPARE(preferences.notice(), tray_.notice);
     const QString told = tray_.notice;
     QString shown;
     withDialog(preferences, [&](PreferencesDialog &dialog) {
@@ -169,7 +171,7 @@ void ProgramPreferencesTest::aSoundThatFailedWaitsInTheTipUntilTheDialogShowsIt(
         dialog.reject();
     });
     QCOMPARE(shown, told);
-    QVERIFY(preferences.notice().isEmpty());
+    QVERIFY(tray_.notice.isEmpty());
     // Once: the next dialog has nothing to say.
     withDialog(preferences, [&](PreferencesDialog &dialog) {
         QVERIFY(dialog.findChild<QLabel *>(QStringLiteral("noticeLabel"))->isHidden());

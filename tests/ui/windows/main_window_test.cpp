@@ -333,7 +333,7 @@ void MainWindowTest::preferencesComeFromTheMenuAndLastInTheWindowsTabOrder()
         QWidget *owner = nullptr;
         bool opened = false;
         QTimer::singleShot(0, [&] {
-            if (PreferencesDialog *dialog = w.preferences->dialog()) {
+            if (auto *dialog = qobject_cast<PreferencesDialog *>(QApplication::activeModalWidget())) {
                 opened = true;
                 owner = dialog->parentWidget();
                 dialog->reject();
@@ -382,11 +382,11 @@ void MainWindowTest::holdFollowsTheSettingsDialog()
     w.controller->start();
     // Without brantel.conf the option is off: no watch, nothing held.
     QCOMPARE(made, 0);
-    QVERIFY(!w.controller->isHolding());
+    QVERIFY(!w.tray.tip.contains(QStringLiteral("通知停止中のため保留中")));
     const auto chooseHold = [&w](bool on) {
         bool ran = false;
         QTimer::singleShot(0, [&] {
-            PreferencesDialog *dialog = w.preferences->dialog();
+            auto *dialog = qobject_cast<PreferencesDialog *>(QApplication::activeModalWidget());
             if (!dialog) return;
             dialog->findChild<QCheckBox *>(QStringLiteral("holdCheckBox"))->setChecked(on);
             QTest::mouseClick(dialog->findChild<QPushButton *>(QStringLiteral("okButton")), Qt::LeftButton);
@@ -399,11 +399,9 @@ void MainWindowTest::holdFollowsTheSettingsDialog()
     QVERIFY(chooseHold(true));
     QCOMPARE(made, 1);
     QVERIFY(watch);
-    QVERIFY(w.controller->isHolding());
     QVERIFY(w.tray.tip.contains(QStringLiteral("通知停止中のため保留中")));
     QVERIFY(chooseHold(false));
     QVERIFY(!watch);
-    QVERIFY(!w.controller->isHolding());
     QVERIFY(!w.tray.tip.contains(QStringLiteral("通知停止中のため保留中")));
     QCOMPARE(made, 1);
 }
