@@ -1,10 +1,12 @@
 #pragma once
 
+#include <QApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QMenu>
 #include <QTest>
+#include <algorithm>
 #include <memory>
 
 #include "fake_tray_icon.h"
@@ -74,6 +76,14 @@ struct WindowUnderTest {
         if (!menu) return nullptr;
         if (menu->objectName() == QLatin1String(name)) return qobject_cast<T *>(menu);
         return menu->findChild<T *>(QLatin1String(name));
+    }
+
+    // Whether the main window is built: the program makes it only when it is first needed.
+    static bool windowBuilt()
+    {
+        const QWidgetList windows = QApplication::topLevelWidgets();
+        return std::any_of(windows.begin(), windows.end(),
+                           [](QWidget *widget) { return qobject_cast<MainWindow *>(widget) != nullptr; });
     }
 
     AlarmCountdown *alarmCountdown() const { return child<AlarmCountdown>("alarmCountdown"); }

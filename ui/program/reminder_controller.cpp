@@ -9,7 +9,6 @@
 #include "platform/alarm_countdown.h"
 #include "platform/alert_sound.h"
 #include "program/clock.h"
-#include "program/popup_clock.h"
 #include "text/shift_jis_text.h"
 #include "text/system_time_locale.h"
 
