@@ -29,15 +29,17 @@ class AlertSound;
 class Clock;
 class QTimer;
 
-// What the program does, without its windows: the settings being edited and the last load that
-// rings meanwhile, the reload itself, the choice and countdown of the next alarm, the reminders
-// that came due and wait for their pop-up, the ringing reminder, and the program's state
-// (program_state.h), with the icon that belongs to it. The program shell hands each state to the
-// main window, which shows it and forwards the user's commands here.
+// What the program does, without its windows: the program's state (program_state.h), with what
+// each state starts and stops and the icon that belongs to it, and the countdown to the next ring.
+// It holds the settings being edited and the agenda of the last load, which rings meanwhile; it
+// reloads and applies through the store, arms the countdown for the instant of the agenda's next
+// ring, hands what came due to the queue of reminders due (due_rings.h) and rings the next one
+// that queue gives. The program shell hands each state to the main window, which shows it and
+// forwards the user's commands here.
 //
 // A failure met on the way (Timer.ini that cannot be read or written) is told through failed()
 // once the command's state change is done, never in the middle of one: the box that shows it waits
-// in an event loop of its own, where the countdown and the pop-up's ticker go on.
+// in an event loop of its own, where the countdown and the pop-up's clock go on.
 class ReminderController : public QObject {
     Q_OBJECT
 public:
