@@ -27,7 +27,8 @@ struct DueRing {
 
 // The reminders that came due, on time or late, and wait for their pop-up, oldest first: missed
 // while asleep, behind another pop-up, across a clock set forward, or while held. Which of them is
-// still worth a pop-up is the agenda's late limit (Agenda::isStillOwed), asked here and only here.
+// still worth a pop-up when its turn comes is the agenda's late limit (Agenda::isStillOwed), the
+// same limit the agenda's accounting owes by: the limit is the agenda's alone.
 class DueRings {
 public:
     // Takes in what the agenda's accounting found, from the load `agenda` holds with its `beep`:
