@@ -113,7 +113,8 @@ int main(int argc, char **argv)
     DaysAheadClock clock;
     SilentAlertSound sound;
     QuietTrayIcon tray;
-    ReminderController controller(exeDir, clock, sound, tray);
+    SettingsStore store(QFile::encodeName(exeDir).toStdString());
+    ReminderController controller(store, clock, sound, tray);
     ProgramShell shell(controller, tray);
     controller.start();
     MainWindow &form = shell.window();

@@ -5,6 +5,9 @@
 #include "file_error.h"
 #include "preferences_format.h"
 
+// The name of the program's own file beside Timer.ini.
+inline const char kPreferencesFileName[] = "brantel.conf";
+
 // The program's own file beside Timer.ini, loaded and saved whole. Without the file the program
 // runs on the defaults, and no file is written until a preference differs from what was loaded.
 class PreferencesFile {

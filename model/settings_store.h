@@ -4,18 +4,21 @@
 #include <string>
 
 #include "calendar_date.h"
+#include "preferences_file.h"
 #include "settings_format.h"
 
 // The one way to the program's files in its folder: Timer.ini, and beside it the reminders' day
-// rules (DayRules.txt, day_rules_file.h), which the program writes, and the user's days off
-// (DaysOff.txt, days_off.h), which it only reads. Every file is written whole and replaced by
-// rename (file_replacement.h), and a failure is thrown as FileError, the old file left whole.
+// rules (DayRules.txt, day_rules_file.h), which the program writes, the user's days off
+// (DaysOff.txt, days_off.h), which it only reads, and what the program keeps that Timer.ini does
+// not hold (brantel.conf, preferences_file.h). Every file is written whole and replaced by rename
+// (file_replacement.h), and a failure is thrown as FileError, the old file left whole.
 class SettingsStore {
 public:
     static constexpr const char *kTimerIni = "Timer.ini";
 
     // `folder` is the folder's path as the file system names it, with its trailing separator.
-    explicit SettingsStore(std::string folder) : folder_(std::move(folder)) {}
+    explicit SettingsStore(std::string folder) : folder_(std::move(folder)), preferences_(pathOf(kPreferencesFileName))
+    {}
 
     const std::string &folder() const { return folder_; }
     std::string pathOf(const char *fileName) const { return folder_ + fileName; }
@@ -37,6 +40,17 @@ public:
     using RowLabel = std::function<std::string(const Bytes &rowText)>;
     void save(const Settings &settings, CalendarDate today, const RowLabel &labelOf = nullptr) const;
 
+    // Reads brantel.conf: a missing file gives the defaults. Throws FileError(103) when it is there
+    // but cannot be read, and then the defaults hold and savePreferences() refuses, so that a file
+    // never read is never replaced.
+    void loadPreferences() { preferences_.load(); }
+    const Preferences &preferences() const { return preferences_.preferences(); }
+    // Replaces brantel.conf with `preferences`, keeping the lines it does not read; nothing is
+    // written while they are the ones loaded. On a FileError the old file and the loaded
+    // preferences stay.
+    void savePreferences(const Preferences &preferences) { preferences_.save(preferences); }
+
 private:
     std::string folder_;
+    PreferencesFile preferences_;
 };

@@ -1,8 +1,8 @@
 // The store in front of the program's files: which files it reads and writes, that it holds
 // settings only where Timer.ini is a regular file, and the reminders' rules beside Timer.ini: kept
 // by identity through a save and a load, never in Timer.ini's bytes, no file while no reminder has
-// a rule, what it cannot read told and kept. The load's and the save's own failures are tested with
-// settings_file and day_rules_file.
+// a rule, what it cannot read told and kept; brantel.conf beside them, its own file. The load's and
+// the save's own failures are tested with settings_file, day_rules_file and preferences_file.
 #include "settings_store.h"
 
 #include <gtest/gtest.h>
@@ -179,6 +179,53 @@ TEST_F(SettingsStoreOnDisk, UnreadableRulesFileIsToldAndLeftAsItIs)
     settings.days.setRule(settings.table.idAt(1), WorkingDays());
     store().save(settings, kToday);
     EXPECT_TRUE(fs::is_directory(dayRules()));
+}
+
+// brantel.conf beside Timer.ini, each written by its own save, neither touching the other.
+TEST_F(SettingsStoreOnDisk, PreferencesAreTheirOwnFileBesideTimerIni)
+{
+    const fs::path conf = folder_ / "brantel.conf";
+    const std::string timerIniBytes = "0\r\n0\r\n0\r\n0\r\n9:05,a,10\r\n";
+    WriteBytes(timerIni(), timerIniBytes);
+    WriteBytes(conf, "brantel.conf 1\nfuture=kept\n");
+    SettingsStore shared = store();
+    shared.loadPreferences();
+    Preferences chosen = shared.preferences();
+    chosen.sound = AlarmSound::Alarm;
+    chosen.volume = 40;
+    shared.savePreferences(chosen);
+    EXPECT_EQ(ReadBytes(conf), "brantel.conf 1\nfuture=kept\nsound=alarm\nvolume=40\n");
+    EXPECT_EQ(ReadBytes(timerIni()), timerIniBytes);
+    EXPECT_EQ(shared.preferences(), chosen);
+    Settings settings = loaded();
+    settings.offsetText = "5";
+    shared.save(settings, kToday);
+    EXPECT_EQ(ReadBytes(conf), "brantel.conf 1\nfuture=kept\nsound=alarm\nvolume=40\n");
+    EXPECT_EQ(Entries(folder_), (std::set<std::string>{"Timer.ini", "brantel.conf"}));
+}
+
+// What could not be read is never replaced, and a failed save leaves the old file whole.
+TEST_F(SettingsStoreOnDisk, PreferencesNotReadOrNotWrittenLeaveTheFileAsItWas)
+{
+    const fs::path conf = folder_ / "brantel.conf";
+    Preferences louder;
+    louder.volume = 90;
+    fs::create_directory(conf);
+    SettingsStore unreadable = store();
+    EXPECT_THROW(unreadable.loadPreferences(), FileError);
+    EXPECT_EQ(unreadable.preferences(), Preferences());
+    EXPECT_THROW(unreadable.savePreferences(louder), FileError);
+    EXPECT_TRUE(fs::is_directory(conf));
+
+    fs::remove(conf);
+    WriteBytes(conf, "volume=20\n");
+    SettingsStore kept = store();
+    kept.loadPreferences();
+    const std::string why = makeImmutable(conf);
+    if (!why.empty()) GTEST_SKIP() << why;
+    EXPECT_THROW(kept.savePreferences(louder), FileError);
+    EXPECT_EQ(ReadBytes(conf), "volume=20\n");
+    EXPECT_EQ(kept.preferences().volume, 20);
 }
 
 }  // namespace

@@ -1,10 +1,12 @@
 #pragma once
 
+#include <QApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QMenu>
 #include <QTest>
+#include <algorithm>
 #include <memory>
 
 #include "fake_tray_icon.h"
@@ -23,6 +25,7 @@ struct WindowUnderTest {
     FakeClock clock;
     RecordingAlertSound sound;
     FakeTrayIcon tray;
+    std::unique_ptr<SettingsStore> store;
     std::unique_ptr<ReminderController> controller;
     std::unique_ptr<ProgramPreferences> preferences;
     std::unique_ptr<ProgramShell> shell;
@@ -43,9 +46,9 @@ struct WindowUnderTest {
     // Makes the controller and what the program wires to it, without starting.
     void create()
     {
-        controller = std::make_unique<ReminderController>(folder.exeDir(), clock, sound, tray);
-        preferences = std::make_unique<ProgramPreferences>(folder.exeDir() + QStringLiteral("brantel.conf"), sound,
-                                                           tray);
+        store = std::make_unique<SettingsStore>(QFile::encodeName(folder.exeDir()).toStdString());
+        controller = std::make_unique<ReminderController>(*store, clock, sound, tray);
+        preferences = std::make_unique<ProgramPreferences>(*store, sound, tray);
         preferences->load();
         shell = std::make_unique<ProgramShell>(*controller, tray);
         shell->offerPreferences(*preferences);
@@ -73,6 +76,14 @@ struct WindowUnderTest {
         if (!menu) return nullptr;
         if (menu->objectName() == QLatin1String(name)) return qobject_cast<T *>(menu);
         return menu->findChild<T *>(QLatin1String(name));
+    }
+
+    // Whether the main window is built: the program makes it only when it is first needed.
+    static bool windowBuilt()
+    {
+        const QWidgetList windows = QApplication::topLevelWidgets();
+        return std::any_of(windows.begin(), windows.end(),
+                           [](QWidget *widget) { return qobject_cast<MainWindow *>(widget) != nullptr; });
     }
 
     AlarmCountdown *alarmCountdown() const { return child<AlarmCountdown>("alarmCountdown"); }

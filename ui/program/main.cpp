@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QFile>
 #include <QIcon>
 #include <QPixmap>
 
@@ -56,8 +57,10 @@ int main(int argc, char *argv[])
     Clock clock;
     AlertSound alertSound;
     TrayIcon trayIcon(title);
+    // Timer.ini and the program's own files beside it, for the controller and the preferences alike.
+    SettingsStore store(QFile::encodeName(folder + QLatin1Char('/')).toStdString());
     // What Timer.ini does not hold, beside it; without the file everything is as it always was.
-    ProgramPreferences preferences(folder + QStringLiteral("/brantel.conf"), alertSound, trayIcon);
+    ProgramPreferences preferences(store, alertSound, trayIcon);
     preferences.load();
 #ifdef BRANTEL_TEST_SNOOZE_MINUTE_MS
     // The end-to-end tests' build, never installed: a reminder put off for "5 minutes" rings again
@@ -66,7 +69,7 @@ int main(int argc, char *argv[])
 #else
     constexpr qint64 snoozeMinuteMs = ReminderController::kMinuteMs;
 #endif
-    ReminderController controller(folder + QLatin1Char('/'), clock, alertSound, trayIcon, snoozeMinuteMs);
+    ReminderController controller(store, clock, alertSound, trayIcon, snoozeMinuteMs);
     ProgramShell shell(controller, trayIcon);
     shell.listenTo(instance);
     shell.offerPreferences(preferences);

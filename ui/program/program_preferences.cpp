@@ -26,8 +26,8 @@ AlertSound::Choice choiceOf(const Preferences &preferences)
 
 }  // namespace
 
-ProgramPreferences::ProgramPreferences(const QString &path, AlertSound &sound, TrayIcon &trayIcon, QObject *parent)
-    : QObject(parent), file_(QFile::encodeName(path).toStdString()), sound_(sound), trayIcon_(trayIcon)
+ProgramPreferences::ProgramPreferences(SettingsStore &store, AlertSound &sound, TrayIcon &trayIcon, QObject *parent)
+    : QObject(parent), store_(store), sound_(sound), trayIcon_(trayIcon)
 {
     sound_.setFailureHandler([this](const QString &why) {
         tell(QStringLiteral("通知音を鳴らせなかったため、ベルを鳴らしました (%1)").arg(why));
@@ -37,10 +37,11 @@ ProgramPreferences::ProgramPreferences(const QString &path, AlertSound &sound, T
 void ProgramPreferences::load()
 {
     try {
-        file_.load();
+        store_.loadPreferences();
     } catch (const Failure &failure) {
         tell(QStringLiteral("%1 を読めないため、既定の設定で動いています (%2)")
-                 .arg(QFile::decodeName(QByteArray::fromStdString(file_.path())), FromShiftJis(failure.message())));
+                 .arg(QFile::decodeName(QByteArray::fromStdString(store_.pathOf(kPreferencesFileName))),
+                      FromShiftJis(failure.message())));
     }
     putIntoEffect();
 }
@@ -52,7 +53,7 @@ void ProgramPreferences::openDialog(QWidget *owner)
         dialog_->activateWindow();
         return;
     }
-    PreferencesDialog dialog(file_.preferences(), owner);
+    PreferencesDialog dialog(store_.preferences(), owner);
     dialog_ = &dialog;
     // Seen now: the tip need say it no longer.
     dialog.showNotice(std::exchange(notice_, QString()));
@@ -63,9 +64,9 @@ void ProgramPreferences::openDialog(QWidget *owner)
     sound_.stop();
     if (!accepted) return;
     const Preferences chosen = dialog.preferences();
-    if (chosen == file_.preferences()) return;
+    if (chosen == store_.preferences()) return;
     try {
-        file_.save(chosen);
+        store_.savePreferences(chosen);
     } catch (const Failure &failure) {
         MessageBox::showError(owner, FromShiftJis(failure.message()));
         return;
@@ -85,4 +86,4 @@ void ProgramPreferences::tell(const QString &notice)
     trayIcon_.setNotice(notice);
 }
 
-void ProgramPreferences::putIntoEffect() { sound_.setChoice(choiceOf(file_.preferences())); }
+void ProgramPreferences::putIntoEffect() { sound_.setChoice(choiceOf(store_.preferences())); }

@@ -4,14 +4,14 @@
 #include <QPointer>
 #include <QString>
 
-#include "preferences_file.h"
+#include "settings_store.h"
 #include "windows/preferences_dialog.h"
 
 class AlertSound;
 class QWidget;
 class TrayIcon;
 
-// What the program keeps beside Timer.ini (brantel.conf), in effect: loaded at the start, put
+// What the program keeps beside Timer.ini (brantel.conf, through the store), in effect: loaded at the start, put
 // into the alarm sound, edited in the settings dialog and saved at its OK. What the user has not
 // yet been told (a sound that could not be played and the bell that stood in, a file that could
 // not be read) waits in the icon's tip and is shown in the dialog when it is next opened; the
@@ -19,21 +19,17 @@ class TrayIcon;
 class ProgramPreferences : public QObject {
     Q_OBJECT
 public:
-    // `path` is the file's, beside Timer.ini.
-    ProgramPreferences(const QString &path, AlertSound &sound, TrayIcon &trayIcon, QObject *parent = nullptr);
+    ProgramPreferences(SettingsStore &store, AlertSound &sound, TrayIcon &trayIcon, QObject *parent = nullptr);
 
     // Reads the file and puts it into effect; a file that cannot be read leaves the defaults and
     // becomes the notice.
     void load();
-    const Preferences &preferences() const { return file_.preferences(); }
-    // What the user has not yet seen; empty when nothing waits.
-    const QString &notice() const { return notice_; }
+    const Preferences &preferences() const { return store_.preferences(); }
 
     // The settings dialog, modal over `owner` (none: on its own): the notice shown in it, 試聴
     // played, and at OK the preferences saved (a failure told in the error box, nothing saved)
     // and put into effect. Asked for again while it is open, it is brought forward.
     void openDialog(QWidget *owner);
-    PreferencesDialog *dialog() const { return dialog_; }
 
 signals:
     // The preferences in effect changed (an OK that saved a change).
@@ -43,7 +39,7 @@ private:
     void tell(const QString &notice);
     void putIntoEffect();
 
-    PreferencesFile file_;
+    SettingsStore &store_;
     AlertSound &sound_;
     TrayIcon &trayIcon_;
     QString notice_;

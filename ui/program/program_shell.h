@@ -37,7 +37,6 @@ public:
 
     // The window, built now if it was not yet, and then handed the state the program is in.
     MainWindow &window();
-    bool hasWindow() const { return bool(window_); }
 
     // The screen the pop-up comes on ("表示する画面"), for the window now and the one built later.
     void setPopupScreen(PopupScreen screen);

@@ -1,24 +1,18 @@
 #include "program/reminder_controller.h"
 
-#include <QFile>
 #include <QLocale>
 #include <QScopeGuard>
 #include <QTimer>
 #include <algorithm>
-#include <limits>
 #include <utility>
 
-#include "alarm_texts.h"
 #include "platform/alarm_countdown.h"
 #include "platform/alert_sound.h"
 #include "program/clock.h"
-#include "program/second_ticker.h"
 #include "text/shift_jis_text.h"
 #include "text/system_time_locale.h"
 
 namespace {
-
-std::int64_t msSinceMidnight(const QDateTime &moment) { return moment.time().msecsSinceStartOfDay(); }
 
 QDateTime instant(std::int64_t ms) { return QDateTime::fromMSecsSinceEpoch(ms); }
 
@@ -31,16 +25,16 @@ constexpr qint64 kPrepareAheadMs = 3000;
 
 }  // namespace
 
-ReminderController::ReminderController(QString folder, const Clock &clock, AlertSound &alertSound,
+ReminderController::ReminderController(SettingsStore &store, const Clock &clock, AlertSound &alertSound,
                                        NotificationIcon &trayIcon, qint64 snoozeMinuteMs, QObject *parent)
     : QObject(parent),
-      store_(QFile::encodeName(folder).toStdString()),
+      store_(store),
       clock_(clock),
       alertSound_(alertSound),
       trayIcon_(trayIcon),
       timeLocale_(TimeLocaleOf(QLocale::system())),
       countdown_(new AlarmCountdown(this)),
-      ticker_(new SecondTicker(clock, this)),
+      popupClock_(new PopupClock(clock, this)),
       preparation_(new QTimer(this)),
       snoozeMinuteMs_(snoozeMinuteMs),
       // The pause's end is an instant, which a change of time zone does not move: no zone files
@@ -58,11 +52,10 @@ ReminderController::ReminderController(QString folder, const Clock &clock, Alert
         if (!countdownRuns() || !armed_ || armed_->snoozed) return;
         // A reminder the pause keeps quiet, or the hold back, needs no pop-up made ready.
         if (agenda_.silences(countdown_->deadline().toMSecsSinceEpoch()) || hold_.holds()) return;
-        approaching_ = Ring::of(agenda_, loadedBeep_, *armed_, countdown_->deadline());
+        approaching_ = Ring::of(DueRing::of(agenda_, loadedBeep_, *armed_));
         emit alarmApproaching();
     });
     countdown_->setObjectName(QStringLiteral("alarmCountdown"));
-    ticker_->setObjectName(QStringLiteral("popupClockTicker"));
     // The countdown never runs out before its deadline by the wall clock; should it seem to, its
     // own moment is due all the same.
     connect(countdown_, &AlarmCountdown::timeout, this,
@@ -70,7 +63,8 @@ ReminderController::ReminderController(QString folder, const Clock &clock, Alert
     // A clock that was set, or a time zone that changed, moves the wall-clock moment of the pending
     // alarm: what the jump passed over rings, and the next alarm is chosen again from the last load.
     connect(countdown_, &AlarmCountdown::clockChanged, this, [this] { catchUp(clock_.now()); });
-    connect(ticker_, &SecondTicker::tick, this, &ReminderController::tick);
+    connect(popupClock_, &PopupClock::ticked, this, &ReminderController::clockTicked);
+    connect(popupClock_, &PopupClock::displayTimeOver, this, [this] { endRing(RingEnd::DisplayTimeOver); });
 }
 
 ReminderController::~ReminderController() = default;
@@ -110,15 +104,11 @@ ReminderController::Reload ReminderController::reloadSettings(const ReminderTabl
     // A failed read leaves the settings as they were.
     LoadResult load;
     // The reminders the load finds unchanged are the ones the program held.
-    const bool read = runKeepingFailure(
+    const bool read = failures_.run(
         [this, &load, &settings, &previous] { load = store_.load(settings, timeLocale_, previous); });
     emit settingsReloaded();
     if (!read) return Reload::Unreadable;
-    // What the files beside Timer.ini could not give is told once, not at every reload, and not
-    // again when a save moved the line it kept.
-    for (const LoadResult::Notice &notice : load.notices) {
-        if (told_.insert(notice.what).second) failures_.append(FromShiftJis(notice.text));
-    }
+    failures_.keepNew(load.notices);
     agenda_.setReminders(settings.table, std::move(load.loadedTimes), load.offsetMinutes, load.direction,
                          settings.days.byRow(settings.table), settings.days.daysOff);
     loadedBeep_ = load.beepOnAlarm;
@@ -139,7 +129,7 @@ bool ReminderController::reloadAndWithdraw(const ReminderTable &previous)
 
 bool ReminderController::applyEdits()
 {
-    const bool saved = runKeepingFailure([this] {
+    const bool saved = failures_.run([this] {
         const QDate today = clock_.now().date();
         store_.save(edits_.settings(), CalendarDate::fromYmd(today.year(), today.month(), today.day()),
                     [](const Bytes &row) { return FromShiftJis(row).toStdString(); });
@@ -219,20 +209,7 @@ void ReminderController::ringOrArm()
 
 void ReminderController::accountUntil(const QDateTime &until)
 {
-    const Agenda::Accounting accounting = agenda_.accountUntil(until.toMSecsSinceEpoch(), kLocalZone);
-    if (accounting.clockSetBackTo) {
-        due_.erase(std::remove_if(due_.begin(), due_.end(), [&](const Ring &due) { return due.moment > until; }),
-                   due_.end());
-    }
-    // Each takes its turn by its moment among those still waiting; it carries its texts, and rings
-    // as the load in force now has it.
-    for (const AgendaRing &owed : accounting.owed) {
-        Ring ring = Ring::of(agenda_, loadedBeep_, owed, instant(owed.instantMs));
-        const auto place = std::upper_bound(
-            due_.begin(), due_.end(), ring.moment,
-            [](const QDateTime &moment, const Ring &due) { return moment < due.moment; });
-        due_.insert(place, std::move(ring));
-    }
+    due_.add(agenda_.accountUntil(until.toMSecsSinceEpoch(), kLocalZone), agenda_, loadedBeep_);
 }
 
 bool ReminderController::ringNextDue()
@@ -240,27 +217,12 @@ bool ReminderController::ringNextDue()
     // While held, what came due waits here: every ring passes this way.
     if (!isRunning() || hold_.holds()) return false;
     const QDateTime now = clock_.now();
-    while (!due_.empty()) {
-        Ring due = std::move(due_.front());
-        due_.pop_front();
-        if (!Agenda::isStillOwed(due.moment.toMSecsSinceEpoch(), now.toMSecsSinceEpoch())) continue;
-        ring_ = std::move(due);
-        clockText_ = FromShiftJis(::clockText(msSinceMidnight(now)));
-        leaveAndEnter(ProgramState::Ringing);
-        return true;
-    }
-    return false;
-}
-
-void ReminderController::tick()
-{
-    clockText_ = FromShiftJis(::clockText(msSinceMidnight(clock_.now())));
-    emit clockTicked(clockText_);
-    if (elapsedTicks_ >= ring_.autoCloseSeconds && ring_.autoCloseSeconds > 0) {
-        endRing(RingEnd::DisplayTimeOver);
-        return;
-    }
-    if (elapsedTicks_ < std::numeric_limits<std::int32_t>::max()) ++elapsedTicks_;
+    std::optional<DueRing> due = due_.nextToRing(now.toMSecsSinceEpoch());
+    if (!due) return false;
+    ring_ = Ring::of(*due);
+    popupClock_->setTo(now);
+    leaveAndEnter(ProgramState::Ringing);
+    return true;
 }
 
 void ReminderController::dismissAlarm(RingEnd ending)
@@ -334,11 +296,7 @@ void ReminderController::showNextInTip()
         return;
     }
     // Those that will still ring when the hold ends.
-    const std::int64_t now = clock_.now().toMSecsSinceEpoch();
-    const auto waiting = std::count_if(due_.begin(), due_.end(), [now](const Ring &due) {
-        return Agenda::isStillOwed(due.moment.toMSecsSinceEpoch(), now);
-    });
-    trayIcon_.setTip(FromShiftJis(heldTipText(tip, std::size_t(waiting))));
+    trayIcon_.setTip(FromShiftJis(heldTipText(tip, due_.stillOwedAt(clock_.now().toMSecsSinceEpoch()))));
 }
 
 void ReminderController::holdWhileDoNotDisturb(bool on)
@@ -391,7 +349,7 @@ void ReminderController::leaveAndEnter(ProgramState state)
 void ReminderController::leave(ProgramState state, ProgramState next)
 {
     if (state == ProgramState::Ringing) {
-        ticker_->stop();
+        popupClock_->stop();
         // A sound that keeps ringing ends with its pop-up, however the pop-up ends.
         alertSound_.stop();
         if (next == ProgramState::Ringing) ringEnd_ = RingEnd::NextPopup;
@@ -426,9 +384,8 @@ void ReminderController::enter(ProgramState state, ProgramState previous)
             // to work just as the window manager is putting the pop-up up.
             onPopupOnScreen_ = [this] { trayIcon_.remove(); };
         }
-        elapsedTicks_ = 0;
         if (ring_.beep) alertSound_.play();
-        ticker_->start();
+        popupClock_->start(ring_.autoCloseSeconds);
         break;
     case ProgramState::Ending:
         countdown_->stop();
@@ -443,20 +400,7 @@ void ReminderController::enter(ProgramState state, ProgramState previous)
     }
 }
 
-bool ReminderController::runKeepingFailure(const std::function<void()> &command)
-{
-    try {
-        command();
-        return true;
-    } catch (const Failure &failure) {
-        failures_.append(FromShiftJis(failure.message()));
-    } catch (const std::exception &failure) {
-        failures_.append(QString::fromLocal8Bit(failure.what()));
-    }
-    return false;
-}
-
 void ReminderController::reportFailures()
 {
-    for (const QString &failure : std::exchange(failures_, {})) emit failed(failure);
+    for (const QString &failure : failures_.take()) emit failed(failure);
 }

@@ -3,19 +3,19 @@
 #include <QDateTime>
 #include <QObject>
 #include <QString>
-#include <QStringList>
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
-#include <set>
 
 #include "agenda.h"
+#include "due_rings.h"
 #include "pause.h"
 #include "platform/do_not_disturb_watch.h"
 #include "platform/notification_icon.h"
 #include "platform/system_time_zone.h"
+#include "program/failure_report.h"
+#include "program/popup_clock.h"
 #include "program/program_state.h"
 #include "program/ring.h"
 #include "program/ring_end.h"
@@ -27,25 +27,26 @@
 class AlarmCountdown;
 class AlertSound;
 class Clock;
-class SecondTicker;
 class QTimer;
 
-// What the program does, without its windows: the settings being edited and the last load that
-// rings meanwhile, the reload itself, the choice and countdown of the next alarm, the reminders
-// that came due and wait for their pop-up, the ringing reminder, and the program's state
-// (program_state.h), with the icon that belongs to it. The program shell hands each state to the
-// main window, which shows it and forwards the user's commands here.
+// What the program does, without its windows: the program's state (program_state.h), with what
+// each state starts and stops and the icon that belongs to it, and the countdown to the next ring.
+// It holds the settings being edited and the agenda of the last load, which rings meanwhile; it
+// reloads and applies through the store, arms the countdown for the instant of the agenda's next
+// ring, hands what came due to the queue of reminders due (due_rings.h) and rings the next one
+// that queue gives. The program shell hands each state to the main window, which shows it and
+// forwards the user's commands here.
 //
 // A failure met on the way (Timer.ini that cannot be read or written) is told through failed()
 // once the command's state change is done, never in the middle of one: the box that shows it waits
-// in an event loop of its own, where the countdown and the pop-up's ticker go on.
+// in an event loop of its own, where the countdown and the pop-up's clock go on.
 class ReminderController : public QObject {
     Q_OBJECT
 public:
-    // `folder` holds Timer.ini, with its trailing separator.
+    // `store` is the one way to Timer.ini and the program's files beside it.
     // `snoozeMinuteMs` is how long a snooze's minute lasts: a minute, but in the end-to-end tests'
     // build of the program a second, so that a reminder put off rings again within a scenario.
-    ReminderController(QString folder, const Clock &clock, AlertSound &alertSound, NotificationIcon &trayIcon,
+    ReminderController(SettingsStore &store, const Clock &clock, AlertSound &alertSound, NotificationIcon &trayIcon,
                        qint64 snoozeMinuteMs = kMinuteMs, QObject *parent = nullptr);
     static constexpr qint64 kMinuteMs = 60 * 1000;
     ~ReminderController() override;
@@ -65,7 +66,7 @@ public:
     // The reminder about to ring (alarmApproaching()).
     const Ring &approachingRing() const { return approaching_; }
     // The pop-up's clock, "14時 3分 7秒": set as a reminder rings, then at each tick.
-    const QString &clockText() const { return clockText_; }
+    const QString &clockText() const { return popupClock_->text(); }
     // How the last pop-up ended; read as the program leaves Ringing.
     RingEnd ringEnd() const { return ringEnd_; }
 
@@ -108,7 +109,6 @@ public:
     // any missed reminder. A pop-up up as the hold begins stays; a pause still silences what falls
     // inside it. The icon's tip says while reminders are held.
     void holdWhileDoNotDisturb(bool on);
-    bool isHolding() const { return hold_.holds(); }
     // What makes the desktop's switch's watch; the tests make their fake.
     using DoNotDisturbWatchMaker = std::function<std::unique_ptr<DoNotDisturbWatch>()>;
     void setDoNotDisturbWatchMaker(DoNotDisturbWatchMaker maker) { makeDoNotDisturbWatch_ = std::move(maker); }
@@ -167,9 +167,6 @@ private:
     void ringOrArm();
     // Rings the oldest reminder due that is still worth ringing; false when none is.
     bool ringNextDue();
-    void tick();
-    // Runs `command`; a failure is kept for reportFailures(). False when it failed.
-    bool runKeepingFailure(const std::function<void()> &command);
     // Tells the failures kept, once the command's state change is done.
     void reportFailures();
     // The icon's tip: the armed reminder, or the pause; and while held, that reminders are.
@@ -178,7 +175,7 @@ private:
     void holdChanged(ReminderHold::Change change);
 
     // Timer.ini, and the program's own files beside it.
-    SettingsStore store_;
+    SettingsStore &store_;
     const Clock &clock_;
     AlertSound &alertSound_;
     NotificationIcon &trayIcon_;
@@ -196,21 +193,18 @@ private:
     bool loadedBeep_ = false;
     // The ring the countdown is armed for.
     std::optional<AgendaRing> armed_;
-    // Reminders that came due, on time or late, waiting for their pop-up: oldest first.
-    std::deque<Ring> due_;
+    // Reminders that came due, on time or late, waiting for their pop-up.
+    DueRings due_;
     ProgramState ringingOver_ = ProgramState::Withdrawn;
     Ring ring_;
     Ring approaching_;
-    QString clockText_;
-    std::int32_t elapsedTicks_ = 0;
     RingEnd ringEnd_ = RingEnd::Click;
     // Failures met by the command under way, told as it ends.
-    QStringList failures_;
-    // What a load could not read beside Timer.ini and has told already.
-    std::set<std::string> told_;
+    FailureReport failures_;
 
     AlarmCountdown *countdown_;
-    SecondTicker *ticker_;
+    // The pop-up's clock, and its display time.
+    PopupClock *popupClock_;
     // Runs out a little before the countdown, to prepare the pop-up. It need not be precise.
     QTimer *preparation_;
     const qint64 snoozeMinuteMs_;

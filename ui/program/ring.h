@@ -4,7 +4,7 @@
 #include <QString>
 #include <cstdint>
 
-#include "agenda.h"
+#include "due_rings.h"
 #include "reminder_id.h"
 
 // One reminder as it rings, handed out whole: everything its pop-up shows and does, taken from the
@@ -19,8 +19,8 @@ struct Ring {
     bool beep = false;
     ReminderId reminder = 0;
 
-    // The reminder of `ring`, from the load `agenda` holds, at `moment`; `beep` is that load's beep.
-    static Ring of(const Agenda &agenda, bool beep, const AgendaRing &ring, const QDateTime &moment);
+    // The reminder that came due, with its texts as the pop-up shows them.
+    static Ring of(const DueRing &due);
 
     // What the pop-up shows is the same, whenever it came due.
     bool showsTheSameAs(const Ring &other) const

@@ -9,7 +9,7 @@ class Clock;
 // The pop-up's clock ticker: ticks once a second, each tick just after a boundary of the wall
 // clock's seconds, so that a clock shown at every tick never shows a second twice or skips one.
 // The first tick comes at the first boundary after start(), then one per second until stop(). The
-// controller counts the pop-up's display time in these ticks as well.
+// pop-up's clock (popup_clock) counts its display time in these ticks as well.
 class SecondTicker : public QObject {
     Q_OBJECT
 public:

@@ -1,6 +1,7 @@
 // What the program keeps beside Timer.ini, in effect: the file read at the start and written only
 // at an OK that changed something, the sound it chooses, and the word of a sound that could not
 // be played, waiting in the icon's tip until the dialog shows it.
+#include <QApplication>
 #include <QCheckBox>
 #include <QFile>
 #include <QLabel>
@@ -32,6 +33,9 @@ void WriteAll(const QString &path, const QByteArray &bytes)
     file.write(bytes);
 }
 
+// The settings dialog while it is up, modal.
+PreferencesDialog *OpenDialog() { return qobject_cast<PreferencesDialog *>(QApplication::activeModalWidget()); }
+
 }  // namespace
 
 class ProgramPreferencesTest : public QObject {
@@ -52,6 +56,8 @@ private:
     QString path() const { return folder_->filePath(QStringLiteral("brantel.conf")); }
 
     std::unique_ptr<QTemporaryDir> folder_;
+    // The program's files in that folder.
+    std::unique_ptr<SettingsStore> store_;
     RecordingAlertSound sound_;
     FakeTrayIcon tray_;
 };
@@ -59,6 +65,7 @@ private:
 void ProgramPreferencesTest::init()
 {
     folder_ = std::make_unique<QTemporaryDir>();
+    store_ = std::make_unique<SettingsStore>(QFile::encodeName(folder_->path() + QLatin1Char('/')).toStdString());
     sound_.setChoice({});
     tray_.notice.clear();
     MessageBox::setAnsweringInAdvance(true);
@@ -70,7 +77,7 @@ void ProgramPreferencesTest::withDialog(ProgramPreferences &preferences,
 {
     bool ran = false;
     QTimer::singleShot(0, this, [&] {
-        PreferencesDialog *dialog = preferences.dialog();
+        PreferencesDialog *dialog = OpenDialog();
         if (!dialog) return;
         inside(*dialog);
         ran = true;
@@ -79,17 +86,16 @@ void ProgramPreferencesTest::withDialog(ProgramPreferences &preferences,
     });
     preferences.openDialog(nullptr);
     QVERIFY(ran);
-    QVERIFY(!preferences.dialog());
+    QVERIFY(!OpenDialog());
 }
 
 void ProgramPreferencesTest::withoutTheFileTheBellAndNoFile()
 {
-    ProgramPreferences preferences(path(), sound_, tray_);
+    ProgramPreferences preferences(*store_, sound_, tray_);
     preferences.load();
     QCOMPARE(int(sound_.choice().kind), int(AlertSound::Choice::Kind::Bell));
     QCOMPARE(sound_.choice().repeat, false);
     QCOMPARE(sound_.choice().volume, 100);
-    QVERIFY(preferences.notice().isEmpty());
     QVERIFY(tray_.notice.isEmpty());
     QVERIFY(!QFile::exists(path()));
 }
@@ -97,7 +103,7 @@ void ProgramPreferencesTest::withoutTheFileTheBellAndNoFile()
 void ProgramPreferencesTest::theFileChoosesTheSound()
 {
     WriteAll(path(), "brantel.conf 1\nsound=file\nsound-file=/x/\xe9\x88\xb4.ogg\nkeep-ringing=yes\nvolume=30\n");
-    ProgramPreferences preferences(path(), sound_, tray_);
+    ProgramPreferences preferences(*store_, sound_, tray_);
     preferences.load();
     QCOMPARE(int(sound_.choice().kind), int(AlertSound::Choice::Kind::File));
     QCOMPARE(sound_.choice().file, QStringLiteral("/x/鈴.ogg"));
@@ -108,7 +114,7 @@ void ProgramPreferencesTest::theFileChoosesTheSound()
 void ProgramPreferencesTest::okSavesWhatChangedAndPutsItIntoEffect()
 {
     WriteAll(path(), "brantel.conf 1\nfuture=kept\n");
-    ProgramPreferences preferences(path(), sound_, tray_);
+    ProgramPreferences preferences(*store_, sound_, tray_);
     preferences.load();
     QSignalSpy changed(&preferences, &ProgramPreferences::changed);
     withDialog(preferences, [](PreferencesDialog &dialog) {
@@ -133,7 +139,7 @@ void ProgramPreferencesTest::okSavesWhatChangedAndPutsItIntoEffect()
 
 void ProgramPreferencesTest::cancelOrNothingChangedWritesNothing()
 {
-    ProgramPreferences preferences(path(), sound_, tray_);
+    ProgramPreferences preferences(*store_, sound_, tray_);
     preferences.load();
     withDialog(preferences, [](PreferencesDialog &dialog) {
         dialog.findChild<QRadioButton *>(QStringLiteral("alarmButton"))->setChecked(true);
@@ -151,12 +157,11 @@ void ProgramPreferencesTest::aSoundThatFailedWaitsInTheTipUntilTheDialogShowsIt(
     // The real sound, with a file that is gone and a sound library that is not there: the bell
     // stands in, and the failure handler is the one the program installs.
     AlertSound sound("libno-such-sound-library.so.0");
-    ProgramPreferences preferences(path(), sound, tray_);
+    ProgramPreferences preferences(*store_, sound, tray_);
     WriteAll(path(), "sound=file\nsound-file=/no/such/ring.ogg\n");
     preferences.load();
     sound.play();
     QVERIFY2(tray_.notice.contains(QStringLiteral("/no/such/ring.ogg")), qPrintable(tray_.notice));
-    QCOMPARE(preferences.notice(), tray_.notice);
     const QString told = tray_.notice;
     QString shown;
     withDialog(preferences, [&](PreferencesDialog &dialog) {
@@ -166,7 +171,7 @@ void ProgramPreferencesTest::aSoundThatFailedWaitsInTheTipUntilTheDialogShowsIt(
         dialog.reject();
     });
     QCOMPARE(shown, told);
-    QVERIFY(preferences.notice().isEmpty());
+    QVERIFY(tray_.notice.isEmpty());
     // Once: the next dialog has nothing to say.
     withDialog(preferences, [&](PreferencesDialog &dialog) {
         QVERIFY(dialog.findChild<QLabel *>(QStringLiteral("noticeLabel"))->isHidden());
@@ -178,7 +183,7 @@ void ProgramPreferencesTest::aSoundThatFailedWaitsInTheTipUntilTheDialogShowsIt(
 void ProgramPreferencesTest::aFileThatCannotBeReadIsToldAndNeverReplaced()
 {
     QVERIFY(QDir(folder_->path()).mkdir(QStringLiteral("brantel.conf")));
-    ProgramPreferences preferences(path(), sound_, tray_);
+    ProgramPreferences preferences(*store_, sound_, tray_);
     preferences.load();
     QVERIFY2(tray_.notice.contains(QStringLiteral("brantel.conf")), qPrintable(tray_.notice));
     QCOMPARE(int(sound_.choice().kind), int(AlertSound::Choice::Kind::Bell));

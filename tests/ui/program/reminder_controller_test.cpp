@@ -60,7 +60,8 @@ struct ControllerUnderTest {
     FakeClock clock;
     RecordingAlertSound sound;
     FakeNotificationIcon tray;
-    ReminderController controller{folder.exeDir(), clock, sound, tray};
+    SettingsStore store{QFile::encodeName(folder.exeDir()).toStdString()};
+    ReminderController controller{store, clock, sound, tray};
 
     ControllerUnderTest() { clock.moment = at(QTime(11, 0)); }
 
@@ -967,7 +968,8 @@ void ReminderControllerTest::heldRemindersRingLateWhenTheHoldEnds()
             if (preparation->isActive()) {
                 preparation->start(0);
                 QTRY_VERIFY(!preparation->isActive());
-                QCOMPARE(approaching.size(), c.controller.isHolding() || c.controller.isPaused() ? 0 : 1);
+                const bool held = c.tray.tip.contains(QStringLiteral("通知停止中のため保留中"));
+                QCOMPARE(approaching.size(), held || c.controller.isPaused() ? 0 : 1);
             }
             c.countdownRunsOut();
         } else if (step.action == "click") {
@@ -983,7 +985,7 @@ void ReminderControllerTest::heldRemindersRingLateWhenTheHoldEnds()
     QCOMPARE(onScreen, seen);
     // A held reminder plays nothing: each sound is a pop-up's.
     QCOMPARE(c.sound.plays, rings);
-    QVERIFY(!c.controller.isHolding());
+    QVERIFY(!c.tray.tip.contains(QStringLiteral("通知停止中のため保留中")));
     // The watch is made only while the option is on, and dropped with it.
     QCOMPARE(made, watchesMade);
     QCOMPARE(bool(watch), option);

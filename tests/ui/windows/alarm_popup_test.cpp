@@ -462,14 +462,14 @@ void AlarmPopupTest::approachingAlarmIsLaidOutWhileHidden()
     w.clock.moment = QDateTime(TestDay(), QTime(11, 0));
     w.create();
     w.controller->start();
-    QVERIFY(!w.shell->hasWindow());
+    QVERIFY(!w.windowBuilt());
 
     // A little before the moment: the pop-up is built and laid out, and nothing shows yet.
     w.clock.moment = QDateTime(TestDay(), QTime(11, 59, 57));
     auto *preparation = w.controller->findChild<QTimer *>(QStringLiteral("alarmPreparation"));
     QVERIFY(preparation->isActive());
     preparation->start(0);  // its time has come
-    QTRY_VERIFY(w.shell->hasWindow());
+    QTRY_VERIFY(w.windowBuilt());
     w.window = &w.shell->window();
     QVERIFY(!w.window->isVisible());
     QVERIFY(w.tray.shown);
@@ -582,7 +582,7 @@ void AlarmPopupTest::missedRemindersFollowInTheSameWindow()
     // Laid out for the first while hidden.
     w.clock.moment = QDateTime(TestDay(), QTime(11, 59, 57));
     w.controller->findChild<QTimer *>(QStringLiteral("alarmPreparation"))->start(0);
-    QTRY_VERIFY(w.shell->hasWindow());
+    QTRY_VERIFY(w.windowBuilt());
     w.window = &w.shell->window();
     QVERIFY(w.ring(QTime(12, 0)));
 

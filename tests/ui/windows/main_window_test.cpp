@@ -226,11 +226,11 @@ void MainWindowTest::windowIsBuiltOnlyWhenFirstNeeded()
     // Waiting in the notification area costs no window, fonts or styles, and in an X11 tray not
     // even the icon's menu.
     QVERIFY(w.tray.shown);
-    QVERIFY(!w.shell->hasWindow());
+    QVERIFY(!w.windowBuilt());
     QVERIFY(QApplication::topLevelWidgets().isEmpty());
 
     emit w.tray.leftPressed();
-    QVERIFY(w.shell->hasWindow());
+    QVERIFY(w.windowBuilt());
     QVERIFY(w.shell->window().isVisible());
     QCOMPARE(w.shell->window().findChild<QLineEdit *>(QStringLiteral("offsetField"))->text(), QStringLiteral("15"));
     QVERIFY(!w.tray.shown);
@@ -333,7 +333,7 @@ void MainWindowTest::preferencesComeFromTheMenuAndLastInTheWindowsTabOrder()
         QWidget *owner = nullptr;
         bool opened = false;
         QTimer::singleShot(0, [&] {
-            if (PreferencesDialog *dialog = w.preferences->dialog()) {
+            if (auto *dialog = qobject_cast<PreferencesDialog *>(QApplication::activeModalWidget())) {
                 opened = true;
                 owner = dialog->parentWidget();
                 dialog->reject();
@@ -347,7 +347,7 @@ void MainWindowTest::preferencesComeFromTheMenuAndLastInTheWindowsTabOrder()
     QAction *item = w.child<QAction>("preferencesAction");
     QVERIFY(item);
     QCOMPARE(dialogOwner([item] { item->trigger(); }), std::optional<QWidget *>(nullptr));
-    QVERIFY(!w.shell->hasWindow());
+    QVERIFY(!w.windowBuilt());
     w.child<QMenu>("trayMenu")->hide();
 
     // From the full layout, by keyboard: Tab from 終了, the last control before it, then Space.
@@ -382,11 +382,11 @@ void MainWindowTest::holdFollowsTheSettingsDialog()
     w.controller->start();
     // Without brantel.conf the option is off: no watch, nothing held.
     QCOMPARE(made, 0);
-    QVERIFY(!w.controller->isHolding());
+    QVERIFY(!w.tray.tip.contains(QStringLiteral("通知停止中のため保留中")));
     const auto chooseHold = [&w](bool on) {
         bool ran = false;
         QTimer::singleShot(0, [&] {
-            PreferencesDialog *dialog = w.preferences->dialog();
+            auto *dialog = qobject_cast<PreferencesDialog *>(QApplication::activeModalWidget());
             if (!dialog) return;
             dialog->findChild<QCheckBox *>(QStringLiteral("holdCheckBox"))->setChecked(on);
             QTest::mouseClick(dialog->findChild<QPushButton *>(QStringLiteral("okButton")), Qt::LeftButton);
@@ -399,11 +399,9 @@ void MainWindowTest::holdFollowsTheSettingsDialog()
     QVERIFY(chooseHold(true));
     QCOMPARE(made, 1);
     QVERIFY(watch);
-    QVERIFY(w.controller->isHolding());
     QVERIFY(w.tray.tip.contains(QStringLiteral("通知停止中のため保留中")));
     QVERIFY(chooseHold(false));
     QVERIFY(!watch);
-    QVERIFY(!w.controller->isHolding());
     QVERIFY(!w.tray.tip.contains(QStringLiteral("通知停止中のため保留中")));
     QCOMPARE(made, 1);
 }
@@ -1061,7 +1059,7 @@ void MainWindowTest::rightPressOpensTheMenuLeftOfAndAboveThePointer()
     for (const QAction *action : pauses->actions()) pauseTexts << action->text();
     QCOMPARE(pauseTexts, QStringList({"30分", "1時間", "今日はもう鳴らさない"}));
     // The menu costs no window.
-    QVERIFY(!w.shell->hasWindow());
+    QVERIFY(!w.windowBuilt());
 
     // A pause: the icon dims, and 再開 takes 一時停止's place until it is pressed.
     w.child<QAction>("pauseHourAction")->trigger();
@@ -1076,11 +1074,11 @@ void MainWindowTest::rightPressOpensTheMenuLeftOfAndAboveThePointer()
     QVERIFY(!w.tray.dimmed);
     emit w.tray.rightPressed();
     QCOMPARE(shownItems(), QStringList({"表示", "一時停止", "設定…", "終了"}));
-    QVERIFY(!w.shell->hasWindow());
+    QVERIFY(!w.windowBuilt());
 
     menu->actions().first()->trigger();
     menu->hide();
-    QVERIFY(w.shell->hasWindow());
+    QVERIFY(w.windowBuilt());
     QVERIFY(w.shell->window().isVisible());
     QVERIFY(!w.tray.shown);
 }
@@ -1187,7 +1185,7 @@ void MainWindowTest::iconMenuFollowsThePauseUnopened()
     QVERIFY(!w.controller->isPaused());
     QCOMPARE(shownItems(), QStringList({"表示", "一時停止", "設定…", "終了"}));
     QVERIFY(!menu->isVisible());
-    QVERIFY(!w.shell->hasWindow());
+    QVERIFY(!w.windowBuilt());
 }
 
 void MainWindowTest::withoutNotificationAreaReloadStaysOnTheTaskBar()
