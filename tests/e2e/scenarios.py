@@ -295,7 +295,12 @@ def wait_popup(run, moment, timeout_after_moment=3):
         run.problems.append("pop-up outer size: saw %r at %r, wanted %r at %r (client %dx%d, frame %s)"
                             % (popup.outer[2:], popup.outer[:2], (FULL_SIZE[0], COMPACT_HEIGHT),
                                WINDOW_POSITION, popup.width, popup.height, popup.frame_extents))
-    expect(not run.docked_icons(), "the icon stayed docked while the pop-up is shown")
+    # The icon goes as the program sees its pop-up on screen, a moment after the window manager
+    # has put it there.
+    try:
+        wait_for(lambda: not run.docked_icons(), 2, "the icon to leave the notification area")
+    except WaitTimeout:
+        expect(False, "the icon stayed docked while the pop-up is shown")
     # The compact layout has no system menu: it offers the window manager neither a close
     # nor a minimise (openbox draws the buttons all the same).
     expect(not popup.asks_for("close") and not popup.asks_for("minimize"),

@@ -32,9 +32,11 @@ public:
 // Counts the beeps asked for instead of sounding them.
 class RecordingAlertSound : public AlertSound {
 public:
+    int prepares = 0;
     int plays = 0;
     int stops = 0;
     QList<Choice> previews;
+    void prepare() override { ++prepares; }
     void play() override { ++plays; }
     void stop() override { ++stops; }
     void preview(const Choice &choice) override { previews.append(choice); }

@@ -48,6 +48,16 @@ AlertSound::~AlertSound()
     if (context_) canberra_->destroyContext(context_);
 }
 
+bool AlertSound::isPlainBell(const Choice &choice, bool repeat)
+{
+    return choice.kind == Choice::Kind::Bell && !repeat && choice.volume == 100;
+}
+
+void AlertSound::prepare()
+{
+    if (!isPlainBell(choice_, choice_.repeat)) makePlayer();
+}
+
 void AlertSound::play() { playChoice(choice_, choice_.repeat); }
 
 void AlertSound::preview(const Choice &choice) { playChoice(choice, false); }
@@ -62,7 +72,7 @@ void AlertSound::playChoice(const Choice &choice, bool repeat)
 {
     stop();
     // The default plays as it always did, without the module.
-    if (choice.kind == Choice::Kind::Bell && !repeat && choice.volume == 100) {
+    if (isPlainBell(choice, repeat)) {
         playBell();
         return;
     }

@@ -43,6 +43,10 @@ public:
     // Told, after the bell stood in, why a sound could not be played.
     void setFailureHandler(SoundPlayer::FailureHandler handler) { failed_ = std::move(handler); }
 
+    // Opens what the chosen sound plays through, ahead of the ring that will play it: the module
+    // takes long to open (seconds on a busy machine), and opened as the pop-up comes up it would
+    // hold the pop-up's first moments up. Nothing for the plain bell.
+    virtual void prepare();
     // Plays the chosen sound, over and over when it is to keep ringing, until stop().
     virtual void play();
     // Silences whatever play() or preview() started; nothing when nothing plays.
@@ -65,6 +69,8 @@ protected:
 private:
     struct Canberra;
 
+    // Whether `choice` plays as the desktop's plain bell, without the module.
+    static bool isPlainBell(const Choice &choice, bool repeat);
     void playChoice(const Choice &choice, bool repeat);
     // The desktop's bell, once.
     void playBell();

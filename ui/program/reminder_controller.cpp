@@ -53,6 +53,8 @@ ReminderController::ReminderController(SettingsStore &store, const Clock &clock,
         // A reminder the pause keeps quiet, or the hold back, needs no pop-up made ready.
         if (agenda_.silences(countdown_->deadline().toMSecsSinceEpoch()) || hold_.holds()) return;
         approaching_ = Ring::of(DueRing::of(agenda_, loadedBeep_, *armed_));
+        // The sound's module too: opened at the ring, it would hold the pop-up up.
+        if (approaching_.beep) alertSound_.prepare();
         emit alarmApproaching();
     });
     countdown_->setObjectName(QStringLiteral("alarmCountdown"));

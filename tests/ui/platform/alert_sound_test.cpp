@@ -95,6 +95,8 @@ private slots:
     void aSoundThatCannotPlayRingsTheBellAndTellsWhy();
     void stopSilencesTheSoundAndItsLateFailure();
     void previewPlaysOnceWhateverIsChosen();
+    void prepareOpensThePlayerOnlyForWhatNeedsIt_data();
+    void prepareOpensThePlayerOnlyForWhatNeedsIt();
 };
 
 void AlertSoundTest::triesTheThemesSoundsInTurn_data()
@@ -278,6 +280,30 @@ void AlertSoundTest::previewPlaysOnceWhateverIsChosen()
     // What rings stays the choice.
     t.sound.play();
     QCOMPARE(t.sound.rings, 1);
+}
+
+void AlertSoundTest::prepareOpensThePlayerOnlyForWhatNeedsIt_data()
+{
+    QTest::addColumn<AlertSound::Choice>("choice");
+    QTest::addColumn<int>("playersMade");
+    QTest::newRow("the plain bell") << Choose(Kind::Bell) << 0;
+    QTest::newRow("the bell less loud") << Choose(Kind::Bell, {}, false, 40) << 1;
+    QTest::newRow("the bell kept ringing") << Choose(Kind::Bell, {}, true) << 1;
+    QTest::newRow("the theme's alarm") << Choose(Kind::Alarm) << 1;
+}
+
+void AlertSoundTest::prepareOpensThePlayerOnlyForWhatNeedsIt()
+{
+    QFETCH(AlertSound::Choice, choice);
+    QFETCH(int, playersMade);
+    SoundUnderTest t;
+    t.sound.setChoice(choice);
+    t.sound.prepare();
+    QCOMPARE(t.playersMade, playersMade);
+    if (t.player) QVERIFY(t.player->played.isEmpty());
+    // The ring then plays through what was made ready.
+    t.sound.play();
+    QCOMPARE(t.playersMade, playersMade);
 }
 
 QTEST_GUILESS_MAIN(AlertSoundTest)

@@ -258,6 +258,8 @@ private slots:
     void failureIsToldOnceTheStateHasChanged_data();
     void failureIsToldOnceTheStateHasChanged();
     void dayRulesReachWhatRingsAtApplyAndCancelDropsThem();
+    void soundIsMadeReadyWithThePopup_data();
+    void soundIsMadeReadyWithThePopup();
 };
 
 void ReminderControllerTest::transitions_data()
@@ -1114,6 +1116,35 @@ void ReminderControllerTest::dayRulesReachWhatRingsAtApplyAndCancelDropsThem()
     // The line it could not read is kept, and was not told again.
     QVERIFY(rules.contains("\nnot a rule\n"));
     QCOMPARE(told.size(), 1);
+}
+
+void ReminderControllerTest::soundIsMadeReadyWithThePopup_data()
+{
+    QTest::addColumn<bool>("beep");
+    QTest::newRow("beep on") << true;
+    QTest::newRow("beep off") << false;
+}
+
+void ReminderControllerTest::soundIsMadeReadyWithThePopup()
+{
+    QFETCH(bool, beep);
+    ControllerUnderTest c;
+    QByteArray ini = TimerIni({"11:30,tea,0"});
+    if (!beep) ini.replace("0\r\nTrue\r\nTrue\r\n", "0\r\nTrue\r\nFalse\r\n");
+    QVERIFY(c.folder.writeIni(ini));
+    c.controller.start();
+    auto *preparation = c.controller.findChild<QTimer *>(QStringLiteral("alarmPreparation"));
+    QVERIFY(preparation->isActive());
+    QCOMPARE(c.sound.prepares, 0);
+    QSignalSpy approaching(&c.controller, &ReminderController::alarmApproaching);
+    preparation->start(0);
+    QVERIFY(approaching.wait());
+    // Ahead of the ring, and only when the ring will play a sound.
+    QCOMPARE(c.sound.prepares, beep ? 1 : 0);
+    QCOMPARE(c.sound.plays, 0);
+    c.countdownRunsOut();
+    QCOMPARE(c.controller.state(), ProgramState::Ringing);
+    QCOMPARE(c.sound.plays, beep ? 1 : 0);
 }
 
 QTEST_MAIN(ReminderControllerTest)
