@@ -20,6 +20,7 @@ their process id too: the suite adopts them (it is their "subreaper").
 
 import ctypes
 import os
+import shlex
 import shutil
 import signal
 import subprocess
@@ -220,8 +221,7 @@ class Desktop:
             self._set_monitors()
         if self.panel_reserves_space:
             # Mapped before the window manager runs, the panel is mapped for certain; openbox then
-            # takes it on with its strut as it starts. (Started after openbox, trayer's spanning
-            # panel at times stays unmapped until an icon docks.)
+            # takes it on with its strut as it starts, as a desktop's own panel at log-in.
             self._start_trayer()
             self._start_openbox()
             self._wait_for_work_area()
@@ -308,16 +308,22 @@ class Desktop:
         return process
 
     def _start_openbox(self):
-        process = self._spawn("openbox", ["openbox", "--sm-disable"])
-        root = self.x.screen().root
-        check = self.x.intern_atom("_NET_SUPPORTING_WM_CHECK")
+        # openbox takes the screen, and says so on the root (_NET_SUPPORTING_WM_CHECK), at the very
+        # beginning of its start-up. A window mapped after that but before the start-up is over
+        # can be left unmanaged and unmapped for good: openbox takes the map request into its own
+        # queue while it starts, and goes back to that queue only when something new reaches its
+        # connection, which on this quiet desktop may be never (a message box shown first, a
+        # panel with no icon yet). So the desktop is ready only once openbox has run its start-up
+        # command, which it does as its start-up ends, just before it waits for events.
+        started = os.path.join(self.runtime_dir, "openbox-started")
+        process = self._spawn("openbox", ["openbox", "--sm-disable",
+                                          "--startup", "touch " + shlex.quote(started)])
 
         def managing():
             if process.poll() is not None:
                 raise RuntimeError("openbox exited with status %r" % process.returncode)
-            value = root.get_full_property(check, X.AnyPropertyType)
-            return value is not None and len(value.value) > 0
-        wait_for(managing, 15, "openbox to manage the screen")
+            return os.path.exists(started)
+        wait_for(managing, 15, "openbox to finish starting")
 
     def _start_trayer(self):
         # A panel that reserves its strip spans the screen's edge, as a desktop's own panel does,

@@ -361,10 +361,7 @@ def main(argv):
         check_installed_files()
         print("ok   installed files")
         results = [True, run_scenario(move_from_the_per_user_install, deb)]
-        # Not run for now: on an idle machine the error box of a failed copy, shown before any
-        # other window, stays unmapped (seen since 02:45 on 2027-01-03, with the code that had
-        # passed this scenario an hour earlier too); to be found and fixed, then run again.
-        print("not run: unreadable_per_user_file_is_told (its error box stays unmapped; see HACKING)")
+        results.append(run_scenario(unreadable_per_user_file_is_told, deb))
         results.append(run_scenario(first_start_ring_and_remove, deb))
     except Exception as exc:
         print("FAIL: %s" % exc)
