@@ -299,7 +299,8 @@ def describe_failure(run):
     else:
         lines.append("Timer.ini (%d bytes): %s" % (len(data), data.hex(" ")))
         lines.append("  as text: %r" % data.decode("cp932", errors="replace"))
-    lines.append("folder: %s" % run.folder_entries())
+    # A run the scenario stopped itself has its folder removed already.
+    lines.append("folder: %s" % (run.folder_entries() if os.path.isdir(run.folder) else "(removed)"))
     lines += ["measured: " + note for note in run.notes]
     log = run.log().strip()
     if log:
