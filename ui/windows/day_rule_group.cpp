@@ -31,11 +31,11 @@ QCheckBox *makeBox(QWidget *parent, const char *name, const QString &text, const
 }
 
 // A date field that Tab leaves as it leaves every other control of the dialog: Qt's date field
-// would step through its year, month and day first. Within the field the arrow keys Left and
-// Right, a separator typed after a part ("2027/1/15") and a part typed whole still move on to the
-// next part: Qt moves there through focusNextPrevChild(), so only Tab itself is taken here. A part
-// typed whole moves on by itself, so the separator a user types next, writing the date as the
-// field shows it ("2027/01/15"), only confirms that move instead of skipping the next part too.
+// would step through its year, month and day first. Within the field Ctrl with Left or Right and
+// a separator typed after a part ("2027/1/15") still move on to the next part: Qt moves there
+// through focusNextPrevChild(), so only Tab itself is taken here. A part typed whole moves on by
+// itself, so the separator a user types next, writing the date as the field shows it
+// ("2027/01/15"), only confirms that move instead of skipping the next part too.
 //
 // Like the dialog's number fields it lets go of the input method: with the Japanese converter
 // left on from the comment, digits typed here would otherwise become an underlined composition
