@@ -41,16 +41,6 @@ def start_on(context, fake_start, rule, host=None):
     return run, original, run.started_at + SECONDS_TO_IT
 
 
-def only_rule(run):
-    """The one rule of DayRules.txt: the row it names, the row's place among its twins, and the
-    set of the rule's words."""
-    with open(os.path.join(run.folder, "DayRules.txt"), encoding="utf-8") as f:
-        lines = f.read().splitlines()
-    expect_equal(len(lines), 2, "DayRules.txt's lines %r" % lines)
-    words = lines[1].split(" # ")[0].split(" ")
-    return words[0], words[1], set(words[2:])
-
-
 def stays_silent(run, moment, what):
     stays(lambda: run.shown_main() is None, max(0, moment + 3 - time.time()), what)
 

@@ -22,7 +22,6 @@ import time
 from Xlib import XK
 
 import timer_ini
-from day_rules import only_rule
 from desktop_integration import start_session_bus
 from scenarios import (ADD_BUTTON, APPLY_BUTTON, DIALOG_OK, DIALOG_TITLE, Scenario, ALL,
                        click_button, expect_equal, set_offset_field)
@@ -354,8 +353,8 @@ def days_chosen_with_the_input_method_on(context, framework):
     expect_equal(apply_and_read(run), timer_ini.build(history=DEFAULT_HISTORY + [comment],
                                                       rows=[("12:00", comment, "60秒")]),
                  "Timer.ini after the days were chosen with the input method on")
-    expect_equal(only_rule(run), ("12:00,%89%EF%8Bc%89%EF%8Bc,60%95b", "1", {
-        "days=mon,tue,wed,thu,fri", "holidays=rest", "date=2099-01-15"}), "DayRules.txt's rule")
+    expect_equal(run.day_rules(), [("12:00,%89%EF%8Bc%89%EF%8Bc,60%95b", "1", {
+        "days=mon,tue,wed,thu,fri", "holidays=rest", "date=2099-01-15"})], "DayRules.txt's rules")
     return run
 
 

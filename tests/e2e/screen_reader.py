@@ -13,7 +13,6 @@ import time
 import dbus
 
 import timer_ini
-from day_rules import only_rule
 from desktop_integration import start_session_bus
 from scenarios import (ADD_BUTTON, APPLY_BUTTON, DIALOG_OK, DIALOG_TITLE, FULL_SIZE, GRID_ROW_1,
                        GRID_ROW_2, TITLE, by_time, click_button, clock_time, expect, expect_equal,
@@ -345,5 +344,5 @@ def screen_reader_hears_the_days_of_a_reminder(context):
     # as history from then on.
     expect_equal(run.ini(), timer_ini.build(history=DEFAULT_HISTORY,
                                             rows=by_time([("12:00", "", "60秒"), other])), "Timer.ini")
-    expect_equal(only_rule(run), ("12:00,,60%95b", "1", {
-        "days=mon,tue,wed,thu,fri", "holidays=rest", "off"}), "DayRules.txt's rule")
+    expect_equal(run.day_rules(), [("12:00,,60%95b", "1", {
+        "days=mon,tue,wed,thu,fri", "holidays=rest", "off"})], "DayRules.txt's rules")
