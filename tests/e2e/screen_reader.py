@@ -214,7 +214,9 @@ NEW_REMINDER_DAYS = [("check box", name, True) for name in (
 
 
 def heard_as(event):
-    return (event["role"], event["name"], "checked" in event.get("states", []))
+    """Role, name and checked state, as a screen reader speaks a control (nothing of an object
+    that went before it could be asked)."""
+    return (event.get("role"), event.get("name"), "checked" in event.get("states", []))
 
 
 def focus_gained(reader):
