@@ -5,9 +5,11 @@
                                          PID: when it came (time.time()), its type and detail, and
                                          its source's role, name, description and, for an alert,
                                          the names of the labels inside it (what Orca reads out),
-                                         and for a menu or menu item its place on the screen
+                                         and for a menu or menu item its place on the screen;
+                                         the states a screen reader speaks with a control
+                                         (checked, focused, enabled) and the text it reads in it
   atspi_client.py tree PID              prints one JSON line per object of the program PID: depth,
-                                         role, name, description
+                                         role, name, description, and those states and that text
 
 Run as a program of the desktop under test (its session bus leads to the accessibility bus), as a
 screen reader is.
@@ -33,6 +35,23 @@ def labels_inside(obj, depth=0):
     return names
 
 
+# What Orca says of a control besides its name and role.
+SPOKEN_STATES = {pyatspi.STATE_CHECKED: "checked", pyatspi.STATE_FOCUSED: "focused",
+                 pyatspi.STATE_SENSITIVE: "enabled"}
+
+
+def states_and_text(obj):
+    """The spoken states of `obj`, and its text when it has any (a field's, or a table cell's)."""
+    states = obj.getState()
+    record = {"states": sorted(name for state, name in SPOKEN_STATES.items() if states.contains(state))}
+    try:
+        text = obj.queryText()
+    except NotImplementedError:
+        return record
+    record["text"] = text.getText(0, -1)
+    return record
+
+
 def listen(pid, events):
     def heard(event):
         seen = time.time()
@@ -42,7 +61,7 @@ def listen(pid, events):
                 return
             record = {"at": seen, "type": event.type, "detail1": event.detail1,
                       "role": source.getRoleName(), "name": source.name,
-                      "description": source.description}
+                      "description": source.description, **states_and_text(source)}
             if source.getRole() == pyatspi.ROLE_ALERT:
                 record["labels"] = labels_inside(source)
             if source.getRole() in (pyatspi.ROLE_MENU, pyatspi.ROLE_MENU_ITEM):
@@ -61,7 +80,8 @@ def listen(pid, events):
 def tree(pid):
     def walk(obj, depth):
         print(json.dumps({"depth": depth, "role": obj.getRoleName(), "name": obj.name,
-                          "description": obj.description}, ensure_ascii=False))
+                          "description": obj.description, **states_and_text(obj)},
+                         ensure_ascii=False))
         for child in obj:
             if child is not None:
                 walk(child, depth + 1)

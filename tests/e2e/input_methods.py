@@ -333,9 +333,34 @@ def full_width_time_pasted(context, framework):
     return run
 
 
+def days_chosen_with_the_input_method_on(context, framework):
+    """会議 converted in the comment; then, with the input method still on, Tab on through the
+    days: Space takes 土 and 日 off and puts 祝日は休む and 日付指定 on, and 2099/1/15 is typed
+    into the date field as the field shows dates; Tab on round to the comment, where a second
+    kaigi converted after the first makes it 会議会議."""
+    run, _ = converting_in_the_comment(context, framework)
+    run.key("Return")
+    # Seconds, OK, キャンセル, 項目削除, then 月 to 土.
+    run.key(*["Tab"] * 10)
+    run.key("space", "Tab", "space", "Tab", "space", "Tab", "space", "Tab")
+    run.type_text("2099/1/15")
+    # Past the time field to the comment, whose text Tab selects whole; End keeps it.
+    run.key("Tab", "Tab", "End")
+    convert_meeting(run)
+    run.key("Return")
+    click_ok(run)
+    comment = MEETING * 2
+    expect_equal(apply_and_read(run), timer_ini.build(history=DEFAULT_HISTORY + [comment],
+                                                      rows=[("12:00", comment, "60秒")]),
+                 "Timer.ini after the days were chosen with the input method on")
+    expect_equal(run.day_rules(), [("12:00,%89%EF%8Bc%89%EF%8Bc,60%95b", "1", {
+        "days=mon,tue,wed,thu,fri", "holidays=rest", "date=2099-01-15"})], "DayRules.txt's rules")
+    return run
+
+
 STEPS = [comment_converted, numbers_after_the_comment, numbers_around_the_comment,
          conversion_left_at_ok, conversion_left_for_the_time, offset_with_input_method_on,
-         full_width_time_pasted]
+         full_width_time_pasted, days_chosen_with_the_input_method_on]
 
 
 def typed_through(framework_class):

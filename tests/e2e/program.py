@@ -112,6 +112,21 @@ class Brantel:
         except FileNotFoundError:
             return None
 
+    def day_rules(self):
+        """The rules of DayRules.txt beside Timer.ini, one a line after its version line: the row
+        it names, the row's place among its twins and the set of the rule's words (what follows
+        " # " is only for the eye); None when there is no such file."""
+        try:
+            with open(os.path.join(self.folder, "DayRules.txt"), encoding="utf-8") as f:
+                lines = f.read().splitlines()
+        except FileNotFoundError:
+            return None
+        rules = []
+        for line in lines[1:]:
+            words = line.split(" # ")[0].split(" ")
+            rules.append((words[0], words[1], set(words[2:])))
+        return rules
+
     def ini_state(self):
         """What can be seen of Timer.ini without reading it: present or not, and when it changed."""
         try:

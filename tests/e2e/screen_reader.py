@@ -14,9 +14,9 @@ import dbus
 
 import timer_ini
 from desktop_integration import start_session_bus
-from scenarios import (ADD_BUTTON, DIALOG_OK, DIALOG_TITLE, FULL_SIZE, TITLE, click_button,
-                       clock_time, expect, expect_equal, scenario, show_from_icon, uncovered_point,
-                       wait_popup)
+from scenarios import (ADD_BUTTON, APPLY_BUTTON, DIALOG_OK, DIALOG_TITLE, FULL_SIZE, GRID_ROW_1,
+                       GRID_ROW_2, TITLE, by_time, click_button, clock_time, expect, expect_equal,
+                       far_time, scenario, show_from_icon, uncovered_point, wait_popup)
 from wait import wait_for
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -55,13 +55,13 @@ def start_accessibility_bus(desktop):
 class ScreenReader:
     """What a screen reader hears of one program: its events from the moment it listens."""
 
-    def __init__(self, desktop, pid):
+    def __init__(self, desktop, pid, events=EVENTS):
         self.desktop = desktop
         self.pid = pid
         self.path = os.path.join(desktop.runtime_dir, "atspi-events-%d" % pid)
         with open(self.path, "wb") as out:
             desktop.spawn("atspi listener", ["/usr/bin/python3", "-B", CLIENT, "listen", str(pid),
-                                             *EVENTS], stdout=out)
+                                             *events], stdout=out)
         wait_for(lambda: self._lines()[:1] == ["ready"], 10, "the screen reader's listener")
 
     def _lines(self):
@@ -201,3 +201,150 @@ def screen_reader_hears_reminders_over_the_window_a_dialog_and_a_message_box(con
     expect("時刻が不正です。半角でXX:YYの形式で入力してください。" in box.get("labels", []),
            "the message box's text is not read with it: %r" % box.get("labels"))
     run.answer_box(TITLE, "Return")
+
+
+# What a screen reader speaks from as the keyboard moves through controls and toggles them.
+FOCUS_AND_CHECKS = ["object:state-changed:focused", "object:state-changed:checked"]
+DEFAULT_HISTORY = ["電車の時間", "終電の時間"]
+# A new reminder's days, Tab by Tab after 項目削除: the weekday boxes checked, then 祝日は休む and
+# 日付指定; the date field is left out while 日付指定 is not checked, so Tab goes round to the time.
+NEW_REMINDER_DAYS = [("check box", name, True) for name in (
+    "月曜日", "火曜日", "水曜日", "木曜日", "金曜日", "土曜日", "日曜日")] + [
+    ("check box", "祝日は休む", False), ("check box", "日付指定", False), ("text", "時刻", False)]
+
+
+def heard_as(event):
+    """Role, name and checked state, as a screen reader speaks a control (nothing of an object
+    that went before it could be asked)."""
+    return (event.get("role"), event.get("name"), "checked" in event.get("states", []))
+
+
+def focus_gained(reader):
+    return [e for e in reader.events() if e["type"] == "object:state-changed:focused"
+            and e.get("detail1") == 1]
+
+
+def focus_moves(run, reader, key):
+    """Presses `key` and waits for the first control the screen reader hears take the focus."""
+    before = len(focus_gained(reader))
+    run.key(key)
+    return wait_for(lambda: focus_gained(reader)[before:] and focus_gained(reader)[before], 5,
+                    "the focus to move at %s\n%s" % (key, reader.describe()))
+
+
+def wait_focus_on(reader, role, name, what):
+    """Waits until the focus is heard last on the control `name` (the table hears the focus
+    itself before its cell does)."""
+    wait_for(lambda: focus_gained(reader) and heard_as(focus_gained(reader)[-1])[:2] == (role, name),
+             5, "the focus heard on %s\n%s" % (what, reader.describe()))
+
+
+def space_toggles(run, reader, name, checked):
+    """Space on the focused box `name`: the screen reader hears it turn `checked`."""
+    def turned():
+        return [e for e in reader.events() if e["type"] == "object:state-changed:checked"
+                and e.get("name") == name]
+    before = len(turned())
+    run.key("space")
+    change = wait_for(lambda: turned()[before:] and turned()[before], 5,
+                      "%s to be heard %s\n%s" % (name, "checked" if checked else "unchecked",
+                                                 reader.describe()))
+    expect_equal(change["detail1"], 1 if checked else 0, "%s heard after Space" % name)
+
+
+def first_open_day(moment, time_of_day):
+    """The date a reminder at `time_of_day` (hours, minutes) next rings on, seen at `moment`."""
+    local = time.localtime(moment)
+    day = moment if (local.tm_hour, local.tm_min) < time_of_day else moment + 86400
+    return time.strftime("%Y/%m/%d", time.localtime(day))
+
+
+def grid_cells(reader):
+    return [o["name"] for o in reader.tree() if o["role"] == "table cell"]
+
+
+@scenario
+def screen_reader_hears_the_days_of_a_reminder(context):
+    """The group 鳴らす日 of the add dialog heard Tab by Tab after 項目削除, with each box's
+    name, role and checked state; Space on a box heard as its state changes; the date field
+    reached once 日付指定 is on, named and read with its date. The new row's days read in the
+    table's cell, and the row's menu from the menu key and Shift+F10 heard item by item with
+    the checked state of 鳴らさない."""
+    start_accessibility_bus(context.desktop)
+    # Another row, never at 12:00, whose place the new row's time decides.
+    other = (far_time(3) if far_time(3) != "12:00" else far_time(4), "会議", "60秒")
+    original = timer_ini.build(rows=[other])
+    run = context.start(original, extra_env=SCREEN_READER_ON)
+    reader = ScreenReader(context.desktop, run.pid, FOCUS_AND_CHECKS)
+    run.wait_withdrawn_and_docked()
+    window = show_from_icon(run)
+    opened_at = time.time()
+    click_button(run, ADD_BUTTON)
+    run.wait_active(run.wait_dialog(DIALOG_TITLE))
+    wait_for(lambda: any(heard_as(e) == ("text", "時刻", False) for e in reader.events()), 5,
+             "the time field heard taking the focus\n" + reader.describe())
+
+    heard = [heard_as(focus_moves(run, reader, "Tab")) for _ in range(5 + len(NEW_REMINDER_DAYS))]
+    expect_equal(heard[4], ("push button", "項目削除", False), "the fifth control after the time")
+    expect_equal(heard[5:], NEW_REMINDER_DAYS, "the controls heard after 項目削除")
+
+    # 日付指定 on: the date field comes into the order, named and read with the date the reminder
+    # would next ring on.
+    expect_equal(heard_as(focus_moves(run, reader, "shift+Tab")), ("check box", "日付指定", False),
+                 "Shift+Tab from the time field")
+    space_toggles(run, reader, "日付指定", True)
+    field = focus_moves(run, reader, "Tab")
+    context.note("the date field as heard: %s" % json.dumps(field, ensure_ascii=False))
+    expect_equal(heard_as(field), ("spin button", "鳴らす日付", False), "the control after 日付指定")
+    expect("enabled" in field["states"], "the date field is heard disabled")
+    expect(field.get("text") in {first_open_day(opened_at, (12, 0)),
+                                 first_open_day(time.time(), (12, 0))},
+           "the date field reads %r" % field.get("text"))
+
+    # Back: 日付指定 off, 祝日は休む on, 日 and 土 off: 月–金, resting on holidays.
+    for name, checked in [("日付指定", False), ("祝日は休む", True), ("日曜日", False),
+                          ("土曜日", False)]:
+        expect_equal(heard_as(focus_moves(run, reader, "shift+Tab"))[1], name, "Shift+Tab")
+        space_toggles(run, reader, name, checked)
+    run.click_client(run.dialogs(DIALOG_TITLE)[0], *DIALOG_OK)
+    run.wait_no_dialog(DIALOG_TITLE)
+
+    # The table reads the new row's days after its comment (none: the mark alone); the other row
+    # has none.
+    rows = by_time([("12:00", "〔月～金・祝休〕", "60秒"), other])
+    wait_for(lambda: grid_cells(reader) == [cell for row in rows for cell in row], 5,
+             "the table's cells as read: %r" % grid_cells(reader))
+
+    # The row's menu from the menu key, item by item: neither of the two that can be checked
+    # holds yet. (Qt's bridge tells no menu item apart as one that can be checked, so a screen
+    # reader says "checked" of one that holds and nothing of one that does not.)
+    row = GRID_ROW_1 if rows[0][0] == "12:00" else GRID_ROW_2
+    run.click_client(window, *row)
+    wait_focus_on(reader, "table cell", "12:00", "the new row")
+    run.key("Menu")
+    wait_for(lambda: run.popups(), 5, "the row's menu from the menu key")
+    expect_equal([heard_as(focus_moves(run, reader, "Down")) for _ in range(3)],
+                 [("menu item", "編集", False), ("menu item", "次回は鳴らさない", False),
+                  ("menu item", "鳴らさない", False)], "the row's menu from the menu key as heard")
+    run.key("Return")
+    wait_for(lambda: not run.popups(), 5, "the row's menu to close")
+    wait_focus_on(reader, "table cell", "12:00", "the row once 鳴らさない was chosen")
+    wait_for(lambda: "〔月～金・祝休・オフ〕" in grid_cells(reader), 5,
+             "the row's days read with オフ: %r" % grid_cells(reader))
+    # From Shift+F10, 鳴らさない is heard checked; 次回は鳴らさない, with nothing to skip, is passed
+    # over.
+    run.key("shift+F10")
+    wait_for(lambda: run.popups(), 5, "the row's menu from Shift+F10")
+    expect_equal([heard_as(focus_moves(run, reader, "Down")) for _ in range(2)],
+                 [("menu item", "編集", False), ("menu item", "鳴らさない", True)],
+                 "the row's menu from Shift+F10 as heard")
+    run.key("Escape")
+    wait_for(lambda: not run.popups(), 5, "the row's menu to close")
+    click_button(run, APPLY_BUTTON)
+    run.wait_withdrawn_and_docked()
+    # The new row's comment is empty; the dialog offered the two default comments, which count
+    # as history from then on.
+    expect_equal(run.ini(), timer_ini.build(history=DEFAULT_HISTORY,
+                                            rows=by_time([("12:00", "", "60秒"), other])), "Timer.ini")
+    expect_equal(run.day_rules(), [("12:00,,60%95b", "1", {
+        "days=mon,tue,wed,thu,fri", "holidays=rest", "off"})], "DayRules.txt's rules")

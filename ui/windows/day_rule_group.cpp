@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QDate>
 #include <QDateEdit>
+#include <QKeyEvent>
 #include <QLineEdit>
 
 #include "text/shift_jis_text.h"
@@ -30,13 +31,73 @@ QCheckBox *makeBox(QWidget *parent, const char *name, const QString &text, const
 }
 
 // A date field that Tab leaves as it leaves every other control of the dialog: Qt's date field
-// would step through its year, month and day first, which the arrow keys Left and Right still do.
+// would step through its year, month and day first. Within the field Ctrl with Left or Right and
+// a separator typed after a part ("2027/1/15") still move on to the next part: Qt moves there
+// through focusNextPrevChild(), so only Tab itself is taken here. A part typed whole moves on by
+// itself, so the separator a user types next, writing the date as the field shows it
+// ("2027/01/15"), only confirms that move instead of skipping the next part too.
+//
+// Like the dialog's number fields it lets go of the input method: with the Japanese converter
+// left on from the comment, digits typed here would otherwise become an underlined composition
+// of full-width digits that the field refuses, and the date typed would be lost. The plug-ins of
+// ibus and fcitx5 ask the field's Qt::ImEnabled, which Qt's date field takes from its text field.
 class DateField : public QDateEdit {
 public:
-    using QDateEdit::QDateEdit;
+    explicit DateField(QWidget *parent) : QDateEdit(parent)
+    {
+        setAttribute(Qt::WA_InputMethodEnabled, false);
+        setInputMethodHints(Qt::ImhDate | Qt::ImhPreferLatin | Qt::ImhNoPredictiveText);
+    }
+
+    QVariant inputMethodQuery(Qt::InputMethodQuery query) const override
+    {
+        if (query == Qt::ImEnabled) return false;
+        return QDateEdit::inputMethodQuery(query);
+    }
 
 protected:
-    bool focusNextPrevChild(bool next) override { return QWidget::focusNextPrevChild(next); }
+    bool event(QEvent *event) override
+    {
+        if (event->type() == QEvent::KeyPress) {
+            const auto *key = static_cast<QKeyEvent *>(event);
+            const bool tab = key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab;
+            if (tab && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+                QWidget::focusNextPrevChild(key->key() == Qt::Key_Tab && !(key->modifiers() & Qt::ShiftModifier));
+                return true;
+            }
+        }
+        return QDateEdit::event(event);
+    }
+
+    void keyPressEvent(QKeyEvent *event) override
+    {
+        const QString text = event->text();
+        const bool separator = text == QLatin1String("/");
+        if (separator && movedOn_) {
+            movedOn_ = false;
+            event->accept();
+            return;
+        }
+        const Section before = currentSection();
+        QDateEdit::keyPressEvent(event);
+        movedOn_ = !text.isEmpty() && text.at(0).isDigit() && currentSection() != before;
+    }
+
+    void focusInEvent(QFocusEvent *event) override
+    {
+        movedOn_ = false;
+        QDateEdit::focusInEvent(event);
+    }
+
+    void mousePressEvent(QMouseEvent *event) override
+    {
+        movedOn_ = false;
+        QDateEdit::mousePressEvent(event);
+    }
+
+private:
+    // The last key was a digit that completed its part and moved on to the next.
+    bool movedOn_ = false;
 };
 
 QDate toQDate(CalendarDate date) { return QDate(date.year(), date.month(), date.day()); }

@@ -65,6 +65,9 @@ private slots:
     void tabOrder();
     void dateChoiceDisablesTheWeekdays();
     void keysCheckTheBoxes();
+    void typingADate_data();
+    void typingADate();
+    void dateFieldLetsGoOfTheInputMethod();
     void showsAndReadsBackARule();
     void problems_data();
     void problems();
@@ -161,6 +164,52 @@ void DayRuleGroupTest::keysCheckTheBoxes()
     QVERIFY(restsBox(*host.group)->isChecked());
     QVERIFY(datedBox(*host.group)->isChecked());
     QVERIFY(!weekdayBox(*host.group, 0)->isEnabled());
+}
+
+void DayRuleGroupTest::typingADate_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QDate>("date");
+    // The field shows yyyy/MM/dd. A separator typed after a part, or a part typed whole, moves on
+    // to the next part within the field.
+    QTest::newRow("with separators") << QStringLiteral("2099/12/31") << QDate(2099, 12, 31);
+    QTest::newRow("digits only") << QStringLiteral("20991231") << QDate(2099, 12, 31);
+    QTest::newRow("short parts and separators") << QStringLiteral("2099/2/3") << QDate(2099, 2, 3);
+    QTest::newRow("a month that could go on") << QStringLiteral("2099/1/15") << QDate(2099, 1, 15);
+}
+
+void DayRuleGroupTest::typingADate()
+{
+    QFETCH(QString, typed);
+    QFETCH(QDate, date);
+    Host host;
+    datedBox(*host.group)->setChecked(true);
+    host.show();
+    QVERIFY(QTest::qWaitForWindowActive(&host));
+    datedBox(*host.group)->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), dateField(*host.group));
+    for (const QChar c : typed) QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
+    // Every key went to the field, which still has the keyboard: Tab is what leaves it.
+    QCOMPARE(QApplication::focusWidget(), dateField(*host.group));
+    QCOMPARE(dateField(*host.group)->date(), date);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), host.after);
+    QCOMPARE(host.group->ruleOn(DayRule()).date(),
+             std::optional<CalendarDate>(D(date.year(), date.month(), date.day())));
+}
+
+// With the Japanese converter left on from the comment, digits typed into the date field arrive
+// as digits, as in the dialog's other number fields: the field answers the query that the ibus
+// and fcitx5 plug-ins ask before they hand the keys to the input method.
+void DayRuleGroupTest::dateFieldLetsGoOfTheInputMethod()
+{
+    DayRuleGroup group;
+    datedBox(group)->setChecked(true);
+    QInputMethodQueryEvent query(Qt::ImEnabled);
+    QCoreApplication::sendEvent(dateField(group), &query);
+    QCOMPARE(query.value(Qt::ImEnabled).toBool(), false);
+    QVERIFY(!dateField(group)->testAttribute(Qt::WA_InputMethodEnabled));
 }
 
 void DayRuleGroupTest::showsAndReadsBackARule()
