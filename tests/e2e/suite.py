@@ -77,6 +77,11 @@ def main(argv):
             print(__doc__)
             return 2
     wanted = set(names)
+    # A name misspelt would otherwise leave its scenario out without a word.
+    unknown = sorted(wanted - {s.name for s in scenarios.ALL})
+    if unknown:
+        print("no such scenario: %s" % ", ".join(unknown))
+        return 2
     if not os.access(binary, os.X_OK):
         print("not an executable program: %s" % binary)
         return 2
