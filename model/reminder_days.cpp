@@ -20,11 +20,10 @@ std::vector<DayRule> ReminderDays::byRow(const ReminderTable &table) const
 {
     std::vector<DayRule> rows;
     if (rules_.empty()) return rows;
-    rows.resize(static_cast<std::size_t>(table.rowCount() - 1));
-    for (const auto &[reminder, rule] : rules_) {
-        const int row = table.rowOf(reminder);
-        if (row > 0) rows[static_cast<std::size_t>(row - 1)] = rule;
-    }
+    // One look-up in the rules per row: finding each rule's row in the table instead would search
+    // the table once per rule, rows times rules on a large table.
+    rows.reserve(static_cast<std::size_t>(table.rowCount() - 1));
+    for (int row = 1; row < table.rowCount(); ++row) rows.push_back(ruleOf(table.idAt(row)));
     return rows;
 }
 
