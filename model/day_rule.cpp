@@ -3,11 +3,10 @@
 #include <cstdio>
 #include <string>
 
+#include "weekday_name.h"
+
 namespace {
 
-// 月 火 水 木 金 土 日, Monday first.
-const char *const kWeekdayNames[7] = {"\x8C\x8E", "\x89\xCE", "\x90\x85", "\x96\xD8",
-                                      "\x8B\xE0", "\x93\x79", "\x93\xFA"};
 const Bytes kRunMark = "\x81\x60";                            // 〜
 const Bytes kPartSeparator = "\x81\x45";                      // ・
 const Bytes kOpening = "\x81\x6B";                            // 〔
@@ -35,9 +34,9 @@ Bytes WeekdaysText(WeekdaySet weekdays)
         int last = first;
         while (last + 1 < 7 && (weekdays & (1u << (last + 1)))) ++last;
         if (last - first >= 2) {
-            text += kWeekdayNames[first] + kRunMark + kWeekdayNames[last];
+            text += weekdayName(static_cast<Weekday>(first)) + kRunMark + weekdayName(static_cast<Weekday>(last));
         } else {
-            for (int day = first; day <= last; ++day) text += kWeekdayNames[day];
+            for (int day = first; day <= last; ++day) text += weekdayName(static_cast<Weekday>(day));
         }
         first = last + 1;
     }

@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <string>
 
+#include "weekday_name.h"
+
 namespace {
 
 const Bytes kTitle = "Brantel";
@@ -30,10 +32,7 @@ Bytes ClockTime(std::int64_t ms)
 // "1/4(月) ".
 Bytes DayText(CalendarDate day)
 {
-    static const char *const kWeekdayNames[7] = {"\x8C\x8E", "\x89\xCE", "\x90\x85", "\x96\xD8",
-                                                 "\x8B\xE0", "\x93\x79", "\x93\xFA"};
-    return std::to_string(day.month()) + "/" + std::to_string(day.day()) + "(" +
-           kWeekdayNames[static_cast<int>(day.weekday())] + ") ";
+    return std::to_string(day.month()) + "/" + std::to_string(day.day()) + "(" + weekdayName(day.weekday()) + ") ";
 }
 
 Bytes CutComment(const Bytes &comment)
