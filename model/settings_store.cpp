@@ -13,6 +13,15 @@ Bytes unreadableLineNotice(const char *fileName, int number)
            " \x8d\x73\x96\xda\x82\xf0\x93\xc7\x82\xdf\x82\xdc\x82\xb9\x82\xf1\x82\xc5\x82\xb5\x82\xbd\x81\x42";
 }
 
+// Each line of `fileName` that could not be read, as a notice: the line named by its number for
+// the user, and by the file's name and the line's bytes.
+void tellUnreadableLines(const char *fileName, const std::vector<UnreadableLine> &lines,
+                         std::vector<LoadResult::Notice> &notices)
+{
+    for (const UnreadableLine &line : lines)
+        notices.push_back({unreadableLineNotice(fileName, line.number), Bytes(fileName) + "\n" + line.text});
+}
+
 // "DayRules.txt: " and the failure's own text.
 Bytes fileNotice(const char *fileName, const Failure &failure) { return Bytes(fileName) + ": " + failure.message(); }
 
@@ -35,9 +44,7 @@ LoadResult SettingsStore::load(Settings &settings, const TimeLocale &locale, con
         days.fileUnreadable = true;
         result.notices.push_back({fileNotice(kDayRulesFileName, failure), kDayRulesFileName});
     }
-    for (const UnreadableLine &line : days.file.unreadable)
-        result.notices.push_back(
-            {unreadableLineNotice(kDayRulesFileName, line.number), Bytes(kDayRulesFileName) + "\n" + line.text});
+    tellUnreadableLines(kDayRulesFileName, days.file.unreadable, result.notices);
     // Without a rule to match, a table of many rows costs no row text.
     if (!days.file.rules.empty()) {
         std::vector<Bytes> rowTexts;
@@ -47,9 +54,7 @@ LoadResult SettingsStore::load(Settings &settings, const TimeLocale &locale, con
     }
     try {
         DaysOffReading daysOff = loadDaysOffFile(pathOf(kDaysOffFileName));
-        for (const UnreadableLine &line : daysOff.unreadable)
-            result.notices.push_back(
-                {unreadableLineNotice(kDaysOffFileName, line.number), Bytes(kDaysOffFileName) + "\n" + line.text});
+        tellUnreadableLines(kDaysOffFileName, daysOff.unreadable, result.notices);
         days.daysOff = std::move(daysOff.daysOff);
     } catch (const FileError &failure) {
         result.notices.push_back({fileNotice(kDaysOffFileName, failure), kDaysOffFileName});
