@@ -73,6 +73,20 @@ TEST_F(PreferencesFileOnDisk, AFifoIsNeitherWaitedForNorReplaced)
     EXPECT_TRUE(fs::is_fifo(conf()));
 }
 
+TEST_F(PreferencesFileOnDisk, AReadErrorPartWayFailsTheWholeLoad)
+{
+    // A regular file whose first read fails (EIO): what little was read must not count, or the next
+    // save would lose the rest of the file.
+    PreferencesFile file("/proc/self/mem");
+    try {
+        file.load();
+        ADD_FAILURE() << "no failure reported";
+    } catch (const FileError &error) {
+        EXPECT_EQ(error.code(), 103);
+    }
+    EXPECT_EQ(file.preferences(), Preferences());
+}
+
 TEST_F(PreferencesFileOnDisk, AFailedSaveLeavesTheOldFileAndWhatWasLoaded)
 {
     WriteBytes(conf(), "volume=20\n");
