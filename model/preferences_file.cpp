@@ -1,46 +1,22 @@
 #include "preferences_file.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
+#include <optional>
 
 #include "file_replacement.h"
+#include "regular_file.h"
 
 void PreferencesFile::load()
 {
-    // As for Timer.ini, only a regular file is read, and the open never waits (a FIFO).
-    const int fd = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0 && errno == ENOENT) {
-        read_ = PreferencesText();
-        unreadable_ = false;
-        return;
-    }
-    struct stat info {};
-    if (fd < 0 || ::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        if (fd >= 0) ::close(fd);
+    std::optional<std::string> bytes;
+    try {
+        // Half a file would lose the rest at the next save: a read error part-way fails it all.
+        bytes = readRegularFile(path_, PartReadError::FailsTheReading);
+    } catch (const FileError &) {
         read_ = PreferencesText();
         unreadable_ = true;
-        throw FileError(103);
+        throw;
     }
-    std::string bytes;
-    char buffer[1 << 14];
-    for (;;) {
-        const ssize_t got = ::read(fd, buffer, sizeof buffer);
-        if (got < 0 && errno == EINTR) continue;
-        if (got < 0) {
-            // Half a file would lose the rest at the next save: none of it counts.
-            ::close(fd);
-            read_ = PreferencesText();
-            unreadable_ = true;
-            throw FileError(103);
-        }
-        if (got == 0) break;
-        bytes.append(buffer, static_cast<std::size_t>(got));
-    }
-    ::close(fd);
-    read_ = readPreferences(bytes);
+    read_ = bytes ? readPreferences(*bytes) : PreferencesText();
     unreadable_ = false;
 }
 

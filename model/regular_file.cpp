@@ -8,7 +8,7 @@
 
 #include "file_error.h"
 
-std::optional<std::string> readRegularFile(const std::string &path)
+std::optional<std::string> readRegularFile(const std::string &path, PartReadError onError)
 {
     // O_NONBLOCK keeps the open itself from waiting on a FIFO.
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
@@ -27,6 +27,10 @@ std::optional<std::string> readRegularFile(const std::string &path)
     for (;;) {
         const ssize_t got = ::read(fd, buffer, sizeof buffer);
         if (got < 0 && errno == EINTR) continue;
+        if (got < 0 && onError == PartReadError::FailsTheReading) {
+            ::close(fd);
+            throw FileError(103);
+        }
         if (got <= 0) break;
         bytes.append(buffer, static_cast<std::size_t>(got));
     }
