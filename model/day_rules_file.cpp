@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "date_text.h"
+#include "decimal_digits.h"
 #include "file_error.h"
 #include "regular_file.h"
 
@@ -67,13 +68,9 @@ std::optional<Bytes> UnescapedRowText(std::string_view text)
 
 std::optional<int> Occurrence(std::string_view text)
 {
-    if (text.empty() || text.size() > kMaxOccurrenceDigits || text[0] == '0') return std::nullopt;
-    int number = 0;
-    for (const char c : text) {
-        if (c < '0' || c > '9') return std::nullopt;
-        number = number * 10 + (c - '0');
-    }
-    return number;
+    // One spelling for each place: no leading zero.
+    if (text.size() > kMaxOccurrenceDigits || (!text.empty() && text[0] == '0')) return std::nullopt;
+    return readDecimalDigits(text);
 }
 
 std::optional<WeekdaySet> Weekdays(std::string_view list)

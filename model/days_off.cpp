@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "date_text.h"
+#include "decimal_digits.h"
 #include "regular_file.h"
 
 namespace {
@@ -25,13 +26,11 @@ struct MonthDay {
 std::optional<MonthDay> ReadMonthDay(std::string_view text)
 {
     if (text.size() != 5 || text[2] != '-') return std::nullopt;
-    for (std::size_t i : {0, 1, 3, 4})
-        if (text[i] < '0' || text[i] > '9') return std::nullopt;
-    const int month = (text[0] - '0') * 10 + (text[1] - '0');
-    const int day = (text[3] - '0') * 10 + (text[4] - '0');
+    const std::optional<int> month = readDecimalDigits(text.substr(0, 2));
+    const std::optional<int> day = readDecimalDigits(text.substr(3, 2));
     // 2000 was a leap year, so its months hold every day a yearly entry may name.
-    if (!isValidDate(2000, month, day)) return std::nullopt;
-    return MonthDay{month, day};
+    if (!month || !day || !isValidDate(2000, *month, *day)) return std::nullopt;
+    return MonthDay{*month, *day};
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <optional>
 
+#include "decimal_digits.h"
+
 namespace {
 
 const std::string kVersionPrefix = "brantel.conf ";
@@ -22,13 +24,9 @@ const char *YesNo(bool value) { return value ? "yes" : "no"; }
 
 std::optional<int> ReadVolume(const std::string &value)
 {
-    if (value.empty() || value.size() > 3) return std::nullopt;
-    int volume = 0;
-    for (const char c : value) {
-        if (c < '0' || c > '9') return std::nullopt;
-        volume = volume * 10 + (c - '0');
-    }
-    if (volume > Preferences::kFullVolume) return std::nullopt;
+    if (value.size() > 3) return std::nullopt;
+    const std::optional<int> volume = readDecimalDigits(value);
+    if (!volume || *volume > Preferences::kFullVolume) return std::nullopt;
     return volume;
 }
 
