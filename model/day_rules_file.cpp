@@ -9,6 +9,7 @@
 #include "decimal_digits.h"
 #include "file_error.h"
 #include "regular_file.h"
+#include "text_lines.h"
 
 namespace {
 
@@ -184,20 +185,13 @@ std::string RuleText(const DayRule &rule)
 DayRulesReading readDayRules(const std::string &text)
 {
     DayRulesReading reading;
-    std::string_view rest(text);
-    if (rest.substr(0, 3) == "\xEF\xBB\xBF") rest.remove_prefix(3);
     std::map<std::pair<Bytes, int>, bool> named;
     bool versionSeen = false;
-    int number = 0;
-    while (!rest.empty()) {
-        ++number;
-        const std::size_t end = rest.find('\n');
-        // A kept line is written back with its bytes up to the LF, a CR before it included, so
-        // that it reads back as the same line.
-        const std::string_view whole = rest.substr(0, end);
-        std::string_view line = whole;
-        rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
-        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    for (TextLines lines(text); lines.next();) {
+        const int number = lines.number();
+        const std::string_view line = lines.line();
+        // A kept line is written back whole (TextLines::whole).
+        const std::string_view whole = lines.whole();
         if (IsBlank(line)) continue;
         if (IsComment(line)) {
             reading.kept.emplace_back(whole);

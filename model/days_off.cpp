@@ -7,6 +7,7 @@
 #include "date_text.h"
 #include "decimal_digits.h"
 #include "regular_file.h"
+#include "text_lines.h"
 
 namespace {
 
@@ -48,16 +49,8 @@ DaysOffReading readDaysOff(const std::string &text)
 {
     DaysOffReading reading;
     DaysOff &daysOff = reading.daysOff;
-    std::string_view rest(text);
-    if (rest.substr(0, 3) == "\xEF\xBB\xBF") rest.remove_prefix(3);
-    int number = 0;
-    while (!rest.empty()) {
-        ++number;
-        const std::size_t end = rest.find('\n');
-        std::string_view line = rest.substr(0, end);
-        rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
-        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-
+    for (TextLines lines(text); lines.next();) {
+        const std::string_view line = lines.line();
         std::string_view entry = Trimmed(line.substr(0, line.find('#')));
         if (entry.empty()) continue;
         const std::size_t dots = entry.find("..");
@@ -82,7 +75,7 @@ DaysOffReading readDaysOff(const std::string &text)
                 if (day.year() != 2000) day = newYear;
             }
         } else {
-            reading.unreadable.push_back({number, std::string(line)});
+            reading.unreadable.push_back({lines.number(), std::string(line)});
         }
     }
     auto &spans = daysOff.spans_;
