@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <map>
+#include <set>
 #include <string_view>
 #include <utility>
 
@@ -185,7 +186,7 @@ std::string RuleText(const DayRule &rule)
 DayRulesReading readDayRules(const std::string &text)
 {
     DayRulesReading reading;
-    std::map<std::pair<Bytes, int>, bool> named;
+    std::set<std::pair<Bytes, int>> named;
     bool versionSeen = false;
     for (TextLines lines(text); lines.next();) {
         const int number = lines.number();
@@ -210,7 +211,7 @@ DayRulesReading readDayRules(const std::string &text)
             continue;
         }
         std::optional<DayRuleLine> rule = RuleLine(line);
-        if (rule && named.emplace(std::make_pair(rule->rowText, rule->occurrence), true).second) {
+        if (rule && named.emplace(rule->rowText, rule->occurrence).second) {
             reading.rules.push_back(std::move(*rule));
         } else {
             reading.unreadable.push_back({number, std::string(line)});
