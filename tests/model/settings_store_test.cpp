@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "day_rule_makers.h"
 #include "file_error.h"
 #include "scratch_folder.h"
 #include "settings_edits.h"
@@ -17,10 +18,7 @@ const CalendarDate kToday = CalendarDate::fromYmd(2027, 1, 8);  // a Friday
 
 DayRule WorkingDays()
 {
-    DayRule rule;
-    rule.setWeekdays(kEveryWeekday & ~weekdayBit(Weekday::Saturday) & ~weekdayBit(Weekday::Sunday));
-    rule.setRestsOnHolidays(true);
-    return rule;
+    return Weekly(kEveryWeekday & ~weekdayBit(Weekday::Saturday) & ~weekdayBit(Weekday::Sunday), true);
 }
 
 class SettingsStoreOnDisk : public ScratchFolderTest {
