@@ -14,7 +14,6 @@ class PreferencesFile {
 public:
     explicit PreferencesFile(std::string path) : path_(std::move(path)) {}
 
-    const std::string &path() const { return path_; }
     const Preferences &preferences() const { return read_.preferences; }
 
     // Reads the file; a missing file gives the defaults. Throws FileError(103) when the file is

@@ -16,7 +16,6 @@ public:
 
     Change setOption(bool on) { return update(on, desktopQuiet_); }
     Change setDesktopQuiet(bool on) { return update(option_, on); }
-    bool option() const { return option_; }
     bool holds() const { return option_ && desktopQuiet_; }
 
 private:
