@@ -263,7 +263,9 @@ std::optional<std::string> writeDayRules(const std::vector<RowRule> &rows, const
 
 DayRulesReading loadDayRulesFile(const std::string &path)
 {
-    const std::optional<std::string> text = readRegularFile(path);
+    // Read whole or not at all: the lines it keeps are written back at the next save, and a part
+    // taken for the whole would lose the rest.
+    const std::optional<std::string> text = readRegularFile(path, PartReadError::FailsTheReading);
     return text ? readDayRules(*text) : DayRulesReading{};
 }
 

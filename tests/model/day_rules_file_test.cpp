@@ -237,6 +237,18 @@ TEST_F(DayRulesDiskTest, AFailedSaveLeavesTheOldFileWhole)
     }
 }
 
+TEST(DayRulesFile, AReadErrorPartWayFailsTheWholeLoad)
+{
+    // A regular file whose first read fails (EIO): a part taken for the whole would be written
+    // back at the next save without the rest.
+    try {
+        loadDayRulesFile("/proc/self/mem");
+        ADD_FAILURE() << "no failure reported";
+    } catch (const FileError &error) {
+        EXPECT_EQ(error.code(), 103);
+    }
+}
+
 TEST_F(DayRulesDiskTest, AFolderInItsPlaceIsAFailure)
 {
     fs::create_directory(rulesFile());
