@@ -10,6 +10,7 @@
 #include <QtTest>
 #include <functional>
 
+#include "control_lookup.h"
 #include "windows/add_reminder_dialog.h"
 #include "windows/day_rule_group.h"
 #include "windows/message_box.h"
@@ -21,16 +22,12 @@ const QDateTime kNow(QDate(2027, 1, 9), QTime(13, 0));
 const char *const kWeekdayBoxes[7] = {"mondayBox", "tuesdayBox",  "wednesdayBox", "thursdayBox",
                                       "fridayBox", "saturdayBox", "sundayBox"};
 
-template <class Control>
-Control *child(const QWidget &dialog, const char *name)
+QCheckBox *box(const QWidget &dialog, const char *name) { return ControlOf<QCheckBox>(dialog, name); }
+QDateEdit *dateField(const QWidget &dialog) { return ControlOf<QDateEdit>(dialog, "dateField"); }
+void clickOk(AddReminderDialog &dialog)
 {
-    auto *control = dialog.findChild<Control *>(QLatin1String(name));
-    if (!control) qFatal("the dialog has no control \"%s\"", name);
-    return control;
+    QTest::mouseClick(ControlOf<QPushButton>(dialog, "okButton"), Qt::LeftButton);
 }
-QCheckBox *box(const QWidget &dialog, const char *name) { return child<QCheckBox>(dialog, name); }
-QDateEdit *dateField(const QWidget &dialog) { return child<QDateEdit>(dialog, "dateField"); }
-void clickOk(AddReminderDialog &dialog) { QTest::mouseClick(child<QPushButton>(dialog, "okButton"), Qt::LeftButton); }
 
 QStringList shownTexts()
 {
@@ -86,12 +83,12 @@ void AddDialogDaysTest::groupBelowTheOriginalControls()
     AddReminderDialog dialog;
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
-    auto *group = child<DayRuleGroup>(dialog, "dayRuleGroup");
+    auto *group = ControlOf<DayRuleGroup>(dialog, "dayRuleGroup");
     QCOMPARE(group->title(), QStringLiteral("鳴らす日"));
     QCOMPARE(group->geometry(), QRect(QPoint(10, 144), DayRuleGroup::kSize));
     // Below OK and キャンセル, the lowest original controls, and whole inside the dialog.
     for (const char *name : {"okButton", "cancelButton"})
-        QVERIFY(child<QWidget>(dialog, name)->geometry().bottom() < group->geometry().top());
+        QVERIFY(ControlOf<QWidget>(dialog, name)->geometry().bottom() < group->geometry().top());
     QVERIFY(dialog.rect().contains(group->geometry()));
 }
 
@@ -188,8 +185,8 @@ void AddDialogDaysTest::editShowsTheRuleAndKeepsWhatItDoesNotShow()
                    for (int day = 0; day < 7; ++day) QCOMPARE(box(dialog, kWeekdayBoxes[day])->isChecked(), day < 5);
                    QVERIFY(box(dialog, "restsOnHolidaysBox")->isChecked());
                    QVERIFY(!box(dialog, "datedBox")->isChecked());
-                   child<QLineEdit>(dialog, "timeField")->selectAll();
-                   QTest::keyClicks(child<QWidget>(dialog, "timeField"), "10:15");
+                   ControlOf<QLineEdit>(dialog, "timeField")->selectAll();
+                   QTest::keyClicks(ControlOf<QWidget>(dialog, "timeField"), "10:15");
                    QTest::mouseClick(box(dialog, "saturdayBox"), Qt::LeftButton);
                    clickOk(dialog);
                });

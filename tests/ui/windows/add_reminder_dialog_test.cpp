@@ -14,6 +14,7 @@
 #include <QtTest>
 #include <functional>
 
+#include "control_lookup.h"
 #include "text/shift_jis_text.h"
 #include "windows/add_reminder_dialog.h"
 #include "windows/message_box.h"
@@ -25,20 +26,12 @@ const QString kSecondsMessage = QStringLiteral("表示時間が不正です。�
 const QString kShortNotice = QStringLiteral("表示時間が非常に短いがＯＫですか。");
 const QString kPlaceholder = QStringLiteral("入力または選択");
 
-template <class Control>
-Control *child(const QWidget &dialog, const char *name)
-{
-    auto *control = dialog.findChild<Control *>(QLatin1String(name));
-    if (!control) qFatal("the add dialog has no control \"%s\"", name);
-    return control;
-}
-
-QLineEdit *timeField(const QWidget &dialog) { return child<QLineEdit>(dialog, "timeField"); }
-QLineEdit *secondsField(const QWidget &dialog) { return child<QLineEdit>(dialog, "secondsField"); }
-QComboBox *commentField(const QWidget &dialog) { return child<QComboBox>(dialog, "commentField"); }
-QPushButton *okButton(const QWidget &dialog) { return child<QPushButton>(dialog, "okButton"); }
-QPushButton *cancelButton(const QWidget &dialog) { return child<QPushButton>(dialog, "cancelButton"); }
-QPushButton *deleteEntryButton(const QWidget &dialog) { return child<QPushButton>(dialog, "deleteEntryButton"); }
+QLineEdit *timeField(const QWidget &dialog) { return ControlOf<QLineEdit>(dialog, "timeField"); }
+QLineEdit *secondsField(const QWidget &dialog) { return ControlOf<QLineEdit>(dialog, "secondsField"); }
+QComboBox *commentField(const QWidget &dialog) { return ControlOf<QComboBox>(dialog, "commentField"); }
+QPushButton *okButton(const QWidget &dialog) { return ControlOf<QPushButton>(dialog, "okButton"); }
+QPushButton *cancelButton(const QWidget &dialog) { return ControlOf<QPushButton>(dialog, "cancelButton"); }
+QPushButton *deleteEntryButton(const QWidget &dialog) { return ControlOf<QPushButton>(dialog, "deleteEntryButton"); }
 
 QByteArray bytes(const Bytes &text) { return QByteArray::fromStdString(text); }
 
@@ -297,7 +290,7 @@ void AddReminderDialogTest::window()
     QCOMPARE(dialog.minimumSize(), dialog.maximumSize());
     QCOMPARE(dialog.font().families().value(0), QStringLiteral("ＭＳ Ｐゴシック"));
     // The Windows face is not there on Linux; the Japanese fallback must be what draws the text.
-    QCOMPARE(QFontInfo(child<QLabel>(dialog, "timeLabel")->font()).family(), QStringLiteral("IPAPGothic"));
+    QCOMPARE(QFontInfo(ControlOf<QLabel>(dialog, "timeLabel")->font()).family(), QStringLiteral("IPAPGothic"));
 
     QVERIFY(!timeField(dialog)->testAttribute(Qt::WA_InputMethodEnabled));
     QVERIFY(!secondsField(dialog)->testAttribute(Qt::WA_InputMethodEnabled));
@@ -459,7 +452,7 @@ void AddReminderDialogTest::keysPressOnlyTheFocusedButton()
     // An entry picked, so that delete entry has something to remove.
     pickEntry(dialog, 0);
 
-    QWidget *target = child<QWidget>(dialog, qPrintable(focus));
+    QWidget *target = ControlOf<QWidget>(dialog, qPrintable(focus));
     target->setFocus();
     QCOMPARE(QApplication::focusWidget(), target);
     QTest::keyClick(target, static_cast<Qt::Key>(key), Qt::KeyboardModifiers(modifiers));
