@@ -10,6 +10,7 @@
 #include <QtTest>
 #include <functional>
 
+#include "add_dialog_flow.h"
 #include "control_lookup.h"
 #include "windows/add_reminder_dialog.h"
 #include "windows/day_rule_group.h"
@@ -40,21 +41,9 @@ QStringList shownTexts()
 // is cancelled and reported.
 void withDialog(const std::function<void()> &flow, const std::function<void(AddReminderDialog &)> &drive)
 {
-    bool driven = false;
-    bool leftOpen = false;
-    QTimer::singleShot(0, [&] {
-        auto *dialog = qobject_cast<AddReminderDialog *>(QApplication::activeModalWidget());
-        if (!dialog) return;
-        driven = true;
-        drive(*dialog);
-        if (dialog->isVisible()) {
-            leftOpen = true;
-            dialog->cancel();
-        }
-    });
-    flow();
-    QVERIFY2(driven, "no modal dialog came up");
-    QVERIFY2(!leftOpen, "the dialog was still open after the test's steps");
+    const DrivenDialog seen = DriveAddDialog(flow, drive);
+    QVERIFY2(seen.driven, "no modal dialog came up");
+    QVERIFY2(!seen.leftOpen, "the dialog was still open after the test's steps");
 }
 
 WeekdaySet monToFri() { return kEveryWeekday & ~weekdayBit(Weekday::Saturday) & ~weekdayBit(Weekday::Sunday); }

@@ -14,6 +14,7 @@
 #include <QtTest>
 #include <functional>
 
+#include "add_dialog_flow.h"
 #include "control_lookup.h"
 #include "text/shift_jis_text.h"
 #include "windows/add_reminder_dialog.h"
@@ -98,50 +99,34 @@ void pickEntry(AddReminderDialog &dialog, int index)
 // Runs the add flow for `state`; `drive` acts on the dialog once it is up and must close it.
 void runAddFlow(Settings &state, const std::function<void(AddReminderDialog &)> &drive, QWidget *owner = nullptr)
 {
-    bool driven = false;
-    bool leftOpen = false;
-    QTimer::singleShot(0, [&] {
-        auto *dialog = qobject_cast<AddReminderDialog *>(QApplication::activeModalWidget());
-        if (!dialog) return;
-        driven = true;
-        drive(*dialog);
-        if (dialog->isVisible()) {
-            leftOpen = true;
-            dialog->cancel();
-        }
-    });
-    {
-        // The flow's edits, handed back into `state` even when the sort throws.
-        SettingsEdits edits(state);
-        const auto handBack = qScopeGuard([&] { state = edits.settings(); });
-        addReminder(owner, edits, TimeLocale());
-    }
-    QVERIFY2(driven, "the add flow showed no modal add dialog");
-    QVERIFY2(!leftOpen, "the dialog was still open after the test's steps");
+    const DrivenDialog seen = DriveAddDialog(
+        [&] {
+            // The flow's edits, handed back into `state` even when the sort throws.
+            SettingsEdits edits(state);
+            const auto handBack = qScopeGuard([&] { state = edits.settings(); });
+            addReminder(owner, edits, TimeLocale());
+        },
+        drive);
+    QVERIFY2(seen.driven, "the add flow showed no modal add dialog");
+    QVERIFY2(!seen.leftOpen, "the dialog was still open after the test's steps");
 }
 
 // Runs the edit flow for row `row` of `state`, as runAddFlow does for an add; gives the dialog's title.
 QString runEditFlow(Settings &state, int row, const std::function<void(AddReminderDialog &)> &drive)
 {
     QString title;
-    bool leftOpen = false;
-    QTimer::singleShot(0, [&] {
-        auto *dialog = qobject_cast<AddReminderDialog *>(QApplication::activeModalWidget());
-        if (!dialog) return;
-        title = dialog->windowTitle();
-        drive(*dialog);
-        if (dialog->isVisible()) {
-            leftOpen = true;
-            dialog->cancel();
-        }
-    });
-    {
-        SettingsEdits edits(state);
-        const auto handBack = qScopeGuard([&] { state = edits.settings(); });
-        editReminder(nullptr, edits, edits.settings().table.idAt(row), TimeLocale());
-    }
+    const DrivenDialog seen = DriveAddDialog(
+        [&] {
+            SettingsEdits edits(state);
+            const auto handBack = qScopeGuard([&] { state = edits.settings(); });
+            editReminder(nullptr, edits, edits.settings().table.idAt(row), TimeLocale());
+        },
+        [&](AddReminderDialog &dialog) {
+            title = dialog.windowTitle();
+            drive(dialog);
+        });
     if (title.isEmpty()) qWarning("the edit flow showed no modal dialog");
-    if (leftOpen) qWarning("the dialog was still open after the test's steps");
+    if (seen.leftOpen) qWarning("the dialog was still open after the test's steps");
     return title;
 }
 
