@@ -8,6 +8,7 @@
 #include <QSignalSpy>
 #include <QSlider>
 #include <QtTest>
+#include <string>
 
 #include "control_lookup.h"
 #include "windows/preferences_dialog.h"
@@ -24,6 +25,20 @@ QString press(QDialog &dialog, Qt::Key key)
     QWidget *focused = QApplication::focusWidget();
     QTest::keyClick(focused ? focused : &dialog, key);
     return QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString();
+}
+
+// Every choice away from its default: the sound file `soundFile` at `volume`, played over and
+// over, held back while do not disturb, on the screen under the pointer.
+Preferences everyChoiceAway(const std::string &soundFile, int volume)
+{
+    Preferences preferences;
+    preferences.sound = AlarmSound::File;
+    preferences.soundFile = soundFile;
+    preferences.keepRinging = true;
+    preferences.volume = volume;
+    preferences.holdWhileDoNotDisturb = true;
+    preferences.popupScreen = PopupScreen::UnderPointer;
+    return preferences;
 }
 
 }  // namespace
@@ -65,13 +80,7 @@ void PreferencesDialogTest::showsTheDefaults()
 
 void PreferencesDialogTest::showsWhatItIsGiven()
 {
-    Preferences given;
-    given.sound = AlarmSound::File;
-    given.soundFile = "/home/me/着信.ogg";
-    given.keepRinging = true;
-    given.volume = 35;
-    given.holdWhileDoNotDisturb = true;
-    given.popupScreen = PopupScreen::UnderPointer;
+    const Preferences given = everyChoiceAway("/home/me/着信.ogg", 35);
     PreferencesDialog dialog{given};
     QVERIFY(radio(dialog, "fileButton")->isChecked());
     QCOMPARE(ControlOf<QLineEdit>(dialog, "fileField")->text(), QStringLiteral("/home/me/着信.ogg"));
@@ -110,13 +119,7 @@ void PreferencesDialogTest::everyChoiceByKeyboardAlone()
     // Enter is OK.
     press(dialog, Qt::Key_Return);
     QCOMPARE(dialog.result(), int(QDialog::Accepted));
-    Preferences expected;
-    expected.sound = AlarmSound::File;
-    expected.soundFile = "/tmp/ring.wav";
-    expected.keepRinging = true;
-    expected.volume = 85;
-    expected.holdWhileDoNotDisturb = true;
-    expected.popupScreen = PopupScreen::UnderPointer;
+    const Preferences expected = everyChoiceAway("/tmp/ring.wav", 85);
     const Preferences seen = dialog.preferences();
     QCOMPARE(int(seen.sound), int(expected.sound));
     QCOMPARE(seen.soundFile, expected.soundFile);
