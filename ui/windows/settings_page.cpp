@@ -13,6 +13,7 @@
 #include <QTableView>
 #include <limits>
 
+#include "platform/system_time_zone.h"
 #include "program/clock.h"
 #include "text/shift_jis_text.h"
 #include "whole_number.h"
@@ -207,8 +208,7 @@ void SettingsPage::refreshControls()
     showOffsetAndBeep();
     refreshing_ = true;
     const QDateTime now = clock_.now();
-    gridModel_->setNow(CalendarDate::fromYmd(now.date().year(), now.date().month(), now.date().day()),
-                       now.time().msecsSinceStartOfDay());
+    gridModel_->setNow(SystemTimeZone::fromQDate(now.date()), now.time().msecsSinceStartOfDay());
     gridModel_->tableReplaced();
     grid_->setCurrentIndex(gridModel_->index(edits_.settings().table.currentRow() - 1, 0));
     refreshing_ = false;
@@ -257,8 +257,7 @@ CalendarDate SettingsPage::firstOpenDayOf(int row) const
     const QDateTime now = clock_.now();
     const std::optional<TimeOfDay> time = tryParseTime(edits_.settings().table.cell(row, ReminderTable::TimeCell),
                                                        locale_);
-    return firstOpenDay(time ? timeOfDayToMilliseconds(*time) : 0,
-                        CalendarDate::fromYmd(now.date().year(), now.date().month(), now.date().day()),
+    return firstOpenDay(time ? timeOfDayToMilliseconds(*time) : 0, SystemTimeZone::fromQDate(now.date()),
                         now.time().msecsSinceStartOfDay());
 }
 
