@@ -293,28 +293,31 @@ void SettingsPage::openRowMenu(int row, const QPoint &globalPos)
     }
 }
 
+void SettingsPage::openCurrentRowMenu()
+{
+    const int row = edits_.settings().table.currentRow();
+    openRowMenu(row, grid_->viewport()->mapToGlobal(grid_->visualRect(gridModel_->index(row - 1, 1)).center()));
+}
+
 bool SettingsPage::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::ContextMenu && (watched == grid_ || watched == grid_->viewport())) {
         auto *menuEvent = static_cast<QContextMenuEvent *>(event);
-        int row = edits_.settings().table.currentRow();
-        QPoint where = grid_->viewport()->mapToGlobal(grid_->visualRect(gridModel_->index(row - 1, 1)).center());
-        if (menuEvent->reason() == QContextMenuEvent::Mouse && watched == grid_->viewport()) {
-            // The row under the pointer becomes current, as a left click would make it.
-            const QModelIndex index = grid_->indexAt(menuEvent->pos());
-            if (!index.isValid()) return true;
-            grid_->setCurrentIndex(index);
-            row = index.row() + 1;
-            where = menuEvent->globalPos();
+        if (menuEvent->reason() != QContextMenuEvent::Mouse || watched != grid_->viewport()) {
+            openCurrentRowMenu();
+            return true;
         }
-        openRowMenu(row, where);
+        // The row under the pointer becomes current, as a left click would make it.
+        const QModelIndex index = grid_->indexAt(menuEvent->pos());
+        if (!index.isValid()) return true;
+        grid_->setCurrentIndex(index);
+        openRowMenu(index.row() + 1, menuEvent->globalPos());
         return true;
     }
     if (watched == grid_ && event->type() == QEvent::KeyPress &&
         static_cast<QKeyEvent *>(event)->key() == Qt::Key_F10 &&
         static_cast<QKeyEvent *>(event)->modifiers() == Qt::ShiftModifier) {
-        const int row = edits_.settings().table.currentRow();
-        openRowMenu(row, grid_->viewport()->mapToGlobal(grid_->visualRect(gridModel_->index(row - 1, 1)).center()));
+        openCurrentRowMenu();
         return true;
     }
     if (watched == grid_ && event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == Qt::Key_F2 &&
