@@ -23,6 +23,7 @@
 #include "windows/message_box.h"
 #include "windows/number_field.h"
 #include "windows/placed_label.h"
+#include "windows/screen_reader_description.h"
 
 namespace {
 
@@ -50,12 +51,6 @@ QPushButton *makeButton(QWidget *parent, const char *name, const QString &text, 
     button->setAutoDefault(false);
     button->setDefault(false);
     return button;
-}
-
-void describe(QWidget *widget, const QString &name, const QString &description)
-{
-    widget->setAccessibleName(name);
-    widget->setAccessibleDescription(description);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include "platform/system_time_zone.h"
 #include "text/shift_jis_text.h"
+#include "windows/screen_reader_description.h"
 
 namespace {
 
@@ -100,12 +101,6 @@ private:
     // The last key was a digit that completed its part and moved on to the next.
     bool movedOn_ = false;
 };
-
-void describe(QWidget *widget, const QString &name, const QString &description)
-{
-    widget->setAccessibleName(name);
-    widget->setAccessibleDescription(description);
-}
 
 }  // namespace
 
