@@ -12,6 +12,7 @@
 
 #include "add_dialog_flow.h"
 #include "control_lookup.h"
+#include "shown_texts.h"
 #include "windows/add_reminder_dialog.h"
 #include "windows/day_rule_group.h"
 #include "windows/message_box.h"
@@ -28,13 +29,6 @@ QDateEdit *dateField(const QWidget &dialog) { return ControlOf<QDateEdit>(dialog
 void clickOk(AddReminderDialog &dialog)
 {
     QTest::mouseClick(ControlOf<QPushButton>(dialog, "okButton"), Qt::LeftButton);
-}
-
-QStringList shownTexts()
-{
-    QStringList texts;
-    for (const MessageBox::Shown &shown : MessageBox::takeShown()) texts << shown.text;
-    return texts;
 }
 
 // Runs `flow` with `drive` acting on the modal dialog once it is up; a dialog `drive` leaves open
@@ -101,7 +95,7 @@ void AddDialogDaysTest::newReminderRingsEveryDay()
                });
     QVERIFY(added != 0);
     QVERIFY(!edits.settings().days.anyRule());
-    QCOMPARE(shownTexts(), QStringList());
+    QCOMPARE(TakeShownTexts(), QStringList());
 }
 
 void AddDialogDaysTest::noWeekdayKeepsTheDialogOpen()
@@ -114,7 +108,7 @@ void AddDialogDaysTest::noWeekdayKeepsTheDialogOpen()
                    for (const char *name : kWeekdayBoxes) box(dialog, name)->setChecked(false);
                    clickOk(dialog);
                    QVERIFY(dialog.isVisible());
-                   QCOMPARE(shownTexts(), QStringList{QStringLiteral("鳴らす曜日を選んでください。")});
+                   QCOMPARE(TakeShownTexts(), QStringList{QStringLiteral("鳴らす曜日を選んでください。")});
                    QTest::mouseClick(box(dialog, "mondayBox"), Qt::LeftButton);
                    QTest::mouseClick(box(dialog, "restsOnHolidaysBox"), Qt::LeftButton);
                    clickOk(dialog);
@@ -124,7 +118,7 @@ void AddDialogDaysTest::noWeekdayKeepsTheDialogOpen()
     QCOMPARE(int(rule.weekdays()), int(weekdayBit(Weekday::Monday)));
     QVERIFY(rule.restsOnHolidays());
     QVERIFY(!rule.date());
-    QCOMPARE(shownTexts(), QStringList());
+    QCOMPARE(TakeShownTexts(), QStringList());
 }
 
 void AddDialogDaysTest::passedDateKeepsTheDialogOpen()
@@ -141,7 +135,7 @@ void AddDialogDaysTest::passedDateKeepsTheDialogOpen()
                    dateField(dialog)->setDate(QDate(2027, 1, 9));
                    clickOk(dialog);
                    QVERIFY(dialog.isVisible());
-                   QCOMPARE(shownTexts(), QStringList{QStringLiteral("その日時は過ぎています。")});
+                   QCOMPARE(TakeShownTexts(), QStringList{QStringLiteral("その日時は過ぎています。")});
                    // With no weekday checked, a date is still a day to ring on.
                    for (const char *name : kWeekdayBoxes) box(dialog, name)->setChecked(false);
                    dateField(dialog)->setDate(QDate(2027, 1, 15));
@@ -149,7 +143,7 @@ void AddDialogDaysTest::passedDateKeepsTheDialogOpen()
                });
     QVERIFY(added != 0);
     QCOMPARE(edits.settings().days.ruleOf(added).date(), CalendarDate::fromYmd(2027, 1, 15));
-    QCOMPARE(shownTexts(), QStringList());
+    QCOMPARE(TakeShownTexts(), QStringList());
 }
 
 void AddDialogDaysTest::editShowsTheRuleAndKeepsWhatItDoesNotShow()

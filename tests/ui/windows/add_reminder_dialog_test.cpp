@@ -16,6 +16,7 @@
 
 #include "add_dialog_flow.h"
 #include "control_lookup.h"
+#include "shown_texts.h"
 #include "text/shift_jis_text.h"
 #include "windows/add_reminder_dialog.h"
 #include "windows/message_box.h"
@@ -46,13 +47,6 @@ Bytes longText(std::size_t size)
     return text;
 }
 Bytes sjis(const QString &text) { return ToShiftJis(text).value(); }
-
-QStringList shownTexts()
-{
-    QStringList texts;
-    for (const MessageBox::Shown &shown : MessageBox::takeShown()) texts << shown.text;
-    return texts;
-}
 
 QStringList comboEntries(const QComboBox *combo)
 {
@@ -375,7 +369,7 @@ void AddReminderDialogTest::okChecksInput()
     secondsField(dialog)->setText(seconds);
     clickOk(dialog);
 
-    QCOMPARE(shownTexts(), messages);
+    QCOMPARE(TakeShownTexts(), messages);
     QCOMPARE(dialog.accepted(), accepted);
     QCOMPARE(dialog.isVisible(), !accepted);
     // A refused input stays as the user left it.
@@ -446,7 +440,7 @@ void AddReminderDialogTest::keysPressOnlyTheFocusedButton()
     QCOMPARE(dialog.isVisible(), !closes);
     QCOMPARE(dialog.accepted(), outcome == "accepted");
     QCOMPARE(dialog.itemCount(), outcome == "entry deleted" ? 1 : 2);
-    QCOMPARE(shownTexts(), QStringList());
+    QCOMPARE(TakeShownTexts(), QStringList());
 }
 
 void AddReminderDialogTest::everyControlIsDescribedForScreenReaders()
@@ -612,7 +606,7 @@ void AddReminderDialogTest::clicksAndTypingMakeTheCommentChoice()
     QCOMPARE(FromShiftJis(choice.typedText), text);
     // A removed entry's text stays in the field, not a neighbour's.
     QCOMPARE(commentField(dialog)->currentText(), text);
-    QCOMPARE(shownTexts(), QStringList());
+    QCOMPARE(TakeShownTexts(), QStringList());
 }
 
 void AddReminderDialogTest::addFlowBringsTheHistoryAndTableUpToDate_data()
@@ -792,7 +786,7 @@ void AddReminderDialogTest::storedCells()
         clickOk(dialog);
     });
     QCOMPARE(rowsOf(state.table), QStringList{row});
-    QCOMPARE(shownTexts(), notice ? QStringList{kShortNotice} : QStringList());
+    QCOMPARE(TakeShownTexts(), notice ? QStringList{kShortNotice} : QStringList());
 }
 
 void AddReminderDialogTest::tableIsSortedAfterEachAdd()
@@ -952,7 +946,7 @@ void AddReminderDialogTest::editFlowReplacesTheRow()
     });
     QCOMPARE(title, QStringLiteral("時刻編集"));
     QCOMPARE(opened, shown);
-    QCOMPARE(shownTexts(), QStringList());
+    QCOMPARE(TakeShownTexts(), QStringList());
     QCOMPARE(rowsOf(state.table), rowsAfter);
     QCOMPARE(historyOf(state), historyAfter);
     QCOMPARE(state.historyCount, static_cast<std::int32_t>(historyAfter.size()));
@@ -978,7 +972,7 @@ void AddReminderDialogTest::editKeepsTheBytesOfWhatWasNotChanged()
             QCOMPARE(secondsField(dialog)->text(), QString());
             clickOk(dialog);
         });
-        QCOMPARE(shownTexts(), QStringList());
+        QCOMPARE(TakeShownTexts(), QStringList());
         for (int r = 1; r < before.rowCount(); ++r) QCOMPARE(bytes(state.table.rowText(r)), bytes(before.rowText(r)));
     }
     QCOMPARE(historyOf(state), QStringList{"a"});
@@ -988,7 +982,7 @@ void AddReminderDialogTest::editKeepsTheBytesOfWhatWasNotChanged()
         replaceText(secondsField(dialog), "9");
         clickOk(dialog);
     });
-    QCOMPARE(shownTexts(), QStringList{kShortNotice});
+    QCOMPARE(TakeShownTexts(), QStringList{kShortNotice});
     QVERIFY(state.table.cell(1, ReminderTable::CommentCell) == longComment);
     QCOMPARE(bytes(state.table.cell(1, ReminderTable::TimeCell)), QByteArray("07:30:00"));
     QCOMPARE(bytes(state.table.cell(1, ReminderTable::DurationCell)), bytes("9" + ::sjis::kSecondsMark));
