@@ -16,6 +16,7 @@
 #include "program/reminder_controller.h"
 #include "program/second_ticker.h"
 #include "program_fakes.h"
+#include "shown_texts.h"
 #include "windows/main_window.h"
 #include "windows/message_box.h"
 
@@ -105,10 +106,3 @@ struct WindowUnderTest {
         clockTicker()->tickIfDue();
     }
 };
-
-inline QStringList TextsOf(const QList<MessageBox::Shown> &shown)
-{
-    QStringList texts;
-    for (const auto &box : shown) texts << box.text;
-    return texts;
-}

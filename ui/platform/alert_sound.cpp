@@ -7,6 +7,8 @@
 #include <canberra.h>
 #include <dlfcn.h>
 
+#include "platform/library_function.h"
+
 // The header gives the functions' types; the library itself is opened only when a sound plays.
 struct AlertSound::Canberra {
     decltype(&ca_context_create) createContext = nullptr;
@@ -16,13 +18,6 @@ struct AlertSound::Canberra {
 };
 
 namespace {
-
-template <typename Function>
-bool Resolve(void *library, const char *name, Function &function)
-{
-    function = reinterpret_cast<Function>(::dlsym(library, name));
-    return function != nullptr;
-}
 
 // The module beside the program: its own folder, wherever it was installed.
 std::unique_ptr<SoundPlayer> LoadSoundModule()

@@ -67,7 +67,7 @@ protected:
     virtual void ringBell();
 
 private:
-    struct Canberra;
+    struct Canberra;  // the library's functions that are used here
 
     // Whether `choice` plays as the desktop's plain bell, without the module.
     static bool isPlainBell(const Choice &choice, bool repeat);
@@ -77,7 +77,7 @@ private:
     // The bell in place of the sound that failed, and word of it.
     void standIn(const QString &why);
     // False when the module cannot be opened, now or at an earlier sound.
-    bool makePlayer();  // the library's functions that are used here
+    bool makePlayer();
 
     EventSoundResult playThroughCanberra(const char *eventId);
     // False when the library cannot be loaded, now or at an earlier sound.

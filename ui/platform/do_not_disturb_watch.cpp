@@ -16,6 +16,8 @@
 #include <gio/gio.h>
 #pragma pop_macro("signals")
 
+#include "platform/library_function.h"
+
 namespace {
 
 const QString kNotificationService = QStringLiteral("org.freedesktop.Notifications");
@@ -87,12 +89,12 @@ struct DesktopDoNotDisturbWatch::GnomeSettings {
     {
         void *gio = ::dlopen(library.c_str(), RTLD_NOW | RTLD_LOCAL);
         if (!gio) return false;
-        if (!resolve(gio, "g_settings_schema_source_get_default", defaultSource) ||
-            !resolve(gio, "g_settings_schema_source_lookup", lookup) ||
-            !resolve(gio, "g_settings_schema_has_key", hasKey) ||
-            !resolve(gio, "g_settings_schema_unref", unrefSchema) ||
-            !resolve(gio, "g_settings_new_full", newSettings) || !resolve(gio, "g_settings_get_boolean", getBoolean) ||
-            !resolve(gio, "g_signal_connect_data", connectSignal) || !resolve(gio, "g_object_unref", unrefObject))
+        if (!Resolve(gio, "g_settings_schema_source_get_default", defaultSource) ||
+            !Resolve(gio, "g_settings_schema_source_lookup", lookup) ||
+            !Resolve(gio, "g_settings_schema_has_key", hasKey) ||
+            !Resolve(gio, "g_settings_schema_unref", unrefSchema) ||
+            !Resolve(gio, "g_settings_new_full", newSettings) || !Resolve(gio, "g_settings_get_boolean", getBoolean) ||
+            !Resolve(gio, "g_signal_connect_data", connectSignal) || !Resolve(gio, "g_object_unref", unrefObject))
             return false;
         // g_settings_new() aborts the program on a schema that is not installed: look it up first.
         GSettingsSchemaSource *source = defaultSource();
@@ -102,13 +104,6 @@ struct DesktopDoNotDisturbWatch::GnomeSettings {
         if (hasKey(schema, kGnomeKey)) settings = newSettings(schema, nullptr, nullptr);
         unrefSchema(schema);
         return settings != nullptr;
-    }
-
-    template <typename Function>
-    static bool resolve(void *library, const char *name, Function &function)
-    {
-        function = reinterpret_cast<Function>(::dlsym(library, name));
-        return function != nullptr;
     }
 };
 

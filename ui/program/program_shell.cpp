@@ -18,6 +18,13 @@ namespace {
 // Pointer offset of the notification menu: it opens left of and above the pointer.
 const QPoint kTrayMenuOffset(70, 10);
 
+// While paused, 再開 takes the place of 一時停止.
+void showPauseIn(QMenu &menu, bool paused)
+{
+    menu.findChild<QMenu *>(QStringLiteral("pauseMenu"))->menuAction()->setVisible(!paused);
+    menu.findChild<QAction *>(QStringLiteral("resumeAction"))->setVisible(paused);
+}
+
 }  // namespace
 
 ProgramShell::ProgramShell(ReminderController &controller, TrayIcon &trayIcon, QObject *parent)
@@ -130,19 +137,13 @@ std::unique_ptr<QMenu> ProgramShell::createTrayMenu()
     QAction *quit = menu->addAction(QStringLiteral("終了"));
     quit->setObjectName(QStringLiteral("quitAction"));
     connect(quit, &QAction::triggered, &controller_, &ReminderController::quit);
-    // While paused, 再開 takes the place of 一時停止.
-    const bool paused = controller_.isPaused();
-    pause->menuAction()->setVisible(!paused);
-    resume->setVisible(paused);
+    showPauseIn(*menu, controller_.isPaused());
     return menu;
 }
 
 void ProgramShell::showPauseInTrayMenu(bool paused)
 {
-    QMenu *menu = trayIcon_.madeMenu();
-    if (!menu) return;
-    menu->findChild<QMenu *>(QStringLiteral("pauseMenu"))->menuAction()->setVisible(!paused);
-    menu->findChild<QAction *>(QStringLiteral("resumeAction"))->setVisible(paused);
+    if (QMenu *menu = trayIcon_.madeMenu()) showPauseIn(*menu, paused);
 }
 
 void ProgramShell::openTrayMenu() { openTrayMenuAt(QCursor::pos() - kTrayMenuOffset); }

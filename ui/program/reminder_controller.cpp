@@ -132,8 +132,7 @@ bool ReminderController::reloadAndWithdraw(const ReminderTable &previous)
 bool ReminderController::applyEdits()
 {
     const bool saved = failures_.run([this] {
-        const QDate today = clock_.now().date();
-        store_.save(edits_.settings(), CalendarDate::fromYmd(today.year(), today.month(), today.day()),
+        store_.save(edits_.settings(), SystemTimeZone::fromQDate(clock_.now().date()),
                     [](const Bytes &row) { return FromShiftJis(row).toStdString(); });
     });
     if (!saved) {

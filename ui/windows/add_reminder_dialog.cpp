@@ -12,6 +12,7 @@
 #include "placement/outer_size.h"
 #include "placement/screen_fit.h"
 #include "placement/working_screen.h"
+#include "platform/system_time_zone.h"
 #include "reminder_table.h"
 #include "seconds_text.h"
 #include "text/shift_jis_text.h"
@@ -22,6 +23,7 @@
 #include "windows/message_box.h"
 #include "windows/number_field.h"
 #include "windows/placed_label.h"
+#include "windows/screen_reader_description.h"
 
 namespace {
 
@@ -49,12 +51,6 @@ QPushButton *makeButton(QWidget *parent, const char *name, const QString &text, 
     button->setAutoDefault(false);
     button->setDefault(false);
     return button;
-}
-
-void describe(QWidget *widget, const QString &name, const QString &description)
-{
-    widget->setAccessibleName(name);
-    widget->setAccessibleDescription(description);
 }
 
 }  // namespace
@@ -211,12 +207,6 @@ void AddReminderDialog::showReminder(const ReminderTable::Row &row)
     timeChanged_ = commentChanged_ = secondsChanged_ = false;
 }
 
-namespace {
-
-CalendarDate calendarDateOf(const QDate &date) { return CalendarDate::fromYmd(date.year(), date.month(), date.day()); }
-
-}  // namespace
-
 void AddReminderDialog::showDays(const DayRule &rule, const QDateTime &now)
 {
     shownRule_ = rule;
@@ -224,7 +214,8 @@ void AddReminderDialog::showDays(const DayRule &rule, const QDateTime &now)
     const std::optional<Bytes> time = ToShiftJis(timeField_->text());
     const std::optional<TimeOfDay> parsed = time ? tryParseTime(*time, locale_) : std::nullopt;
     const std::int64_t timeMs = parsed ? timeOfDayToMilliseconds(*parsed) : 0;
-    dayRuleGroup_->showRule(rule, firstOpenDay(timeMs, calendarDateOf(now.date()), now.time().msecsSinceStartOfDay()));
+    dayRuleGroup_->showRule(
+        rule, firstOpenDay(timeMs, SystemTimeZone::fromQDate(now.date()), now.time().msecsSinceStartOfDay()));
 }
 
 DayRule AddReminderDialog::dayRule() const { return dayRuleGroup_->ruleOn(shownRule_); }
@@ -248,8 +239,8 @@ void AddReminderDialog::confirmEntry()
         MessageBox::showMessage(this, QStringLiteral("表示時間が非常に短いがＯＫですか。"));
     if (error) return;
     // The days are checked once the time is known: a date's moment is the time on that date.
-    const QString daysProblem = dayRuleGroup_->problem(timeOfDayToMilliseconds(*parsed), calendarDateOf(now_.date()),
-                                                       now_.time().msecsSinceStartOfDay());
+    const QString daysProblem = dayRuleGroup_->problem(
+        timeOfDayToMilliseconds(*parsed), SystemTimeZone::fromQDate(now_.date()), now_.time().msecsSinceStartOfDay());
     if (!daysProblem.isEmpty()) {
         MessageBox::showMessage(this, daysProblem);
         return;

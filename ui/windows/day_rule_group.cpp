@@ -6,7 +6,9 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 
+#include "platform/system_time_zone.h"
 #include "text/shift_jis_text.h"
+#include "windows/screen_reader_description.h"
 
 namespace {
 
@@ -100,14 +102,6 @@ private:
     bool movedOn_ = false;
 };
 
-QDate toQDate(CalendarDate date) { return QDate(date.year(), date.month(), date.day()); }
-
-void describe(QWidget *widget, const QString &name, const QString &description)
-{
-    widget->setAccessibleName(name);
-    widget->setAccessibleDescription(description);
-}
-
 }  // namespace
 
 DayRuleGroup::DayRuleGroup(QWidget *parent) : QGroupBox(QStringLiteral("鳴らす日"), parent)
@@ -177,16 +171,12 @@ void DayRuleGroup::showRule(const DayRule &rule, CalendarDate suggestedDate)
     for (int day = 0; day < 7; ++day)
         weekdayBoxes_[day]->setChecked(rule.weekdays() & weekdayBit(static_cast<Weekday>(day)));
     restsOnHolidaysBox_->setChecked(rule.restsOnHolidays());
-    dateField_->setDate(toQDate(rule.date().value_or(suggestedDate)));
+    dateField_->setDate(SystemTimeZone::toQDate(rule.date().value_or(suggestedDate)));
     datedBox_->setChecked(rule.date().has_value());
     followDateChoice();
 }
 
-CalendarDate DayRuleGroup::shownDate() const
-{
-    const QDate date = dateField_->date();
-    return CalendarDate::fromYmd(date.year(), date.month(), date.day());
-}
+CalendarDate DayRuleGroup::shownDate() const { return SystemTimeZone::fromQDate(dateField_->date()); }
 
 DayRule DayRuleGroup::ruleOn(const DayRule &base) const
 {

@@ -13,6 +13,7 @@
 #include <QTableView>
 #include <limits>
 
+#include "platform/system_time_zone.h"
 #include "program/clock.h"
 #include "text/shift_jis_text.h"
 #include "whole_number.h"
@@ -207,8 +208,7 @@ void SettingsPage::refreshControls()
     showOffsetAndBeep();
     refreshing_ = true;
     const QDateTime now = clock_.now();
-    gridModel_->setNow(CalendarDate::fromYmd(now.date().year(), now.date().month(), now.date().day()),
-                       now.time().msecsSinceStartOfDay());
+    gridModel_->setNow(SystemTimeZone::fromQDate(now.date()), now.time().msecsSinceStartOfDay());
     gridModel_->tableReplaced();
     grid_->setCurrentIndex(gridModel_->index(edits_.settings().table.currentRow() - 1, 0));
     refreshing_ = false;
@@ -257,8 +257,7 @@ CalendarDate SettingsPage::firstOpenDayOf(int row) const
     const QDateTime now = clock_.now();
     const std::optional<TimeOfDay> time = tryParseTime(edits_.settings().table.cell(row, ReminderTable::TimeCell),
                                                        locale_);
-    return firstOpenDay(time ? timeOfDayToMilliseconds(*time) : 0,
-                        CalendarDate::fromYmd(now.date().year(), now.date().month(), now.date().day()),
+    return firstOpenDay(time ? timeOfDayToMilliseconds(*time) : 0, SystemTimeZone::fromQDate(now.date()),
                         now.time().msecsSinceStartOfDay());
 }
 
@@ -294,28 +293,31 @@ void SettingsPage::openRowMenu(int row, const QPoint &globalPos)
     }
 }
 
+void SettingsPage::openCurrentRowMenu()
+{
+    const int row = edits_.settings().table.currentRow();
+    openRowMenu(row, grid_->viewport()->mapToGlobal(grid_->visualRect(gridModel_->index(row - 1, 1)).center()));
+}
+
 bool SettingsPage::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::ContextMenu && (watched == grid_ || watched == grid_->viewport())) {
         auto *menuEvent = static_cast<QContextMenuEvent *>(event);
-        int row = edits_.settings().table.currentRow();
-        QPoint where = grid_->viewport()->mapToGlobal(grid_->visualRect(gridModel_->index(row - 1, 1)).center());
-        if (menuEvent->reason() == QContextMenuEvent::Mouse && watched == grid_->viewport()) {
-            // The row under the pointer becomes current, as a left click would make it.
-            const QModelIndex index = grid_->indexAt(menuEvent->pos());
-            if (!index.isValid()) return true;
-            grid_->setCurrentIndex(index);
-            row = index.row() + 1;
-            where = menuEvent->globalPos();
+        if (menuEvent->reason() != QContextMenuEvent::Mouse || watched != grid_->viewport()) {
+            openCurrentRowMenu();
+            return true;
         }
-        openRowMenu(row, where);
+        // The row under the pointer becomes current, as a left click would make it.
+        const QModelIndex index = grid_->indexAt(menuEvent->pos());
+        if (!index.isValid()) return true;
+        grid_->setCurrentIndex(index);
+        openRowMenu(index.row() + 1, menuEvent->globalPos());
         return true;
     }
     if (watched == grid_ && event->type() == QEvent::KeyPress &&
         static_cast<QKeyEvent *>(event)->key() == Qt::Key_F10 &&
         static_cast<QKeyEvent *>(event)->modifiers() == Qt::ShiftModifier) {
-        const int row = edits_.settings().table.currentRow();
-        openRowMenu(row, grid_->viewport()->mapToGlobal(grid_->visualRect(gridModel_->index(row - 1, 1)).center()));
+        openCurrentRowMenu();
         return true;
     }
     if (watched == grid_ && event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == Qt::Key_F2 &&

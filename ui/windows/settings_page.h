@@ -8,7 +8,6 @@
 
 class Clock;
 class QCheckBox;
-class QMenu;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
@@ -58,6 +57,8 @@ private:
     void requestEdit(int row);
     // The row's menu for data row `row`, at `globalPos` on the screen.
     void openRowMenu(int row, const QPoint &globalPos);
+    // The current row's menu, at the middle of its second cell: where a keyboard opens it.
+    void openCurrentRowMenu();
     // The reminder's own day of its first moment still to come, by "now" and its time.
     CalendarDate firstOpenDayOf(int row) const;
     void showOffsetAndBeep();

@@ -10,6 +10,9 @@
 #include <QtTest>
 #include <functional>
 
+#include "add_dialog_flow.h"
+#include "control_lookup.h"
+#include "shown_texts.h"
 #include "windows/add_reminder_dialog.h"
 #include "windows/day_rule_group.h"
 #include "windows/message_box.h"
@@ -21,43 +24,20 @@ const QDateTime kNow(QDate(2027, 1, 9), QTime(13, 0));
 const char *const kWeekdayBoxes[7] = {"mondayBox", "tuesdayBox",  "wednesdayBox", "thursdayBox",
                                       "fridayBox", "saturdayBox", "sundayBox"};
 
-template <class Control>
-Control *child(const QWidget &dialog, const char *name)
+QCheckBox *box(const QWidget &dialog, const char *name) { return ControlOf<QCheckBox>(dialog, name); }
+QDateEdit *dateField(const QWidget &dialog) { return ControlOf<QDateEdit>(dialog, "dateField"); }
+void clickOk(AddReminderDialog &dialog)
 {
-    auto *control = dialog.findChild<Control *>(QLatin1String(name));
-    if (!control) qFatal("the dialog has no control \"%s\"", name);
-    return control;
-}
-QCheckBox *box(const QWidget &dialog, const char *name) { return child<QCheckBox>(dialog, name); }
-QDateEdit *dateField(const QWidget &dialog) { return child<QDateEdit>(dialog, "dateField"); }
-void clickOk(AddReminderDialog &dialog) { QTest::mouseClick(child<QPushButton>(dialog, "okButton"), Qt::LeftButton); }
-
-QStringList shownTexts()
-{
-    QStringList texts;
-    for (const MessageBox::Shown &shown : MessageBox::takeShown()) texts << shown.text;
-    return texts;
+    QTest::mouseClick(ControlOf<QPushButton>(dialog, "okButton"), Qt::LeftButton);
 }
 
 // Runs `flow` with `drive` acting on the modal dialog once it is up; a dialog `drive` leaves open
 // is cancelled and reported.
 void withDialog(const std::function<void()> &flow, const std::function<void(AddReminderDialog &)> &drive)
 {
-    bool driven = false;
-    bool leftOpen = false;
-    QTimer::singleShot(0, [&] {
-        auto *dialog = qobject_cast<AddReminderDialog *>(QApplication::activeModalWidget());
-        if (!dialog) return;
-        driven = true;
-        drive(*dialog);
-        if (dialog->isVisible()) {
-            leftOpen = true;
-            dialog->cancel();
-        }
-    });
-    flow();
-    QVERIFY2(driven, "no modal dialog came up");
-    QVERIFY2(!leftOpen, "the dialog was still open after the test's steps");
+    const DrivenDialog seen = DriveAddDialog(flow, drive);
+    QVERIFY2(seen.driven, "no modal dialog came up");
+    QVERIFY2(!seen.leftOpen, "the dialog was still open after the test's steps");
 }
 
 WeekdaySet monToFri() { return kEveryWeekday & ~weekdayBit(Weekday::Saturday) & ~weekdayBit(Weekday::Sunday); }
@@ -86,12 +66,12 @@ void AddDialogDaysTest::groupBelowTheOriginalControls()
     AddReminderDialog dialog;
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
-    auto *group = child<DayRuleGroup>(dialog, "dayRuleGroup");
+    auto *group = ControlOf<DayRuleGroup>(dialog, "dayRuleGroup");
     QCOMPARE(group->title(), QStringLiteral("鳴らす日"));
     QCOMPARE(group->geometry(), QRect(QPoint(10, 144), DayRuleGroup::kSize));
     // Below OK and キャンセル, the lowest original controls, and whole inside the dialog.
     for (const char *name : {"okButton", "cancelButton"})
-        QVERIFY(child<QWidget>(dialog, name)->geometry().bottom() < group->geometry().top());
+        QVERIFY(ControlOf<QWidget>(dialog, name)->geometry().bottom() < group->geometry().top());
     QVERIFY(dialog.rect().contains(group->geometry()));
 }
 
@@ -115,7 +95,7 @@ void AddDialogDaysTest::newReminderRingsEveryDay()
                });
     QVERIFY(added != 0);
     QVERIFY(!edits.settings().days.anyRule());
-    QCOMPARE(shownTexts(), QStringList());
+    QCOMPARE(TakeShownTexts(), QStringList());
 }
 
 void AddDialogDaysTest::noWeekdayKeepsTheDialogOpen()
@@ -128,7 +108,7 @@ void AddDialogDaysTest::noWeekdayKeepsTheDialogOpen()
                    for (const char *name : kWeekdayBoxes) box(dialog, name)->setChecked(false);
                    clickOk(dialog);
                    QVERIFY(dialog.isVisible());
-                   QCOMPARE(shownTexts(), QStringList{QStringLiteral("鳴らす曜日を選んでください。")});
+                   QCOMPARE(TakeShownTexts(), QStringList{QStringLiteral("鳴らす曜日を選んでください。")});
                    QTest::mouseClick(box(dialog, "mondayBox"), Qt::LeftButton);
                    QTest::mouseClick(box(dialog, "restsOnHolidaysBox"), Qt::LeftButton);
                    clickOk(dialog);
@@ -138,7 +118,7 @@ void AddDialogDaysTest::noWeekdayKeepsTheDialogOpen()
     QCOMPARE(int(rule.weekdays()), int(weekdayBit(Weekday::Monday)));
     QVERIFY(rule.restsOnHolidays());
     QVERIFY(!rule.date());
-    QCOMPARE(shownTexts(), QStringList());
+    QCOMPARE(TakeShownTexts(), QStringList());
 }
 
 void AddDialogDaysTest::passedDateKeepsTheDialogOpen()
@@ -155,7 +135,7 @@ void AddDialogDaysTest::passedDateKeepsTheDialogOpen()
                    dateField(dialog)->setDate(QDate(2027, 1, 9));
                    clickOk(dialog);
                    QVERIFY(dialog.isVisible());
-                   QCOMPARE(shownTexts(), QStringList{QStringLiteral("その日時は過ぎています。")});
+                   QCOMPARE(TakeShownTexts(), QStringList{QStringLiteral("その日時は過ぎています。")});
                    // With no weekday checked, a date is still a day to ring on.
                    for (const char *name : kWeekdayBoxes) box(dialog, name)->setChecked(false);
                    dateField(dialog)->setDate(QDate(2027, 1, 15));
@@ -163,7 +143,7 @@ void AddDialogDaysTest::passedDateKeepsTheDialogOpen()
                });
     QVERIFY(added != 0);
     QCOMPARE(edits.settings().days.ruleOf(added).date(), CalendarDate::fromYmd(2027, 1, 15));
-    QCOMPARE(shownTexts(), QStringList());
+    QCOMPARE(TakeShownTexts(), QStringList());
 }
 
 void AddDialogDaysTest::editShowsTheRuleAndKeepsWhatItDoesNotShow()
@@ -188,8 +168,8 @@ void AddDialogDaysTest::editShowsTheRuleAndKeepsWhatItDoesNotShow()
                    for (int day = 0; day < 7; ++day) QCOMPARE(box(dialog, kWeekdayBoxes[day])->isChecked(), day < 5);
                    QVERIFY(box(dialog, "restsOnHolidaysBox")->isChecked());
                    QVERIFY(!box(dialog, "datedBox")->isChecked());
-                   child<QLineEdit>(dialog, "timeField")->selectAll();
-                   QTest::keyClicks(child<QWidget>(dialog, "timeField"), "10:15");
+                   ControlOf<QLineEdit>(dialog, "timeField")->selectAll();
+                   QTest::keyClicks(ControlOf<QWidget>(dialog, "timeField"), "10:15");
                    QTest::mouseClick(box(dialog, "saturdayBox"), Qt::LeftButton);
                    clickOk(dialog);
                });

@@ -14,6 +14,9 @@
 #include <QtTest>
 #include <functional>
 
+#include "add_dialog_flow.h"
+#include "control_lookup.h"
+#include "shown_texts.h"
 #include "text/shift_jis_text.h"
 #include "windows/add_reminder_dialog.h"
 #include "windows/message_box.h"
@@ -25,20 +28,12 @@ const QString kSecondsMessage = QStringLiteral("表示時間が不正です。�
 const QString kShortNotice = QStringLiteral("表示時間が非常に短いがＯＫですか。");
 const QString kPlaceholder = QStringLiteral("入力または選択");
 
-template <class Control>
-Control *child(const QWidget &dialog, const char *name)
-{
-    auto *control = dialog.findChild<Control *>(QLatin1String(name));
-    if (!control) qFatal("the add dialog has no control \"%s\"", name);
-    return control;
-}
-
-QLineEdit *timeField(const QWidget &dialog) { return child<QLineEdit>(dialog, "timeField"); }
-QLineEdit *secondsField(const QWidget &dialog) { return child<QLineEdit>(dialog, "secondsField"); }
-QComboBox *commentField(const QWidget &dialog) { return child<QComboBox>(dialog, "commentField"); }
-QPushButton *okButton(const QWidget &dialog) { return child<QPushButton>(dialog, "okButton"); }
-QPushButton *cancelButton(const QWidget &dialog) { return child<QPushButton>(dialog, "cancelButton"); }
-QPushButton *deleteEntryButton(const QWidget &dialog) { return child<QPushButton>(dialog, "deleteEntryButton"); }
+QLineEdit *timeField(const QWidget &dialog) { return ControlOf<QLineEdit>(dialog, "timeField"); }
+QLineEdit *secondsField(const QWidget &dialog) { return ControlOf<QLineEdit>(dialog, "secondsField"); }
+QComboBox *commentField(const QWidget &dialog) { return ControlOf<QComboBox>(dialog, "commentField"); }
+QPushButton *okButton(const QWidget &dialog) { return ControlOf<QPushButton>(dialog, "okButton"); }
+QPushButton *cancelButton(const QWidget &dialog) { return ControlOf<QPushButton>(dialog, "cancelButton"); }
+QPushButton *deleteEntryButton(const QWidget &dialog) { return ControlOf<QPushButton>(dialog, "deleteEntryButton"); }
 
 QByteArray bytes(const Bytes &text) { return QByteArray::fromStdString(text); }
 
@@ -52,13 +47,6 @@ Bytes longText(std::size_t size)
     return text;
 }
 Bytes sjis(const QString &text) { return ToShiftJis(text).value(); }
-
-QStringList shownTexts()
-{
-    QStringList texts;
-    for (const MessageBox::Shown &shown : MessageBox::takeShown()) texts << shown.text;
-    return texts;
-}
 
 QStringList comboEntries(const QComboBox *combo)
 {
@@ -105,50 +93,34 @@ void pickEntry(AddReminderDialog &dialog, int index)
 // Runs the add flow for `state`; `drive` acts on the dialog once it is up and must close it.
 void runAddFlow(Settings &state, const std::function<void(AddReminderDialog &)> &drive, QWidget *owner = nullptr)
 {
-    bool driven = false;
-    bool leftOpen = false;
-    QTimer::singleShot(0, [&] {
-        auto *dialog = qobject_cast<AddReminderDialog *>(QApplication::activeModalWidget());
-        if (!dialog) return;
-        driven = true;
-        drive(*dialog);
-        if (dialog->isVisible()) {
-            leftOpen = true;
-            dialog->cancel();
-        }
-    });
-    {
-        // The flow's edits, handed back into `state` even when the sort throws.
-        SettingsEdits edits(state);
-        const auto handBack = qScopeGuard([&] { state = edits.settings(); });
-        addReminder(owner, edits, TimeLocale());
-    }
-    QVERIFY2(driven, "the add flow showed no modal add dialog");
-    QVERIFY2(!leftOpen, "the dialog was still open after the test's steps");
+    const DrivenDialog seen = DriveAddDialog(
+        [&] {
+            // The flow's edits, handed back into `state` even when the sort throws.
+            SettingsEdits edits(state);
+            const auto handBack = qScopeGuard([&] { state = edits.settings(); });
+            addReminder(owner, edits, TimeLocale());
+        },
+        drive);
+    QVERIFY2(seen.driven, "the add flow showed no modal add dialog");
+    QVERIFY2(!seen.leftOpen, "the dialog was still open after the test's steps");
 }
 
 // Runs the edit flow for row `row` of `state`, as runAddFlow does for an add; gives the dialog's title.
 QString runEditFlow(Settings &state, int row, const std::function<void(AddReminderDialog &)> &drive)
 {
     QString title;
-    bool leftOpen = false;
-    QTimer::singleShot(0, [&] {
-        auto *dialog = qobject_cast<AddReminderDialog *>(QApplication::activeModalWidget());
-        if (!dialog) return;
-        title = dialog->windowTitle();
-        drive(*dialog);
-        if (dialog->isVisible()) {
-            leftOpen = true;
-            dialog->cancel();
-        }
-    });
-    {
-        SettingsEdits edits(state);
-        const auto handBack = qScopeGuard([&] { state = edits.settings(); });
-        editReminder(nullptr, edits, edits.settings().table.idAt(row), TimeLocale());
-    }
+    const DrivenDialog seen = DriveAddDialog(
+        [&] {
+            SettingsEdits edits(state);
+            const auto handBack = qScopeGuard([&] { state = edits.settings(); });
+            editReminder(nullptr, edits, edits.settings().table.idAt(row), TimeLocale());
+        },
+        [&](AddReminderDialog &dialog) {
+            title = dialog.windowTitle();
+            drive(dialog);
+        });
     if (title.isEmpty()) qWarning("the edit flow showed no modal dialog");
-    if (leftOpen) qWarning("the dialog was still open after the test's steps");
+    if (seen.leftOpen) qWarning("the dialog was still open after the test's steps");
     return title;
 }
 
@@ -297,7 +269,7 @@ void AddReminderDialogTest::window()
     QCOMPARE(dialog.minimumSize(), dialog.maximumSize());
     QCOMPARE(dialog.font().families().value(0), QStringLiteral("ＭＳ Ｐゴシック"));
     // The Windows face is not there on Linux; the Japanese fallback must be what draws the text.
-    QCOMPARE(QFontInfo(child<QLabel>(dialog, "timeLabel")->font()).family(), QStringLiteral("IPAPGothic"));
+    QCOMPARE(QFontInfo(ControlOf<QLabel>(dialog, "timeLabel")->font()).family(), QStringLiteral("IPAPGothic"));
 
     QVERIFY(!timeField(dialog)->testAttribute(Qt::WA_InputMethodEnabled));
     QVERIFY(!secondsField(dialog)->testAttribute(Qt::WA_InputMethodEnabled));
@@ -397,7 +369,7 @@ void AddReminderDialogTest::okChecksInput()
     secondsField(dialog)->setText(seconds);
     clickOk(dialog);
 
-    QCOMPARE(shownTexts(), messages);
+    QCOMPARE(TakeShownTexts(), messages);
     QCOMPARE(dialog.accepted(), accepted);
     QCOMPARE(dialog.isVisible(), !accepted);
     // A refused input stays as the user left it.
@@ -459,7 +431,7 @@ void AddReminderDialogTest::keysPressOnlyTheFocusedButton()
     // An entry picked, so that delete entry has something to remove.
     pickEntry(dialog, 0);
 
-    QWidget *target = child<QWidget>(dialog, qPrintable(focus));
+    QWidget *target = ControlOf<QWidget>(dialog, qPrintable(focus));
     target->setFocus();
     QCOMPARE(QApplication::focusWidget(), target);
     QTest::keyClick(target, static_cast<Qt::Key>(key), Qt::KeyboardModifiers(modifiers));
@@ -468,7 +440,7 @@ void AddReminderDialogTest::keysPressOnlyTheFocusedButton()
     QCOMPARE(dialog.isVisible(), !closes);
     QCOMPARE(dialog.accepted(), outcome == "accepted");
     QCOMPARE(dialog.itemCount(), outcome == "entry deleted" ? 1 : 2);
-    QCOMPARE(shownTexts(), QStringList());
+    QCOMPARE(TakeShownTexts(), QStringList());
 }
 
 void AddReminderDialogTest::everyControlIsDescribedForScreenReaders()
@@ -634,7 +606,7 @@ void AddReminderDialogTest::clicksAndTypingMakeTheCommentChoice()
     QCOMPARE(FromShiftJis(choice.typedText), text);
     // A removed entry's text stays in the field, not a neighbour's.
     QCOMPARE(commentField(dialog)->currentText(), text);
-    QCOMPARE(shownTexts(), QStringList());
+    QCOMPARE(TakeShownTexts(), QStringList());
 }
 
 void AddReminderDialogTest::addFlowBringsTheHistoryAndTableUpToDate_data()
@@ -814,7 +786,7 @@ void AddReminderDialogTest::storedCells()
         clickOk(dialog);
     });
     QCOMPARE(rowsOf(state.table), QStringList{row});
-    QCOMPARE(shownTexts(), notice ? QStringList{kShortNotice} : QStringList());
+    QCOMPARE(TakeShownTexts(), notice ? QStringList{kShortNotice} : QStringList());
 }
 
 void AddReminderDialogTest::tableIsSortedAfterEachAdd()
@@ -974,7 +946,7 @@ void AddReminderDialogTest::editFlowReplacesTheRow()
     });
     QCOMPARE(title, QStringLiteral("時刻編集"));
     QCOMPARE(opened, shown);
-    QCOMPARE(shownTexts(), QStringList());
+    QCOMPARE(TakeShownTexts(), QStringList());
     QCOMPARE(rowsOf(state.table), rowsAfter);
     QCOMPARE(historyOf(state), historyAfter);
     QCOMPARE(state.historyCount, static_cast<std::int32_t>(historyAfter.size()));
@@ -1000,7 +972,7 @@ void AddReminderDialogTest::editKeepsTheBytesOfWhatWasNotChanged()
             QCOMPARE(secondsField(dialog)->text(), QString());
             clickOk(dialog);
         });
-        QCOMPARE(shownTexts(), QStringList());
+        QCOMPARE(TakeShownTexts(), QStringList());
         for (int r = 1; r < before.rowCount(); ++r) QCOMPARE(bytes(state.table.rowText(r)), bytes(before.rowText(r)));
     }
     QCOMPARE(historyOf(state), QStringList{"a"});
@@ -1010,7 +982,7 @@ void AddReminderDialogTest::editKeepsTheBytesOfWhatWasNotChanged()
         replaceText(secondsField(dialog), "9");
         clickOk(dialog);
     });
-    QCOMPARE(shownTexts(), QStringList{kShortNotice});
+    QCOMPARE(TakeShownTexts(), QStringList{kShortNotice});
     QVERIFY(state.table.cell(1, ReminderTable::CommentCell) == longComment);
     QCOMPARE(bytes(state.table.cell(1, ReminderTable::TimeCell)), QByteArray("07:30:00"));
     QCOMPARE(bytes(state.table.cell(1, ReminderTable::DurationCell)), bytes("9" + ::sjis::kSecondsMark));

@@ -5,6 +5,7 @@
 #include <QVBoxLayout>
 #include <QtTest>
 
+#include "control_lookup.h"
 #include "windows/day_rule_group.h"
 
 namespace {
@@ -14,19 +15,11 @@ const char *const kWeekdayBoxes[7] = {"mondayBox", "tuesdayBox",  "wednesdayBox"
 const QString kNoWeekdayText = QStringLiteral("鳴らす曜日を選んでください。");
 const QString kPastText = QStringLiteral("その日時は過ぎています。");
 
-template <class Control>
-Control *child(const QWidget &group, const char *name)
-{
-    auto *control = group.findChild<Control *>(QLatin1String(name));
-    if (!control) qFatal("the day rule group has no control \"%s\"", name);
-    return control;
-}
-
-QCheckBox *box(const QWidget &group, const char *name) { return child<QCheckBox>(group, name); }
+QCheckBox *box(const QWidget &group, const char *name) { return ControlOf<QCheckBox>(group, name); }
 QCheckBox *weekdayBox(const QWidget &group, int day) { return box(group, kWeekdayBoxes[day]); }
 QCheckBox *restsBox(const QWidget &group) { return box(group, "restsOnHolidaysBox"); }
 QCheckBox *datedBox(const QWidget &group) { return box(group, "datedBox"); }
-QDateEdit *dateField(const QWidget &group) { return child<QDateEdit>(group, "dateField"); }
+QDateEdit *dateField(const QWidget &group) { return ControlOf<QDateEdit>(group, "dateField"); }
 
 CalendarDate D(int year, int month, int day) { return CalendarDate::fromYmd(year, month, day); }
 

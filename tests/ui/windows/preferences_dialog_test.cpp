@@ -8,22 +8,16 @@
 #include <QSignalSpy>
 #include <QSlider>
 #include <QtTest>
+#include <string>
 
+#include "control_lookup.h"
 #include "windows/preferences_dialog.h"
 
 namespace {
 
-template <class Control>
-Control *child(const QWidget &dialog, const char *name)
-{
-    auto *control = dialog.findChild<Control *>(QLatin1String(name));
-    if (!control) qFatal("the settings dialog has no control \"%s\"", name);
-    return control;
-}
-
-QRadioButton *radio(const QWidget &d, const char *name) { return child<QRadioButton>(d, name); }
-QCheckBox *checkBox(const QWidget &d, const char *name) { return child<QCheckBox>(d, name); }
-QPushButton *button(const QWidget &d, const char *name) { return child<QPushButton>(d, name); }
+QRadioButton *radio(const QWidget &d, const char *name) { return ControlOf<QRadioButton>(d, name); }
+QCheckBox *checkBox(const QWidget &d, const char *name) { return ControlOf<QCheckBox>(d, name); }
+QPushButton *button(const QWidget &d, const char *name) { return ControlOf<QPushButton>(d, name); }
 
 // Presses `key` on whatever has the keyboard in `dialog`, and says what has it then.
 QString press(QDialog &dialog, Qt::Key key)
@@ -31,6 +25,20 @@ QString press(QDialog &dialog, Qt::Key key)
     QWidget *focused = QApplication::focusWidget();
     QTest::keyClick(focused ? focused : &dialog, key);
     return QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString();
+}
+
+// Every choice away from its default: the sound file `soundFile` at `volume`, played over and
+// over, held back while do not disturb, on the screen under the pointer.
+Preferences everyChoiceAway(const std::string &soundFile, int volume)
+{
+    Preferences preferences;
+    preferences.sound = AlarmSound::File;
+    preferences.soundFile = soundFile;
+    preferences.keepRinging = true;
+    preferences.volume = volume;
+    preferences.holdWhileDoNotDisturb = true;
+    preferences.popupScreen = PopupScreen::UnderPointer;
+    return preferences;
 }
 
 }  // namespace
@@ -55,40 +63,34 @@ void PreferencesDialogTest::showsTheDefaults()
     QCOMPARE(radio(dialog, "bellButton")->text(), QStringLiteral("ベル"));
     QCOMPARE(radio(dialog, "alarmButton")->text(), QStringLiteral("アラーム"));
     QCOMPARE(radio(dialog, "fileButton")->text(), QStringLiteral("ファイル"));
-    QVERIFY(!child<QLineEdit>(dialog, "fileField")->isEnabled());
+    QVERIFY(!ControlOf<QLineEdit>(dialog, "fileField")->isEnabled());
     QVERIFY(!button(dialog, "browseButton")->isEnabled());
     QVERIFY(!checkBox(dialog, "keepRingingCheckBox")->isChecked());
     QCOMPARE(checkBox(dialog, "keepRingingCheckBox")->text(), QStringLiteral("鳴らし続ける"));
-    QCOMPARE(child<QSlider>(dialog, "volumeSlider")->value(), 100);
+    QCOMPARE(ControlOf<QSlider>(dialog, "volumeSlider")->value(), 100);
     QCOMPARE(button(dialog, "previewButton")->text(), QStringLiteral("試聴"));
     QVERIFY(!checkBox(dialog, "holdCheckBox")->isChecked());
     QCOMPARE(checkBox(dialog, "holdCheckBox")->text(), QStringLiteral("通知停止中は表示しない"));
     QVERIFY(radio(dialog, "mainScreenButton")->isChecked());
     QCOMPARE(radio(dialog, "mainScreenButton")->text(), QStringLiteral("メイン画面"));
     QCOMPARE(radio(dialog, "pointerScreenButton")->text(), QStringLiteral("マウスのある画面"));
-    QVERIFY(child<QLabel>(dialog, "noticeLabel")->isHidden());
+    QVERIFY(ControlOf<QLabel>(dialog, "noticeLabel")->isHidden());
     QVERIFY(dialog.preferences() == Preferences());
 }
 
 void PreferencesDialogTest::showsWhatItIsGiven()
 {
-    Preferences given;
-    given.sound = AlarmSound::File;
-    given.soundFile = "/home/me/着信.ogg";
-    given.keepRinging = true;
-    given.volume = 35;
-    given.holdWhileDoNotDisturb = true;
-    given.popupScreen = PopupScreen::UnderPointer;
+    const Preferences given = everyChoiceAway("/home/me/着信.ogg", 35);
     PreferencesDialog dialog{given};
     QVERIFY(radio(dialog, "fileButton")->isChecked());
-    QCOMPARE(child<QLineEdit>(dialog, "fileField")->text(), QStringLiteral("/home/me/着信.ogg"));
-    QVERIFY(child<QLineEdit>(dialog, "fileField")->isEnabled());
-    QCOMPARE(child<QSlider>(dialog, "volumeSlider")->value(), 35);
+    QCOMPARE(ControlOf<QLineEdit>(dialog, "fileField")->text(), QStringLiteral("/home/me/着信.ogg"));
+    QVERIFY(ControlOf<QLineEdit>(dialog, "fileField")->isEnabled());
+    QCOMPARE(ControlOf<QSlider>(dialog, "volumeSlider")->value(), 35);
     QVERIFY(radio(dialog, "pointerScreenButton")->isChecked());
     QVERIFY(dialog.preferences() == given);
     dialog.showNotice(QStringLiteral("鳴らせませんでした"));
-    QVERIFY(!child<QLabel>(dialog, "noticeLabel")->isHidden());
-    QCOMPARE(child<QLabel>(dialog, "noticeLabel")->text(), QStringLiteral("鳴らせませんでした"));
+    QVERIFY(!ControlOf<QLabel>(dialog, "noticeLabel")->isHidden());
+    QCOMPARE(ControlOf<QLabel>(dialog, "noticeLabel")->text(), QStringLiteral("鳴らせませんでした"));
 }
 
 void PreferencesDialogTest::everyChoiceByKeyboardAlone()
@@ -117,13 +119,7 @@ void PreferencesDialogTest::everyChoiceByKeyboardAlone()
     // Enter is OK.
     press(dialog, Qt::Key_Return);
     QCOMPARE(dialog.result(), int(QDialog::Accepted));
-    Preferences expected;
-    expected.sound = AlarmSound::File;
-    expected.soundFile = "/tmp/ring.wav";
-    expected.keepRinging = true;
-    expected.volume = 85;
-    expected.holdWhileDoNotDisturb = true;
-    expected.popupScreen = PopupScreen::UnderPointer;
+    const Preferences expected = everyChoiceAway("/tmp/ring.wav", 85);
     const Preferences seen = dialog.preferences();
     QCOMPARE(int(seen.sound), int(expected.sound));
     QCOMPARE(seen.soundFile, expected.soundFile);
@@ -147,7 +143,7 @@ void PreferencesDialogTest::previewPlaysWhatTheControlsHold()
     PreferencesDialog dialog{Preferences()};
     QSignalSpy previews(&dialog, &PreferencesDialog::previewRequested);
     radio(dialog, "alarmButton")->setChecked(true);
-    child<QSlider>(dialog, "volumeSlider")->setValue(20);
+    ControlOf<QSlider>(dialog, "volumeSlider")->setValue(20);
     button(dialog, "previewButton")->click();
     QCOMPARE(previews.size(), 1);
     const auto played = previews[0][0].value<Preferences>();
@@ -162,7 +158,7 @@ void PreferencesDialogTest::aPathThatIsNoUtf8IsKeptUntilChanged()
     given.soundFile = "/home/me/\x83\x78\x83\x8b.ogg";  // a Shift-JIS name
     PreferencesDialog dialog{given};
     QCOMPARE(dialog.preferences().soundFile, given.soundFile);
-    child<QLineEdit>(dialog, "fileField")->setText(QStringLiteral("/home/me/ベル.ogg"));
+    ControlOf<QLineEdit>(dialog, "fileField")->setText(QStringLiteral("/home/me/ベル.ogg"));
     QCOMPARE(dialog.preferences().soundFile, std::string("/home/me/ベル.ogg"));
 }
 
