@@ -30,8 +30,9 @@ from desktop import Desktop, end_with_parent  # noqa: E402
 from desktop_integration import InstalledBrantel  # noqa: E402
 from program import describe_failure  # noqa: E402
 from scenarios import (ADD_BUTTON, APPLY_BUTTON, CANCEL_BUTTON, COMMENT_MEMO, DIALOG_OK,  # noqa: E402
-                       DIALOG_TITLE, FULL_SIZE, Context, clock_time, expect, expect_equal,
-                       expect_full_layout, expect_message, far_time, open_icon_menu, wait_popup)
+                       DIALOG_TITLE, FULL_SIZE, Context, click_button, clock_time, expect,
+                       expect_equal, expect_full_layout, expect_message, far_time,
+                       open_icon_menu, wait_popup)
 from wait import wait_for  # noqa: E402
 
 PACKAGE = "brantel"
@@ -301,12 +302,6 @@ def first_start_ring_and_remove(context):
         expect_equal(left, [], "the package's files left after apt-get " + action)
         expect_equal(named_after_the_program(), context.before_install,
                      "what is named after the program under /usr after apt-get " + action)
-
-
-def click_button(run, point):
-    window = run.shown_main()
-    expect(window is not None, "the main window is not on screen")
-    run.click_client(window, *point)
 
 
 # ---- the run -------------------------------------------------------------------------------------
