@@ -6,6 +6,7 @@ import shutil
 import subprocess
 import tempfile
 import time
+import traceback
 
 from desktop import end_with_parent
 from wait import wait_for
@@ -287,6 +288,17 @@ class Brantel:
         wait_for(lambda: all(d.id != box.id for d in self.dialogs()), 10,
                  "the box %r to close" % title)
         return box
+
+
+def failure_lines(exc, runs):
+    """Why a scenario failed, for its report under its FAIL line: the exception, the last frames
+    that raised it, and what each run of the program saw."""
+    lines = ["".join(traceback.format_exception_only(type(exc), exc)).strip()]
+    for frame in traceback.format_tb(exc.__traceback__)[-3:]:
+        lines.append(frame.rstrip().replace("\n", "\n  "))
+    for run in runs:
+        lines += describe_failure(run)
+    return lines
 
 
 def describe_failure(run):

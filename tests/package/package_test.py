@@ -18,7 +18,6 @@ import os
 import subprocess
 import sys
 import time
-import traceback
 import xml.etree.ElementTree as ElementTree
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -28,7 +27,7 @@ import desktop_files  # noqa: E402
 import timer_ini  # noqa: E402
 from desktop import Desktop, end_with_parent  # noqa: E402
 from desktop_integration import InstalledBrantel  # noqa: E402
-from program import describe_failure  # noqa: E402
+from program import failure_lines  # noqa: E402
 from scenarios import (ADD_BUTTON, APPLY_BUTTON, CANCEL_BUTTON, COMMENT_MEMO, DIALOG_OK,  # noqa: E402
                        DIALOG_TITLE, FULL_SIZE, Context, click_button, clock_time, expect,
                        expect_equal, expect_full_layout, expect_message, far_time,
@@ -320,12 +319,8 @@ def run_scenario(scenario, deb):
                 raise AssertionError("; ".join(problems))
         except Exception as exc:
             print("FAIL %s (%.1f s)" % (scenario.__name__, time.monotonic() - begun))
-            print("  " + "".join(traceback.format_exception_only(type(exc), exc)).strip())
-            for line in traceback.format_tb(exc.__traceback__)[-3:]:
-                print("  " + line.rstrip().replace("\n", "\n  "))
-            for run in context.runs:
-                for line in describe_failure(run):
-                    print("  " + line)
+            for line in failure_lines(exc, context.runs):
+                print("  " + line)
             return False
         finally:
             context.close()
