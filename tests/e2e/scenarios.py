@@ -517,6 +517,20 @@ def reminder_rings_and_closes(context):
     expect_full_layout(run, window)
 
 
+def fill_add_dialog(context, run, when, comment, seconds):
+    """Types `when` into the open add dialog's time, pastes `comment` into its comment (as a
+    user enters Japanese without an input method), types the display `seconds`, and clicks OK."""
+    context.set_clipboard(comment)
+    run.key("ctrl+a")
+    run.type_text(when)
+    run.key("Tab")          # the comment list
+    run.key("ctrl+a", "ctrl+v")
+    run.key("Tab")          # the display seconds
+    run.key("ctrl+a")
+    run.type_text(seconds)
+    run.click_client(run.dialogs(DIALOG_TITLE)[0], *DIALOG_OK)
+
+
 @scenario
 def add_dialog_then_ring(context):
     run = context.start()
@@ -528,15 +542,7 @@ def add_dialog_then_ring(context):
     run.wait_active(dialog)
     when, moment = clock_time(20)
     comment = "歯医者の予約"
-    context.set_clipboard(comment)
-    run.key("ctrl+a")
-    run.type_text(when)
-    run.key("Tab")          # the comment list
-    run.key("ctrl+a", "ctrl+v")
-    run.key("Tab")          # the display seconds
-    run.key("ctrl+a")
-    run.type_text("3")
-    run.click_client(run.dialogs(DIALOG_TITLE)[0], *DIALOG_OK)
+    fill_add_dialog(context, run, when, comment, "3")
     # 3 seconds is under 10: a notice with one OK, which does not stop the add.
     expect_message(context, run, TITLE, 1, "Return")
     run.wait_no_dialog(DIALOG_TITLE)
