@@ -239,6 +239,13 @@ def registered_items(bus, pid):
     return found
 
 
+def first_registered_item(bus, pid):
+    """The first of registered_items(), or None; the watcher is asked once, so that an item
+    that goes between two questions cannot make the answer fail."""
+    found = registered_items(bus, pid)
+    return found[0] if found else None
+
+
 class Host:
     """A StatusNotifierHost of the suite's own: it registers with the watcher and then reads and
     presses the items as a panel would, through blocking calls."""
@@ -254,7 +261,7 @@ class Host:
         return registered_items(self.bus, pid)
 
     def wait_item(self, pid, timeout=10):
-        return wait_for(lambda: self.items(pid) and self.items(pid)[0], timeout,
+        return wait_for(lambda: first_registered_item(self.bus, pid), timeout,
                         "the program's StatusNotifierItem registered with the watcher")
 
     def wait_no_item(self, pid, timeout=5):

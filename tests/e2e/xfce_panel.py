@@ -15,7 +15,8 @@ from Xlib import X
 
 import timer_ini
 from desktop import children_of
-from desktop_integration import ITEM, PROPERTIES, WATCHER, WATCHER_PATH, registered_items
+from desktop_integration import (ITEM, PROPERTIES, WATCHER, WATCHER_PATH, first_registered_item,
+                                 registered_items)
 from scenarios import (CANCEL_BUTTON, FULL_SIZE, click_button, expect, expect_equal,
                        expect_full_layout, far_time, scenario)
 from screen_reader import ScreenReader, start_accessibility_bus
@@ -144,8 +145,8 @@ class XfcePanel:
 
 
 def item_of(panel, pid):
-    return wait_for(lambda: registered_items(panel.bus, pid) and registered_items(panel.bus, pid)[0],
-                    10, "the program's item registered with the panel's watcher")
+    return wait_for(lambda: first_registered_item(panel.bus, pid), 10,
+                    "the program's item registered with the panel's watcher")
 
 
 def tip_of(panel, item):
