@@ -112,13 +112,11 @@ def row_menu_by_keyboard_turns_a_reminder_off(context):
     wait_for(lambda: run.popups(), 5, "the row's menu from the menu key")
     run.key("Escape")
     wait_for(lambda: not run.popups(), 5, "the row's menu to close")
-    expect(not os.path.exists(os.path.join(run.folder, "DayRules.txt")), "DayRules.txt before Apply")
+    expect(run.day_rules() is None, "DayRules.txt before Apply")
     click_button(run, APPLY_BUTTON)
     run.wait_withdrawn_and_docked()
-    with open(os.path.join(run.folder, "DayRules.txt"), encoding="utf-8") as f:
-        rules = f.read()
-    expect_equal(rules.splitlines()[1].split(" # ")[0], "%s,%%89%%EF%%8Bc,60%%95b 1 off" % original.decode(
-        "cp932").splitlines()[4].split(",")[0], "DayRules.txt's line")
+    row = "%s,%%89%%EF%%8Bc,60%%95b" % original.decode("cp932").splitlines()[4].split(",")[0]
+    expect_equal(run.day_rules(), [(row, "1", {"off"})], "DayRules.txt's rules")
     expect_equal(run.ini(), original, "Timer.ini")
 
 
