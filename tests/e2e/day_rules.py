@@ -14,7 +14,7 @@ import os
 import time
 
 import timer_ini
-from desktop_integration import HERE, WATCHER, Host, start_session_bus
+from desktop_integration import start_session_bus, watcher_and_host
 from program import Brantel
 from scenarios import (APPLY_BUTTON, COMMENT_MEMO, GRID_ROW_1, click_button, expect, expect_equal, far_time, scenario,
                        show_from_icon, wait_popup)
@@ -47,10 +47,7 @@ def stays_silent(run, moment, what):
 
 def with_host(context):
     """A private session bus with a watcher and the suite as the host, to read the icon's tip."""
-    connection = start_session_bus(context.desktop)
-    context.desktop.spawn("watcher", ["/usr/bin/python3", "-B", os.path.join(HERE, "status_notifier_watcher.py")])
-    wait_for(lambda: connection.name_has_owner(WATCHER), 10, "the watcher on the bus")
-    return Host(connection)
+    return watcher_and_host(context.desktop, start_session_bus(context.desktop))
 
 
 def tip(host, item):

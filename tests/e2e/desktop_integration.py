@@ -318,16 +318,22 @@ def open_menu_over_dbus(run, host, item, point):
     return wait_for(lambda: run.popups() and run.popups()[0], 5, "the icon's menu")
 
 
+def watcher_and_host(desktop, connection):
+    """The suite's StatusNotifierWatcher started on the session bus of `connection`, and once it
+    is on the bus a Host of the suite's own registered with it."""
+    desktop.spawn("watcher", ["/usr/bin/python3", "-B",
+                              os.path.join(HERE, "status_notifier_watcher.py")])
+    wait_for(lambda: connection.name_has_owner(WATCHER), 10, "the watcher on the bus")
+    return Host(connection)
+
+
 @scenario
 def status_notifier_item_like_the_tray_icon(context):
     desktop = context.desktop
     connection = start_session_bus(desktop)
     try:
-        desktop.spawn("watcher", ["/usr/bin/python3", "-B",
-                                  os.path.join(HERE, "status_notifier_watcher.py")])
-        wait_for(lambda: connection.name_has_owner(WATCHER), 10, "the watcher on the bus")
         # Qt looks for a watcher with a host registered once, at its first icon: both come first.
-        host = Host(connection)
+        host = watcher_and_host(desktop, connection)
         when = far_time(3)
         original = timer_ini.build(rows=[(when, "会議", "60秒")])
         run = context.start(original)

@@ -14,7 +14,7 @@ import dbus
 
 import timer_ini
 from desktop import end_with_parent
-from desktop_integration import HERE, WATCHER, Host, start_session_bus
+from desktop_integration import HERE, start_session_bus, watcher_and_host
 from program import Brantel
 from scenarios import COMMENT_MEMO, HEARD_WITHIN, clock_time, expect, expect_equal, expect_heard, scenario, wait_popup
 from wait import wait_for
@@ -59,9 +59,7 @@ def reminder_held_while_do_not_disturb_rings_when_it_ends(context):
     connection = start_session_bus(desktop)
     switches = None
     try:
-        desktop.spawn("watcher", ["/usr/bin/python3", "-B", os.path.join(HERE, "status_notifier_watcher.py")])
-        wait_for(lambda: connection.name_has_owner(WATCHER), 10, "the watcher on the bus")
-        host = Host(connection)
+        host = watcher_and_host(desktop, connection)
         switches = DesktopSwitches(desktop)
         switches.send("notifications own")
         switches.send("inhibited on")
