@@ -31,11 +31,8 @@ def start_on(context, fake_start, rule, host=None):
     """Brantel at `fake_start` ("2027-01-09 08:59:50") with REMINDER and its `rule` (DayRules.txt's
     words), withdrawn and docked; its Timer.ini and the real moment of the reminder."""
     original = timer_ini.build(rows=[REMINDER])
-    run = Brantel(context.desktop, context.binary, original, fake_start=fake_start)
-    context.runs.append(run)
-    with open(os.path.join(run.folder, "DayRules.txt"), "w", encoding="utf-8") as f:
-        f.write("brantel-day-rules 1\n%s 1 %s\n" % (ROW_IN_RULES, rule))
-    run.start()
+    rules = "brantel-day-rules 1\n%s 1 %s\n" % (ROW_IN_RULES, rule)
+    run = context.start(original, fake_start=fake_start, files={"DayRules.txt": rules.encode("utf-8")})
     if host is None:
         run.wait_withdrawn_and_docked()
     return run, original, run.started_at + SECONDS_TO_IT

@@ -80,8 +80,9 @@ class Context:
         self.notes = []
         self.box_heights = []  # (lines, client height) of the message boxes seen
 
-    def start(self, ini=None, extra_env=None, binary=None):
-        run = Brantel(self.desktop, binary or self.binary, ini, extra_env)
+    def start(self, ini=None, extra_env=None, binary=None, **options):
+        """A run of the program (Brantel's `options`: fake_start, files), started."""
+        run = Brantel(self.desktop, binary or self.binary, ini, extra_env, **options)
         self.runs.append(run)
         return run.start()
 
@@ -1429,15 +1430,11 @@ def popup_on_the_monitor_under_the_pointer(context):
     """With "マウスのある画面" chosen, the pop-up comes on the monitor under the pointer, at its
     usual place from that monitor's top left corner, though the window stood on the other; with
     the pointer on the first monitor, where it always came."""
-    run = Brantel(context.desktop, context.binary)
-    context.runs.append(run)
-    options = os.path.join(run.folder, OPTIONS_FILE)
-    with open(options, "wb") as f:
-        f.write(POPUP_UNDER_POINTER)
     left_width = TWO_MONITORS[0][0]
     # No Timer.ini: the full layout comes up at once, on the first monitor under the pointer.
     move_pointer(context.desktop, left_width // 2, 400)
-    run.start()
+    run = context.start(files={OPTIONS_FILE: POPUP_UNDER_POINTER})
+    options = os.path.join(run.folder, OPTIONS_FILE)
     window = run.wait_main_shown()
     expect_equal(window.outer[:2], WINDOW_POSITION, "the full layout's place")
     # The reminders come with the reload of キャンセル, which withdraws the window from there.
