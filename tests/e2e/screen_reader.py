@@ -205,7 +205,6 @@ def screen_reader_hears_reminders_over_the_window_a_dialog_and_a_message_box(con
 
 # What a screen reader speaks from as the keyboard moves through controls and toggles them.
 FOCUS_AND_CHECKS = ["object:state-changed:focused", "object:state-changed:checked"]
-DEFAULT_HISTORY = ["電車の時間", "終電の時間"]
 # A new reminder's days, Tab by Tab after 項目削除: the weekday boxes checked, then 祝日は休む and
 # 日付指定; the date field is left out while 日付指定 is not checked, so Tab goes round to the time.
 NEW_REMINDER_DAYS = [("check box", name, True) for name in (
@@ -344,7 +343,7 @@ def screen_reader_hears_the_days_of_a_reminder(context):
     run.wait_withdrawn_and_docked()
     # The new row's comment is empty; the dialog offered the two default comments, which count
     # as history from then on.
-    expect_equal(run.ini(), timer_ini.build(history=DEFAULT_HISTORY,
+    expect_equal(run.ini(), timer_ini.build(history=timer_ini.DEFAULT_HISTORY,
                                             rows=by_time([("12:00", "", "60秒"), other])), "Timer.ini")
     expect_equal(run.day_rules(), [("12:00,,60%95b", "1", {
         "days=mon,tue,wed,thu,fri", "holidays=rest", "off"})], "DayRules.txt's rules")
