@@ -218,6 +218,11 @@ def heard_as(event):
     return (event.get("role"), event.get("name"), "checked" in event.get("states", []))
 
 
+def past(events, count):
+    """The first of `events` after the first `count` of them, or None while there is none."""
+    return events[count] if len(events) > count else None
+
+
 def focus_gained(reader):
     return [e for e in reader.events() if e["type"] == "object:state-changed:focused"
             and e.get("detail1") == 1]
@@ -227,15 +232,17 @@ def focus_moves(run, reader, key):
     """Presses `key` and waits for the first control the screen reader hears take the focus."""
     before = len(focus_gained(reader))
     run.key(key)
-    return wait_for(lambda: focus_gained(reader)[before:] and focus_gained(reader)[before], 5,
+    return wait_for(lambda: past(focus_gained(reader), before), 5,
                     "the focus to move at %s\n%s" % (key, reader.describe()))
 
 
 def wait_focus_on(reader, role, name, what):
     """Waits until the focus is heard last on the control `name` (the table hears the focus
     itself before its cell does)."""
-    wait_for(lambda: focus_gained(reader) and heard_as(focus_gained(reader)[-1])[:2] == (role, name),
-             5, "the focus heard on %s\n%s" % (what, reader.describe()))
+    def heard_last():
+        gained = focus_gained(reader)
+        return gained and heard_as(gained[-1])[:2] == (role, name)
+    wait_for(heard_last, 5, "the focus heard on %s\n%s" % (what, reader.describe()))
 
 
 def space_toggles(run, reader, name, checked):
@@ -245,7 +252,7 @@ def space_toggles(run, reader, name, checked):
                 and e.get("name") == name]
     before = len(turned())
     run.key("space")
-    change = wait_for(lambda: turned()[before:] and turned()[before], 5,
+    change = wait_for(lambda: past(turned(), before), 5,
                       "%s to be heard %s\n%s" % (name, "checked" if checked else "unchecked",
                                                  reader.describe()))
     expect_equal(change["detail1"], 1 if checked else 0, "%s heard after Space" % name)
