@@ -9,31 +9,14 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 out=$root/build-deb
 
-sudo=()
-[[ $(id -u) -eq 0 ]] || sudo=(sudo)
-missing() {
-    local package status
-    for package in "$@"; do
-        status=$(dpkg-query -W -f='${Status}' "$package" 2>/dev/null || true)
-        [[ "$status" == "install ok installed" ]] || printf '%s\n' "$package"
-    done
-}
-install_packages() {
-    [[ $# -gt 0 ]] || return 0
-    echo "Installing: $*"
-    export DEBIAN_FRONTEND=noninteractive
-    "${sudo[@]}" apt-get update
-    "${sudo[@]}" apt-get install -y --no-install-recommends "$@"
-}
-
-mapfile -t tools < <(missing debhelper dpkg-dev lintian appstream desktop-file-utils)
-install_packages "${tools[@]}"
+bash "$root/scripts/install-deps.sh" debhelper dpkg-dev lintian appstream desktop-file-utils
 # What debian/control asks for to build, less what is there: "name (>= version)" without the version.
 cd "$root"
 unmet=$(dpkg-checkbuilddeps 2>&1 | sed -n 's/.*Unmet build dependencies: //p' |
     sed -e 's/([^)]*)//g' -e 's/|[^ ]*//g')
+# With no names, install-deps.sh would install the whole of packages.txt.
 # shellcheck disable=SC2086  # one word per package
-install_packages $unmet
+[[ -z ${unmet//[[:space:]]/} ]] || bash "$root/scripts/install-deps.sh" $unmet
 
 # Built from a copy of the tree (its files as git knows them, edits included), inside build-deb/:
 # dpkg-buildpackage leaves the package in the folder above the source.

@@ -13,7 +13,6 @@ import time
 
 import sound as sound_module
 import timer_ini
-from program import Brantel
 from scenarios import COMMENT_MEMO, clock_time, expect, expect_heard, open_icon_menu, scenario, wait_popup
 from wait import WaitTimeout, wait_for
 
@@ -32,11 +31,8 @@ def make_tone(context, name, seconds, frequency=440, level=0.5):
 def start_with(context, conf, comment, display):
     """Brantel with one reminder that beeps 7 s on and `conf` as its brantel.conf."""
     when, moment = clock_time(7)
-    run = Brantel(context.desktop, context.binary, timer_ini.build(beep=True, rows=[(when, comment, display)]))
-    context.runs.append(run)
-    with open(os.path.join(run.folder, "brantel.conf"), "w", encoding="utf-8") as f:
-        f.write("brantel.conf 1\n" + conf)
-    run.start()
+    run = context.start(timer_ini.build(beep=True, rows=[(when, comment, display)]),
+                        files={"brantel.conf": ("brantel.conf 1\n" + conf).encode("utf-8")})
     run.wait_withdrawn_and_docked()
     return run, moment
 

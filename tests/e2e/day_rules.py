@@ -14,7 +14,7 @@ import os
 import time
 
 import timer_ini
-from desktop_integration import HERE, WATCHER, Host, start_session_bus
+from desktop_integration import start_session_bus, watcher_and_host
 from program import Brantel
 from scenarios import (APPLY_BUTTON, COMMENT_MEMO, GRID_ROW_1, click_button, expect, expect_equal, far_time, scenario,
                        show_from_icon, wait_popup)
@@ -31,11 +31,8 @@ def start_on(context, fake_start, rule, host=None):
     """Brantel at `fake_start` ("2027-01-09 08:59:50") with REMINDER and its `rule` (DayRules.txt's
     words), withdrawn and docked; its Timer.ini and the real moment of the reminder."""
     original = timer_ini.build(rows=[REMINDER])
-    run = Brantel(context.desktop, context.binary, original, fake_start=fake_start)
-    context.runs.append(run)
-    with open(os.path.join(run.folder, "DayRules.txt"), "w", encoding="utf-8") as f:
-        f.write("brantel-day-rules 1\n%s 1 %s\n" % (ROW_IN_RULES, rule))
-    run.start()
+    rules = "brantel-day-rules 1\n%s 1 %s\n" % (ROW_IN_RULES, rule)
+    run = context.start(original, fake_start=fake_start, files={"DayRules.txt": rules.encode("utf-8")})
     if host is None:
         run.wait_withdrawn_and_docked()
     return run, original, run.started_at + SECONDS_TO_IT
@@ -47,10 +44,7 @@ def stays_silent(run, moment, what):
 
 def with_host(context):
     """A private session bus with a watcher and the suite as the host, to read the icon's tip."""
-    connection = start_session_bus(context.desktop)
-    context.desktop.spawn("watcher", ["/usr/bin/python3", "-B", os.path.join(HERE, "status_notifier_watcher.py")])
-    wait_for(lambda: connection.name_has_owner(WATCHER), 10, "the watcher on the bus")
-    return Host(connection)
+    return watcher_and_host(context.desktop, start_session_bus(context.desktop))
 
 
 def tip(host, item):
@@ -112,13 +106,11 @@ def row_menu_by_keyboard_turns_a_reminder_off(context):
     wait_for(lambda: run.popups(), 5, "the row's menu from the menu key")
     run.key("Escape")
     wait_for(lambda: not run.popups(), 5, "the row's menu to close")
-    expect(not os.path.exists(os.path.join(run.folder, "DayRules.txt")), "DayRules.txt before Apply")
+    expect(run.day_rules() is None, "DayRules.txt before Apply")
     click_button(run, APPLY_BUTTON)
     run.wait_withdrawn_and_docked()
-    with open(os.path.join(run.folder, "DayRules.txt"), encoding="utf-8") as f:
-        rules = f.read()
-    expect_equal(rules.splitlines()[1].split(" # ")[0], "%s,%%89%%EF%%8Bc,60%%95b 1 off" % original.decode(
-        "cp932").splitlines()[4].split(",")[0], "DayRules.txt's line")
+    row = "%s,%%89%%EF%%8Bc,60%%95b" % original.decode("cp932").splitlines()[4].split(",")[0]
+    expect_equal(run.day_rules(), [(row, "1", {"off"})], "DayRules.txt's rules")
     expect_equal(run.ini(), original, "Timer.ini")
 
 

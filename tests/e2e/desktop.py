@@ -52,22 +52,33 @@ def adopt_orphans():
         raise OSError(ctypes.get_errno(), "prctl(PR_SET_CHILD_SUBREAPER)")
 
 
-def _adopted(uid):
-    """The suite's own children that run as `uid` and that no Popen of the suite started:
-    (pid, whether it has already exited)."""
-    adopted = []
+def children_of(parent):
+    """The processes whose parent is `parent`, as (pid, state letter from /proc/PID/stat); one
+    that ends while they are read is left out."""
     for entry in os.listdir("/proc"):
         if not entry.isdigit():
             continue
         try:
             with open("/proc/%s/stat" % entry) as f:
                 stat = f.read()
-            status = os.stat("/proc/" + entry)
         except OSError:
             continue
         fields = stat[stat.rindex(")") + 2:].split()
-        if int(fields[1]) == os.getpid() and status.st_uid == uid:
-            adopted.append((int(entry), fields[0] == "Z"))
+        if int(fields[1]) == parent:
+            yield int(entry), fields[0]
+
+
+def _adopted(uid):
+    """The suite's own children that run as `uid` and that no Popen of the suite started:
+    (pid, whether it has already exited)."""
+    adopted = []
+    for pid, state in children_of(os.getpid()):
+        try:
+            status = os.stat("/proc/%d" % pid)
+        except OSError:
+            continue
+        if status.st_uid == uid:
+            adopted.append((pid, state == "Z"))
     return adopted
 
 

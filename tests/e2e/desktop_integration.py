@@ -239,6 +239,13 @@ def registered_items(bus, pid):
     return found
 
 
+def first_registered_item(bus, pid):
+    """The first of registered_items(), or None; the watcher is asked once, so that an item
+    that goes between two questions cannot make the answer fail."""
+    found = registered_items(bus, pid)
+    return found[0] if found else None
+
+
 class Host:
     """A StatusNotifierHost of the suite's own: it registers with the watcher and then reads and
     presses the items as a panel would, through blocking calls."""
@@ -254,7 +261,7 @@ class Host:
         return registered_items(self.bus, pid)
 
     def wait_item(self, pid, timeout=10):
-        return wait_for(lambda: self.items(pid) and self.items(pid)[0], timeout,
+        return wait_for(lambda: first_registered_item(self.bus, pid), timeout,
                         "the program's StatusNotifierItem registered with the watcher")
 
     def wait_no_item(self, pid, timeout=5):
@@ -311,16 +318,22 @@ def open_menu_over_dbus(run, host, item, point):
     return wait_for(lambda: run.popups() and run.popups()[0], 5, "the icon's menu")
 
 
+def watcher_and_host(desktop, connection):
+    """The suite's StatusNotifierWatcher started on the session bus of `connection`, and once it
+    is on the bus a Host of the suite's own registered with it."""
+    desktop.spawn("watcher", ["/usr/bin/python3", "-B",
+                              os.path.join(HERE, "status_notifier_watcher.py")])
+    wait_for(lambda: connection.name_has_owner(WATCHER), 10, "the watcher on the bus")
+    return Host(connection)
+
+
 @scenario
 def status_notifier_item_like_the_tray_icon(context):
     desktop = context.desktop
     connection = start_session_bus(desktop)
     try:
-        desktop.spawn("watcher", ["/usr/bin/python3", "-B",
-                                  os.path.join(HERE, "status_notifier_watcher.py")])
-        wait_for(lambda: connection.name_has_owner(WATCHER), 10, "the watcher on the bus")
         # Qt looks for a watcher with a host registered once, at its first icon: both come first.
-        host = Host(connection)
+        host = watcher_and_host(desktop, connection)
         when = far_time(3)
         original = timer_ini.build(rows=[(when, "会議", "60秒")])
         run = context.start(original)

@@ -14,8 +14,7 @@ import dbus
 
 import timer_ini
 from desktop import end_with_parent
-from desktop_integration import HERE, WATCHER, Host, start_session_bus
-from program import Brantel
+from desktop_integration import HERE, start_session_bus, watcher_and_host
 from scenarios import COMMENT_MEMO, HEARD_WITHIN, clock_time, expect, expect_equal, expect_heard, scenario, wait_popup
 from wait import wait_for
 
@@ -59,20 +58,14 @@ def reminder_held_while_do_not_disturb_rings_when_it_ends(context):
     connection = start_session_bus(desktop)
     switches = None
     try:
-        desktop.spawn("watcher", ["/usr/bin/python3", "-B", os.path.join(HERE, "status_notifier_watcher.py")])
-        wait_for(lambda: connection.name_has_owner(WATCHER), 10, "the watcher on the bus")
-        host = Host(connection)
+        host = watcher_and_host(desktop, connection)
         switches = DesktopSwitches(desktop)
         switches.send("notifications own")
         switches.send("inhibited on")
 
         when, moment = clock_time(12)
         original = timer_ini.build(beep=True, rows=[(when, "発表中", "∞")])
-        run = Brantel(desktop, context.binary, original)
-        context.runs.append(run)
-        with open(os.path.join(run.folder, "brantel.conf"), "w", encoding="utf-8") as f:
-            f.write("brantel.conf 1\nhold-while-do-not-disturb=yes\n")
-        run.start()
+        run = context.start(original, files={"brantel.conf": b"brantel.conf 1\nhold-while-do-not-disturb=yes\n"})
         item = host.wait_item(run.pid)
 
         def tip():

@@ -29,7 +29,6 @@ from wait import wait_for
 
 ACCOUNT = "brantel-e2e"
 TURN_ON_KEY = "Zenkaku_Hankaku"
-DEFAULT_HISTORY = ["電車の時間", "終電の時間"]
 MEETING = "会議"  # what Mozc makes of "kaigi"
 
 
@@ -219,7 +218,7 @@ def apply_and_read(run):
 
 def expect_meeting_applied(run, time_text, display, what, offset="0"):
     """設定反映, then Timer.ini holds the one reminder 会議 at `time_text`, with 会議 in the history."""
-    wanted = timer_ini.build(offset=offset, history=DEFAULT_HISTORY + [MEETING],
+    wanted = timer_ini.build(offset=offset, history=timer_ini.DEFAULT_HISTORY + [MEETING],
                              rows=[(time_text, MEETING, display)])
     expect_equal(apply_and_read(run), wanted, "Timer.ini after " + what)
 
@@ -327,7 +326,7 @@ def full_width_time_pasted(context, framework):
     run.click_client(dialog, *DIALOG_TIME)
     run.key("ctrl+a", "ctrl+v")
     click_ok(run)
-    expect_equal(apply_and_read(run), timer_ini.build(history=DEFAULT_HISTORY,
+    expect_equal(apply_and_read(run), timer_ini.build(history=timer_ini.DEFAULT_HISTORY,
                                                       rows=[("9:05", "", "60秒")]),
                  "Timer.ini after ９：０５ was pasted into the time")
     return run
@@ -350,7 +349,7 @@ def days_chosen_with_the_input_method_on(context, framework):
     run.key("Return")
     click_ok(run)
     comment = MEETING * 2
-    expect_equal(apply_and_read(run), timer_ini.build(history=DEFAULT_HISTORY + [comment],
+    expect_equal(apply_and_read(run), timer_ini.build(history=timer_ini.DEFAULT_HISTORY + [comment],
                                                       rows=[("12:00", comment, "60秒")]),
                  "Timer.ini after the days were chosen with the input method on")
     expect_equal(run.day_rules(), [("12:00,%89%EF%8Bc%89%EF%8Bc,60%95b", "1", {

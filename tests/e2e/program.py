@@ -6,6 +6,7 @@ import shutil
 import subprocess
 import tempfile
 import time
+import traceback
 
 from desktop import end_with_parent
 from wait import wait_for
@@ -18,7 +19,9 @@ CONFIRMATION_TITLE = "確認"
 
 
 class Brantel:
-    def __init__(self, desktop, binary, ini=None, extra_env=None, fake_start=None):
+    def __init__(self, desktop, binary, ini=None, extra_env=None, fake_start=None, files=None):
+        """A run of `binary` in a folder of its own, with `ini` (bytes) as its Timer.ini and
+        `files` (name: bytes) beside it, as the program's own files; started by start()."""
         self.desktop = desktop
         self.extra_env = dict(extra_env or {})
         # A run at a chosen date: Debian's libfaketime (package faketime) starts the program's
@@ -49,6 +52,9 @@ class Brantel:
         if ini is not None:
             with open(self.ini_path, "wb") as f:
                 f.write(ini)
+        for name, data in (files or {}).items():
+            with open(os.path.join(self.folder, name), "wb") as f:
+                f.write(data)
         if desktop.account is not None:
             # The program's folder is the account's, as an installed copy is its user's.
             desktop.account.give(self.folder)
@@ -287,6 +293,17 @@ class Brantel:
         wait_for(lambda: all(d.id != box.id for d in self.dialogs()), 10,
                  "the box %r to close" % title)
         return box
+
+
+def failure_lines(exc, runs):
+    """Why a scenario failed, for its report under its FAIL line: the exception, the last frames
+    that raised it, and what each run of the program saw."""
+    lines = ["".join(traceback.format_exception_only(type(exc), exc)).strip()]
+    for frame in traceback.format_tb(exc.__traceback__)[-3:]:
+        lines.append(frame.rstrip().replace("\n", "\n  "))
+    for run in runs:
+        lines += describe_failure(run)
+    return lines
 
 
 def describe_failure(run):

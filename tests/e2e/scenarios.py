@@ -80,8 +80,9 @@ class Context:
         self.notes = []
         self.box_heights = []  # (lines, client height) of the message boxes seen
 
-    def start(self, ini=None, extra_env=None, binary=None):
-        run = Brantel(self.desktop, binary or self.binary, ini, extra_env)
+    def start(self, ini=None, extra_env=None, binary=None, **options):
+        """A run of the program (Brantel's `options`: fake_start, files), started."""
+        run = Brantel(self.desktop, binary or self.binary, ini, extra_env, **options)
         self.runs.append(run)
         return run.start()
 
@@ -517,6 +518,20 @@ def reminder_rings_and_closes(context):
     expect_full_layout(run, window)
 
 
+def fill_add_dialog(context, run, when, comment, seconds):
+    """Types `when` into the open add dialog's time, pastes `comment` into its comment (as a
+    user enters Japanese without an input method), types the display `seconds`, and clicks OK."""
+    context.set_clipboard(comment)
+    run.key("ctrl+a")
+    run.type_text(when)
+    run.key("Tab")          # the comment list
+    run.key("ctrl+a", "ctrl+v")
+    run.key("Tab")          # the display seconds
+    run.key("ctrl+a")
+    run.type_text(seconds)
+    run.click_client(run.dialogs(DIALOG_TITLE)[0], *DIALOG_OK)
+
+
 @scenario
 def add_dialog_then_ring(context):
     run = context.start()
@@ -528,15 +543,7 @@ def add_dialog_then_ring(context):
     run.wait_active(dialog)
     when, moment = clock_time(20)
     comment = "歯医者の予約"
-    context.set_clipboard(comment)
-    run.key("ctrl+a")
-    run.type_text(when)
-    run.key("Tab")          # the comment list
-    run.key("ctrl+a", "ctrl+v")
-    run.key("Tab")          # the display seconds
-    run.key("ctrl+a")
-    run.type_text("3")
-    run.click_client(run.dialogs(DIALOG_TITLE)[0], *DIALOG_OK)
+    fill_add_dialog(context, run, when, comment, "3")
     # 3 seconds is under 10: a notice with one OK, which does not stop the add.
     expect_message(context, run, TITLE, 1, "Return")
     run.wait_no_dialog(DIALOG_TITLE)
@@ -1423,15 +1430,11 @@ def popup_on_the_monitor_under_the_pointer(context):
     """With "マウスのある画面" chosen, the pop-up comes on the monitor under the pointer, at its
     usual place from that monitor's top left corner, though the window stood on the other; with
     the pointer on the first monitor, where it always came."""
-    run = Brantel(context.desktop, context.binary)
-    context.runs.append(run)
-    options = os.path.join(run.folder, OPTIONS_FILE)
-    with open(options, "wb") as f:
-        f.write(POPUP_UNDER_POINTER)
     left_width = TWO_MONITORS[0][0]
     # No Timer.ini: the full layout comes up at once, on the first monitor under the pointer.
     move_pointer(context.desktop, left_width // 2, 400)
-    run.start()
+    run = context.start(files={OPTIONS_FILE: POPUP_UNDER_POINTER})
+    options = os.path.join(run.folder, OPTIONS_FILE)
     window = run.wait_main_shown()
     expect_equal(window.outer[:2], WINDOW_POSITION, "the full layout's place")
     # The reminders come with the reload of キャンセル, which withdraws the window from there.

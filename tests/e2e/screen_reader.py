@@ -205,7 +205,6 @@ def screen_reader_hears_reminders_over_the_window_a_dialog_and_a_message_box(con
 
 # What a screen reader speaks from as the keyboard moves through controls and toggles them.
 FOCUS_AND_CHECKS = ["object:state-changed:focused", "object:state-changed:checked"]
-DEFAULT_HISTORY = ["電車の時間", "終電の時間"]
 # A new reminder's days, Tab by Tab after 項目削除: the weekday boxes checked, then 祝日は休む and
 # 日付指定; the date field is left out while 日付指定 is not checked, so Tab goes round to the time.
 NEW_REMINDER_DAYS = [("check box", name, True) for name in (
@@ -219,6 +218,11 @@ def heard_as(event):
     return (event.get("role"), event.get("name"), "checked" in event.get("states", []))
 
 
+def past(events, count):
+    """The first of `events` after the first `count` of them, or None while there is none."""
+    return events[count] if len(events) > count else None
+
+
 def focus_gained(reader):
     return [e for e in reader.events() if e["type"] == "object:state-changed:focused"
             and e.get("detail1") == 1]
@@ -228,15 +232,17 @@ def focus_moves(run, reader, key):
     """Presses `key` and waits for the first control the screen reader hears take the focus."""
     before = len(focus_gained(reader))
     run.key(key)
-    return wait_for(lambda: focus_gained(reader)[before:] and focus_gained(reader)[before], 5,
+    return wait_for(lambda: past(focus_gained(reader), before), 5,
                     "the focus to move at %s\n%s" % (key, reader.describe()))
 
 
 def wait_focus_on(reader, role, name, what):
     """Waits until the focus is heard last on the control `name` (the table hears the focus
     itself before its cell does)."""
-    wait_for(lambda: focus_gained(reader) and heard_as(focus_gained(reader)[-1])[:2] == (role, name),
-             5, "the focus heard on %s\n%s" % (what, reader.describe()))
+    def heard_last():
+        gained = focus_gained(reader)
+        return gained and heard_as(gained[-1])[:2] == (role, name)
+    wait_for(heard_last, 5, "the focus heard on %s\n%s" % (what, reader.describe()))
 
 
 def space_toggles(run, reader, name, checked):
@@ -246,7 +252,7 @@ def space_toggles(run, reader, name, checked):
                 and e.get("name") == name]
     before = len(turned())
     run.key("space")
-    change = wait_for(lambda: turned()[before:] and turned()[before], 5,
+    change = wait_for(lambda: past(turned(), before), 5,
                       "%s to be heard %s\n%s" % (name, "checked" if checked else "unchecked",
                                                  reader.describe()))
     expect_equal(change["detail1"], 1 if checked else 0, "%s heard after Space" % name)
@@ -344,7 +350,7 @@ def screen_reader_hears_the_days_of_a_reminder(context):
     run.wait_withdrawn_and_docked()
     # The new row's comment is empty; the dialog offered the two default comments, which count
     # as history from then on.
-    expect_equal(run.ini(), timer_ini.build(history=DEFAULT_HISTORY,
+    expect_equal(run.ini(), timer_ini.build(history=timer_ini.DEFAULT_HISTORY,
                                             rows=by_time([("12:00", "", "60秒"), other])), "Timer.ini")
     expect_equal(run.day_rules(), [("12:00,,60%95b", "1", {
         "days=mon,tue,wed,thu,fri", "holidays=rest", "off"})], "DayRules.txt's rules")

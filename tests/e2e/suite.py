@@ -19,12 +19,11 @@ import signal
 import sys
 import tempfile
 import time
-import traceback
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 from desktop import Desktop  # noqa: E402
-from program import describe_failure  # noqa: E402
+from program import failure_lines  # noqa: E402
 import scenarios  # noqa: E402
 import desktop_integration  # noqa: E402,F401  (adds its scenarios to scenarios.ALL)
 import screen_reader  # noqa: E402,F401  (adds its scenarios to scenarios.ALL)
@@ -37,12 +36,8 @@ import day_rules  # noqa: E402,F401  (adds its scenarios to scenarios.ALL)
 
 def report_failure(scenario, exc, context, seconds, shot):
     print("FAIL %s (%.1f s)" % (scenario.name, seconds))
-    print("  " + "".join(traceback.format_exception_only(type(exc), exc)).strip())
-    for line in traceback.format_tb(exc.__traceback__)[-3:]:
-        print("  " + line.rstrip().replace("\n", "\n  "))
-    for run in context.runs:
-        for line in describe_failure(run):
-            print("  " + line)
+    for line in failure_lines(exc, context.runs):
+        print("  " + line)
     for note in context.notes:
         print("  seen: " + note)
     sound = context.desktop.sound if context.desktop is not None else None

@@ -1,6 +1,9 @@
 """Timer.ini contents in the program's own byte layout: Shift-JIS text, CR LF after every line."""
 
 DEFAULT_SAVE = b"0\r\nTrue\r\nFalse\r\n0\r\n,,\r\n"
+# The comments the add dialog offers before any was entered; they go into the history once the
+# dialog has offered them.
+DEFAULT_HISTORY = ["電車の時間", "終電の時間"]
 
 
 def row_text(cells):

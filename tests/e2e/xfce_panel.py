@@ -14,7 +14,9 @@ import dbus
 from Xlib import X
 
 import timer_ini
-from desktop_integration import ITEM, PROPERTIES, WATCHER, WATCHER_PATH, registered_items
+from desktop import children_of
+from desktop_integration import (ITEM, PROPERTIES, WATCHER, WATCHER_PATH, first_registered_item,
+                                 registered_items)
 from scenarios import (CANCEL_BUTTON, FULL_SIZE, click_button, expect, expect_equal,
                        expect_full_layout, far_time, scenario)
 from screen_reader import ScreenReader, start_accessibility_bus
@@ -81,20 +83,14 @@ class XfcePanel:
                                 dbus_interface=PROPERTIES))
 
     def _plugin_pid(self):
-        for entry in os.listdir("/proc"):
-            if not entry.isdigit():
-                continue
+        for pid, _ in children_of(self.panel.pid):
             try:
-                with open("/proc/%s/stat" % entry) as f:
-                    stat = f.read()
-                with open("/proc/%s/cmdline" % entry, "rb") as f:
+                with open("/proc/%d/cmdline" % pid, "rb") as f:
                     argv = f.read().split(b"\0")
             except OSError:
                 continue
-            parent = int(stat[stat.rindex(")") + 2:].split()[1])
-            if parent == self.panel.pid and os.path.basename(argv[0]) == b"wrapper-2.0" and \
-                    b"systray" in argv:
-                return int(entry)
+            if os.path.basename(argv[0]) == b"wrapper-2.0" and b"systray" in argv:
+                return pid
         return None
 
     def close(self):
@@ -149,8 +145,8 @@ class XfcePanel:
 
 
 def item_of(panel, pid):
-    return wait_for(lambda: registered_items(panel.bus, pid) and registered_items(panel.bus, pid)[0],
-                    10, "the program's item registered with the panel's watcher")
+    return wait_for(lambda: first_registered_item(panel.bus, pid), 10,
+                    "the program's item registered with the panel's watcher")
 
 
 def tip_of(panel, item):

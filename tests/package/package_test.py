@@ -18,7 +18,6 @@ import os
 import subprocess
 import sys
 import time
-import traceback
 import xml.etree.ElementTree as ElementTree
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -28,10 +27,11 @@ import desktop_files  # noqa: E402
 import timer_ini  # noqa: E402
 from desktop import Desktop, end_with_parent  # noqa: E402
 from desktop_integration import InstalledBrantel  # noqa: E402
-from program import describe_failure  # noqa: E402
-from scenarios import (ADD_BUTTON, APPLY_BUTTON, CANCEL_BUTTON, COMMENT_MEMO, DIALOG_OK,  # noqa: E402
-                       DIALOG_TITLE, FULL_SIZE, Context, clock_time, expect, expect_equal,
-                       expect_full_layout, expect_message, far_time, open_icon_menu, wait_popup)
+from program import failure_lines  # noqa: E402
+from scenarios import (ADD_BUTTON, APPLY_BUTTON, CANCEL_BUTTON, COMMENT_MEMO,  # noqa: E402
+                       DIALOG_TITLE, FULL_SIZE, Context, click_button, clock_time, expect,
+                       expect_equal, expect_full_layout, expect_message, far_time,
+                       fill_add_dialog, open_icon_menu, wait_popup)
 from wait import wait_for  # noqa: E402
 
 PACKAGE = "brantel"
@@ -247,15 +247,7 @@ def first_start_ring_and_remove(context):
     run.wait_active(dialog)
     when, moment = clock_time(25)
     comment = "歯医者の予約"
-    context.set_clipboard(comment)
-    run.key("ctrl+a")
-    run.type_text(when)
-    run.key("Tab")
-    run.key("ctrl+a", "ctrl+v")
-    run.key("Tab")
-    run.key("ctrl+a")
-    run.type_text("30")
-    run.click_client(run.dialogs(DIALOG_TITLE)[0], *DIALOG_OK)
+    fill_add_dialog(context, run, when, comment, "30")
     run.wait_no_dialog(DIALOG_TITLE)
     expect(time.time() < moment - 5.5, "the scenario was too slow: Apply would come less than "
            "5 s before the reminder")
@@ -303,12 +295,6 @@ def first_start_ring_and_remove(context):
                      "what is named after the program under /usr after apt-get " + action)
 
 
-def click_button(run, point):
-    window = run.shown_main()
-    expect(window is not None, "the main window is not on screen")
-    run.click_client(window, *point)
-
-
 # ---- the run -------------------------------------------------------------------------------------
 
 def run_scenario(scenario, deb):
@@ -325,12 +311,8 @@ def run_scenario(scenario, deb):
                 raise AssertionError("; ".join(problems))
         except Exception as exc:
             print("FAIL %s (%.1f s)" % (scenario.__name__, time.monotonic() - begun))
-            print("  " + "".join(traceback.format_exception_only(type(exc), exc)).strip())
-            for line in traceback.format_tb(exc.__traceback__)[-3:]:
-                print("  " + line.rstrip().replace("\n", "\n  "))
-            for run in context.runs:
-                for line in describe_failure(run):
-                    print("  " + line)
+            for line in failure_lines(exc, context.runs):
+                print("  " + line)
             return False
         finally:
             context.close()
